@@ -1,0 +1,102 @@
+#include "platform/desktop_services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace morvex {
+
+MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    switch (request.icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    switch (request.buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Retry: return MsgAnswer::Retry;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    default: break;
+    }
+    // A box closed with the window's close button counts as its safe answer.
+    switch (request.buttons) {
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
+    case MsgButtons::Ok: break;
+    }
+    return MsgAnswer::Ok;
+}
+
+bool DesktopShell::openUrl(const QString& address) {
+    return QDesktopServices::openUrl(QUrl::fromUserInput(address.trimmed()));
+}
+
+bool DesktopShell::openMail(const QString& address) {
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address.trimmed());
+    return QDesktopServices::openUrl(url);
+}
+
+bool DesktopShell::openFolder(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+SystemPrinters::SystemPrinters() : m_current(QPrinterInfo::defaultPrinterName()) {}
+
+QStringList SystemPrinters::deviceNames() const { return QPrinterInfo::availablePrinterNames(); }
+
+bool SystemPrinters::select(const QString& deviceName) {
+    if (!deviceNames().contains(deviceName)) return false;
+    m_current = deviceName;
+    return true;
+}
+
+bool SystemPrinters::endDocument(QString* error) {
+    const QStringList lines = std::exchange(m_lines, {});
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_current.isEmpty()) printer.setPrinterName(m_current);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error) *error = QStringLiteral("The printer \"%1\" could not be opened.").arg(m_current);
+        return false;
+    }
+    const QFontMetrics metrics(painter.font(), &printer);
+    const int lineHeight = metrics.lineSpacing();
+    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    int y = metrics.ascent();
+    for (const QString& line : lines) {
+        if (y > pageHeight) {
+            printer.newPage();
+            y = metrics.ascent();
+        }
+        painter.drawText(0, y, line);
+        y += lineHeight;
+    }
+    return painter.end();
+}
+
+void ExitProgramEnd::endNow() {
+    // Everything the program writes is flushed when written; end without running any more
+    // close handling, as the user asked.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace morvex

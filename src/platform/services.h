@@ -1,0 +1,126 @@
+#pragma once
+
+// What the program asks of the operating system, as one struct of interfaces. main() creates
+// the real implementations and hands the struct to every window; tests hand in the doubles of
+// tests/support/. Windows never reach the message boxes, the shell, the printers, the settings
+// store or the clock in any other way.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace morvex {
+
+class SettingsStore;
+
+// ---------------------------------------------------------------------------------------------
+// Modal message boxes.
+
+enum class MsgIcon { None, Information, Exclamation, Critical };
+enum class MsgButtons { Ok, YesNo, RetryCancel };
+enum class MsgAnswer { Ok, Yes, No, Retry, Cancel };
+
+struct MessageBoxRequest {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    QString title; // already resolved: never empty when it reaches present()
+};
+
+// The application's title, shown by a box that has no title of its own.
+inline constexpr const char* kApplicationTitle = "Pelnor";
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Shows a modal box and returns the button pressed. An empty title becomes "Pelnor".
+    MsgAnswer message(const QString& text, MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok,
+                      const QString& title = QString()) {
+        MessageBoxRequest request{text, icon, buttons, title.isEmpty() ? QString::fromUtf8(kApplicationTitle) : title};
+        return present(request);
+    }
+
+protected:
+    virtual MsgAnswer present(const MessageBoxRequest& request) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The shell: documents, web and mail addresses, folders in the file manager.
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual bool openUrl(const QString& address) = 0;
+    // address without the "mailto:" prefix
+    virtual bool openMail(const QString& address) = 0;
+    virtual bool openFolder(const QString& path) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The system's printers. Printing is line by line into one document, ended by endDocument().
+
+class Printers {
+public:
+    virtual ~Printers() = default;
+    virtual QStringList deviceNames() const = 0;
+    virtual QString current() const = 0;
+    virtual bool select(const QString& deviceName) = 0;
+    virtual void printLine(const QString& line) = 0;
+    // Sends the document to the printer; false with a reason when it could not be printed.
+    virtual bool endDocument(QString* error = nullptr) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The clock.
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    // Milliseconds since some fixed point, wrapping like GetTickCount.
+    virtual quint32 tickCount() const = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Folders the program keeps its files in.
+
+class Folders {
+public:
+    virtual ~Folders() = default;
+    // The program's own folder: data file, picture archive, INI files.
+    virtual QString programFolder() const = 0;
+    // A per-user folder to fall back on when the program's folder cannot hold the files.
+    virtual QString userDataFolder() const = 0;
+    // Where temporary files go, ending in a separator.
+    virtual QString tempFolder() const = 0;
+    // The user's home folder, where the picture window starts browsing.
+    virtual QString homeFolder() const = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Ending the program at once: no further close handling of any window runs.
+
+class ProgramEnd {
+public:
+    virtual ~ProgramEnd() = default;
+    virtual void endNow() = 0;
+};
+
+// The date request: top and left in twips, the answer "DD/MM/YYYY" or an empty text.
+using DateRequest = std::function<QString(int top, int left)>;
+
+struct Services {
+    SettingsStore* settings = nullptr;
+    Dialogs* dialogs = nullptr;
+    Shell* shell = nullptr;
+    Printers* printers = nullptr;
+    Clock* clock = nullptr;
+    Folders* folders = nullptr;
+    DateRequest dateRequest;
+    ProgramEnd* programEnd = nullptr;
+};
+
+} // namespace morvex

@@ -1,0 +1,70 @@
+#include "platform/settings_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace morvex {
+
+SettingsStore::SettingsStore(QString folder) : m_folder(std::move(folder)) {}
+
+QString SettingsStore::defaultFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Morvex");
+}
+
+QString SettingsStore::fileFor(const QString& application) const {
+    return QDir(m_folder).filePath(application + QStringLiteral(".ini"));
+}
+
+QString SettingsStore::read(const QString& application, const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+    const QString path = fileFor(application);
+    if (!QFileInfo::exists(path)) return defaultValue;
+    QSettings s(path, QSettings::IniFormat);
+    s.beginGroup(section);
+    const QVariant v = s.value(key);
+    if (!v.isValid()) return defaultValue;
+    return v.toString();
+}
+
+bool SettingsStore::write(const QString& application, const QString& section, const QString& key,
+                          const QString& value) {
+    if (!QDir().mkpath(m_folder)) return false;
+    QSettings s(fileFor(application), QSettings::IniFormat);
+    s.beginGroup(section);
+    s.setValue(key, value);
+    s.endGroup();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+QString SettingsStore::boolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+bool SettingsStore::parseBool(const QString& text, bool* ok) {
+    const QString t = text.trimmed();
+    *ok = true;
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    bool numeric = false;
+    const double n = QLocale::c().toDouble(t, &numeric);
+    if (numeric) return n != 0.0;
+    *ok = false;
+    return false;
+}
+
+bool SettingsStore::readBool(const QString& application, const QString& section, const QString& key,
+                             const QString& defaultValue) const {
+    bool ok = false;
+    const bool stored = parseBool(read(application, section, key, defaultValue), &ok);
+    if (ok) return stored;
+    const bool fallback = parseBool(defaultValue, &ok);
+    return ok && fallback;
+}
+
+bool SettingsStore::writeBool(const QString& application, const QString& section, const QString& key, bool value) {
+    return write(application, section, key, boolText(value));
+}
+
+} // namespace morvex

@@ -1,0 +1,140 @@
+#include "platform/cp1252.h"
+#include "platform/settings_store.h"
+#include "platform/twips.h"
+#include "test_services.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace morvex;
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyByteSurvivesARoundTrip();
+    void codePageCharacters_data();
+    void codePageCharacters();
+    void charactersOutsideTheCodePageBecomeQuestionMarks();
+    void settingsReadDefaultsAndWrite();
+    void settingsApplicationsLiveApart();
+    void truthValues_data();
+    void truthValues();
+    void twipsConversion();
+    void untitledBoxShowsTheApplicationTitle();
+};
+
+void TestPlatform::everyByteSurvivesARoundTrip() {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    const QString decoded = decodeCp1252(all);
+    QCOMPARE(decoded.size(), 256);
+    QVERIFY(!decoded.contains(QChar::ReplacementCharacter));
+    QCOMPARE(encodeCp1252(decoded), all);
+    // The five unassigned bytes map to the C1 controls of the same value.
+    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) QCOMPARE(decoded.at(b).unicode(), char16_t(b));
+}
+
+void TestPlatform::codePageCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("n tilde") << QStringLiteral("ñÑ") << QByteArray("\xF1\xD1");
+    QTest::newRow("c cedilla") << QStringLiteral("çÇ") << QByteArray("\xE7\xC7");
+    QTest::newRow("middle dot") << QStringLiteral("l·l") << QByteArray("l\xB7l");
+    QTest::newRow("accents") << QStringLiteral("áéíóúàèòü") << QByteArray("\xE1\xE9\xED\xF3\xFA\xE0\xE8\xF2\xFC");
+    QTest::newRow("euro and quotes") << QStringLiteral("€“”") << QByteArray("\x80\x93\x94");
+    QTest::newRow("micro") << QStringLiteral("dBµV") << QByteArray("dB\xB5V");
+}
+
+void TestPlatform::codePageCharacters() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(encodeCp1252(text), bytes);
+    QCOMPARE(decodeCp1252(bytes), text);
+}
+
+void TestPlatform::charactersOutsideTheCodePageBecomeQuestionMarks() {
+    QCOMPARE(encodeCp1252(QStringLiteral("a\u0141b")), QByteArray("a?b"));
+    QCOMPARE(encodeCp1252(QStringLiteral("x\U0001F4FAy")), QByteArray("x?y"));
+}
+
+void TestPlatform::settingsReadDefaultsAndWrite() {
+    QTemporaryDir dir;
+    SettingsStore store(dir.path() + QStringLiteral("/store"));
+    QCOMPARE(store.read(QStringLiteral("Sorvek"), QStringLiteral("Pasword"), QStringLiteral("Sorvekhijo"),
+                        QStringLiteral("dflt")),
+             QStringLiteral("dflt"));
+    QVERIFY(store.write(QStringLiteral("Sorvek"), QStringLiteral("Idioma"), QStringLiteral("Caption"),
+                        QStringLiteral("Posa la data en la qual es va fer el mesurament")));
+    QVERIFY(store.write(QStringLiteral("Sorvek"), QStringLiteral("Idioma"), QStringLiteral("Caption"),
+                        QStringLiteral("Catalán · ç")));
+    SettingsStore again(dir.path() + QStringLiteral("/store"));
+    QCOMPARE(again.read(QStringLiteral("Sorvek"), QStringLiteral("Idioma"), QStringLiteral("Caption"), {}),
+             QStringLiteral("Catalán · ç"));
+    // Another key of the same section still reads its default.
+    QCOMPARE(again.read(QStringLiteral("Sorvek"), QStringLiteral("Idioma"), QStringLiteral("Other"),
+                        QStringLiteral("d")),
+             QStringLiteral("d"));
+}
+
+void TestPlatform::settingsApplicationsLiveApart() {
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    QVERIFY(store.write(QStringLiteral("morvex"), QStringLiteral("Sorvek"), QStringLiteral("LenguajeOpcion"),
+                        QStringLiteral("Catalán")));
+    QCOMPARE(store.read(QStringLiteral("Sorvek"), QStringLiteral("Sorvek"), QStringLiteral("LenguajeOpcion"),
+                        QStringLiteral("Castellano")),
+             QStringLiteral("Castellano"));
+    QCOMPARE(store.read(QStringLiteral("morvex"), QStringLiteral("Sorvek"), QStringLiteral("LenguajeOpcion"),
+                        QStringLiteral("Castellano")),
+             QStringLiteral("Catalán"));
+}
+
+void TestPlatform::truthValues_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("defaultText");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("True") << "True" << "0" << true;
+    QTest::newRow("False") << "False" << "1" << false;
+    QTest::newRow("one") << "1" << "0" << true;
+    QTest::newRow("zero") << "0" << "1" << false;
+    QTest::newRow("minus one") << "-1" << "0" << true;
+    QTest::newRow("garbage falls back to default true") << "yes?" << "1" << true;
+    QTest::newRow("garbage falls back to default false") << "yes?" << "0" << false;
+    QTest::newRow("missing, default True") << QString() << "True" << true;
+    QTest::newRow("missing, default 0") << QString() << "0" << false;
+}
+
+void TestPlatform::truthValues() {
+    QFETCH(QString, stored);
+    QFETCH(QString, defaultText);
+    QFETCH(bool, expected);
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QString app = QStringLiteral("Sorvek"), sec = QStringLiteral("CambiarTIPO"), key = QStringLiteral("Select");
+    if (!stored.isNull()) QVERIFY(store.write(app, sec, key, stored));
+    QCOMPARE(store.readBool(app, sec, key, defaultText), expected);
+    QVERIFY(store.writeBool(app, sec, key, expected));
+    QCOMPARE(store.read(app, sec, key, {}), expected ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void TestPlatform::twipsConversion() {
+    QCOMPARE(twipsToPixels(18075), 1205);
+    QCOMPARE(twipsToPixels(9930), 662);
+    QCOMPARE(twipsToPixels(-15), -1);
+    QCOMPARE(twipsToPixels(7), 0);   // below a half
+    QCOMPARE(twipsToPixels(8), 1);   // above a half
+    QCOMPARE(twipsToPixels(180), 12);
+}
+
+void TestPlatform::untitledBoxShowsTheApplicationTitle() {
+    test::ScriptedDialogs dialogs;
+    dialogs.script = {MsgAnswer::No};
+    QCOMPARE(dialogs.message(QStringLiteral("?"), MsgIcon::None, MsgButtons::YesNo), MsgAnswer::No);
+    dialogs.message(QStringLiteral("x"), MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Morvex"));
+    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("Pelnor"));
+    QCOMPARE(dialogs.shown[1].title, QStringLiteral("Morvex"));
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"

@@ -1,0 +1,111 @@
+#pragma once
+
+// Test doubles of the services: scripted answers, recorded requests, a settable clock and
+// folders inside a temporary directory. TestServices bundles one of each.
+
+#include "platform/services.h"
+#include "platform/settings_store.h"
+
+#include <QList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace morvex::test {
+
+class ScriptedDialogs final : public Dialogs {
+public:
+    // Answers given in order; when the script runs out, the first button's answer (Ok or Yes
+    // or Retry) is given. onShow runs for every box, before it answers (a test can look at the
+    // window behind the box there, as a user would).
+    QList<MsgAnswer> script;
+    QList<MessageBoxRequest> shown;
+    std::function<void(const MessageBoxRequest&)> onShow;
+
+protected:
+    MsgAnswer present(const MessageBoxRequest& request) override;
+};
+
+class RecordingShell final : public Shell {
+public:
+    enum class Kind { Url, Mail, Folder };
+    struct Request {
+        Kind kind;
+        QString target;
+    };
+    QList<Request> requests;
+    bool succeed = true;
+
+    bool openUrl(const QString& address) override;
+    bool openMail(const QString& address) override;
+    bool openFolder(const QString& path) override;
+};
+
+class RecordingPrinters final : public Printers {
+public:
+    QStringList names = {QStringLiteral("Printer A"), QStringLiteral("Printer B")};
+    QString currentName = QStringLiteral("Printer A");
+    QStringList lines;               // lines of the document being printed
+    QList<QStringList> documents;    // every ended document
+    bool failEnd = false;
+
+    QStringList deviceNames() const override { return names; }
+    QString current() const override { return currentName; }
+    bool select(const QString& deviceName) override;
+    void printLine(const QString& line) override { lines.append(line); }
+    bool endDocument(QString* error = nullptr) override;
+};
+
+class FixedClock final : public Clock {
+public:
+    QDateTime time = QDateTime(QDate(2012, 3, 5), QTime(10, 30, 0));
+    quint32 ticks = 0;
+    QDateTime now() const override { return time; }
+    quint32 tickCount() const override { return ticks; }
+    void advance(int ms) {
+        ticks += static_cast<quint32>(ms);
+        time = time.addMSecs(ms);
+    }
+};
+
+class TempFolders final : public Folders {
+public:
+    explicit TempFolders(const QString& root);
+    QString program;
+    QString userData;
+    QString temp;
+    QString home;
+    QString programFolder() const override { return program; }
+    QString userDataFolder() const override { return userData; }
+    QString tempFolder() const override { return temp; }
+    QString homeFolder() const override { return home; }
+};
+
+class RecordingProgramEnd final : public ProgramEnd {
+public:
+    int calls = 0;
+    void endNow() override { ++calls; }
+};
+
+// One of each, over a fresh temporary directory. The dates requested are answered from
+// dateAnswers in order (an empty text when it runs out) and recorded in dateRequests.
+struct TestServices {
+    TestServices();
+
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> settings;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    RecordingPrinters printers;
+    FixedClock clock;
+    std::unique_ptr<TempFolders> folders;
+    RecordingProgramEnd programEnd;
+    QStringList dateAnswers;
+    QList<QPair<int, int>> dateRequests; // (top, left)
+
+    Services services();
+    QString root() const { return dir.path(); }
+};
+
+} // namespace morvex::test
