@@ -1,0 +1,28 @@
+#pragma once
+
+// The commands of morvex-tool. Each command's source file registers itself with one
+// MORVEX_TOOL_COMMAND line, so adding a command touches no other file.
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <vector>
+
+namespace morvex::tool {
+
+struct Command {
+    const char* name;
+    const char* usage; // lines for --help
+    // args: everything after the command's name. Returns the exit status.
+    int (*run)(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err);
+};
+
+std::vector<Command>& commands();
+
+struct Registration {
+    explicit Registration(Command c) { commands().push_back(c); }
+};
+
+} // namespace morvex::tool
+
+#define MORVEX_TOOL_COMMAND(id, ...) static const ::morvex::tool::Registration id##_registration{{__VA_ARGS__}}

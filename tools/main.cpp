@@ -1,0 +1,43 @@
+#include "command.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+
+namespace morvex::tool {
+
+std::vector<Command>& commands() {
+    static std::vector<Command> all;
+    return all;
+}
+
+} // namespace morvex::tool
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QFile inFile, outFile, errFile;
+    inFile.open(stdin, QIODevice::ReadOnly);
+    outFile.open(stdout, QIODevice::WriteOnly);
+    errFile.open(stderr, QIODevice::WriteOnly);
+    QTextStream in(&inFile), out(&outFile), err(&errFile);
+
+    auto& all = morvex::tool::commands();
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return qstrcmp(a.name, b.name) < 0; });
+
+    QStringList args = app.arguments().mid(1);
+    auto help = [&](QTextStream& s) {
+        s << "morvex-tool: read and write the files Morvex produces.\n\nUsage:\n";
+        for (const auto& c : all) s << QString::fromUtf8(c.usage) << '\n';
+        s << "\nExit status: 0 on success, 2 on bad input (nothing is written then).\n";
+    };
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        help(args.isEmpty() ? err : out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const auto& c : all)
+        if (name == QLatin1String(c.name)) return c.run(args, in, out, err);
+    err << "morvex-tool: unknown command \"" << name << "\"; see morvex-tool --help\n";
+    return 2;
+}
