@@ -25,4 +25,7 @@ struct Registration {
 
 } // namespace morvex::tool
 
-#define MORVEX_TOOL_COMMAND(id, ...) static const ::morvex::tool::Registration id##_registration{{__VA_ARGS__}}
+#define MORVEX_TOOL_COMMAND(id, ...)                                                                         \
+    static const ::morvex::tool::Registration id##_registration {                                            \
+        { __VA_ARGS__ }                                                                                      \
+    }

@@ -23,12 +23,14 @@ int main(int argc, char** argv) {
     QTextStream in(&inFile), out(&outFile), err(&errFile);
 
     auto& all = morvex::tool::commands();
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return qstrcmp(a.name, b.name) < 0; });
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return qstrcmp(a.name, b.name) < 0; });
 
     QStringList args = app.arguments().mid(1);
     auto help = [&](QTextStream& s) {
         s << "morvex-tool: read and write the files Morvex produces.\n\nUsage:\n";
-        for (const auto& c : all) s << QString::fromUtf8(c.usage) << '\n';
+        for (const auto& c : all)
+            s << QString::fromUtf8(c.usage) << '\n';
         s << "\nExit status: 0 on success, 2 on bad input (nothing is written then).\n";
     };
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {

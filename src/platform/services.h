@@ -39,7 +39,8 @@ public:
     // Shows a modal box and returns the button pressed. An empty title becomes "Pelnor".
     MsgAnswer message(const QString& text, MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok,
                       const QString& title = QString()) {
-        MessageBoxRequest request{text, icon, buttons, title.isEmpty() ? QString::fromUtf8(kApplicationTitle) : title};
+        MessageBoxRequest request{text, icon, buttons,
+                                  title.isEmpty() ? QString::fromUtf8(kApplicationTitle) : title};
         return present(request);
     }
 

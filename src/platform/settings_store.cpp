@@ -11,7 +11,8 @@ namespace morvex {
 SettingsStore::SettingsStore(QString folder) : m_folder(std::move(folder)) {}
 
 QString SettingsStore::defaultFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Morvex");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Morvex");
 }
 
 QString SettingsStore::fileFor(const QString& application) const {
@@ -40,7 +41,9 @@ bool SettingsStore::write(const QString& application, const QString& section, co
     return s.status() == QSettings::NoError;
 }
 
-QString SettingsStore::boolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString SettingsStore::boolText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 bool SettingsStore::parseBool(const QString& text, bool* ok) {
     const QString t = text.trimmed();
@@ -63,7 +66,8 @@ bool SettingsStore::readBool(const QString& application, const QString& section,
     return ok && fallback;
 }
 
-bool SettingsStore::writeBool(const QString& application, const QString& section, const QString& key, bool value) {
+bool SettingsStore::writeBool(const QString& application, const QString& section, const QString& key,
+                              bool value) {
     return write(application, section, key, boolText(value));
 }
 

@@ -5,11 +5,17 @@
 
 namespace morvex {
 
-SystemClock::SystemClock() { m_started.start(); }
+SystemClock::SystemClock() {
+    m_started.start();
+}
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
-quint32 SystemClock::tickCount() const { return static_cast<quint32>(m_started.elapsed()); }
+quint32 SystemClock::tickCount() const {
+    return static_cast<quint32>(m_started.elapsed());
+}
 
 ProgramFolders::ProgramFolders(QString programFolder) : m_programFolder(std::move(programFolder)) {}
 
@@ -23,6 +29,8 @@ QString ProgramFolders::tempFolder() const {
     return t;
 }
 
-QString ProgramFolders::homeFolder() const { return QDir::homePath(); }
+QString ProgramFolders::homeFolder() const {
+    return QDir::homePath();
+}
 
 } // namespace morvex

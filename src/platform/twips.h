@@ -15,6 +15,8 @@ constexpr int twipsToPixels(int twips) {
     return negative ? -q : q;
 }
 
-constexpr int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+constexpr int pixelsToTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
 
 } // namespace morvex

@@ -25,13 +25,15 @@ private Q_SLOTS:
 
 void TestPlatform::everyByteSurvivesARoundTrip() {
     QByteArray all;
-    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
     const QString decoded = decodeCp1252(all);
     QCOMPARE(decoded.size(), 256);
     QVERIFY(!decoded.contains(QChar::ReplacementCharacter));
     QCOMPARE(encodeCp1252(decoded), all);
     // The five unassigned bytes map to the C1 controls of the same value.
-    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) QCOMPARE(decoded.at(b).unicode(), char16_t(b));
+    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        QCOMPARE(decoded.at(b).unicode(), char16_t(b));
 }
 
 void TestPlatform::codePageCharacters_data() {
@@ -40,7 +42,8 @@ void TestPlatform::codePageCharacters_data() {
     QTest::newRow("n tilde") << QStringLiteral("ñÑ") << QByteArray("\xF1\xD1");
     QTest::newRow("c cedilla") << QStringLiteral("çÇ") << QByteArray("\xE7\xC7");
     QTest::newRow("middle dot") << QStringLiteral("l·l") << QByteArray("l\xB7l");
-    QTest::newRow("accents") << QStringLiteral("áéíóúàèòü") << QByteArray("\xE1\xE9\xED\xF3\xFA\xE0\xE8\xF2\xFC");
+    QTest::newRow("accents") << QStringLiteral("áéíóúàèòü")
+                             << QByteArray("\xE1\xE9\xED\xF3\xFA\xE0\xE8\xF2\xFC");
     QTest::newRow("euro and quotes") << QStringLiteral("€“”") << QByteArray("\x80\x93\x94");
     QTest::newRow("micro") << QStringLiteral("dBµV") << QByteArray("dB\xB5V");
 }
@@ -93,13 +96,20 @@ void TestPlatform::truthValues_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("defaultText");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("True") << "True" << "0" << true;
-    QTest::newRow("False") << "False" << "1" << false;
-    QTest::newRow("one") << "1" << "0" << true;
-    QTest::newRow("zero") << "0" << "1" << false;
-    QTest::newRow("minus one") << "-1" << "0" << true;
-    QTest::newRow("garbage falls back to default true") << "yes?" << "1" << true;
-    QTest::newRow("garbage falls back to default false") << "yes?" << "0" << false;
+    QTest::newRow("True") << "True"
+                          << "0" << true;
+    QTest::newRow("False") << "False"
+                           << "1" << false;
+    QTest::newRow("one") << "1"
+                         << "0" << true;
+    QTest::newRow("zero") << "0"
+                          << "1" << false;
+    QTest::newRow("minus one") << "-1"
+                               << "0" << true;
+    QTest::newRow("garbage falls back to default true") << "yes?"
+                                                        << "1" << true;
+    QTest::newRow("garbage falls back to default false") << "yes?"
+                                                         << "0" << false;
     QTest::newRow("missing, default True") << QString() << "True" << true;
     QTest::newRow("missing, default 0") << QString() << "0" << false;
 }
@@ -110,7 +120,8 @@ void TestPlatform::truthValues() {
     QFETCH(bool, expected);
     QTemporaryDir dir;
     SettingsStore store(dir.path());
-    const QString app = QStringLiteral("Sorvek"), sec = QStringLiteral("CambiarTIPO"), key = QStringLiteral("Select");
+    const QString app = QStringLiteral("Sorvek"), sec = QStringLiteral("CambiarTIPO"),
+                  key = QStringLiteral("Select");
     if (!stored.isNull()) QVERIFY(store.write(app, sec, key, stored));
     QCOMPARE(store.readBool(app, sec, key, defaultText), expected);
     QVERIFY(store.writeBool(app, sec, key, expected));
@@ -121,8 +132,8 @@ void TestPlatform::twipsConversion() {
     QCOMPARE(twipsToPixels(18075), 1205);
     QCOMPARE(twipsToPixels(9930), 662);
     QCOMPARE(twipsToPixels(-15), -1);
-    QCOMPARE(twipsToPixels(7), 0);   // below a half
-    QCOMPARE(twipsToPixels(8), 1);   // above a half
+    QCOMPARE(twipsToPixels(7), 0); // below a half
+    QCOMPARE(twipsToPixels(8), 1); // above a half
     QCOMPARE(twipsToPixels(180), 12);
 }
 

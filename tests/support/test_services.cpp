@@ -9,9 +9,12 @@ MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
     if (onShow) onShow(request);
     if (!script.isEmpty()) return script.takeFirst();
     switch (request.buttons) {
-    case MsgButtons::YesNo: return MsgAnswer::Yes;
-    case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-    case MsgButtons::Ok: break;
+    case MsgButtons::YesNo:
+        return MsgAnswer::Yes;
+    case MsgButtons::RetryCancel:
+        return MsgAnswer::Retry;
+    case MsgButtons::Ok:
+        break;
     }
     return MsgAnswer::Ok;
 }

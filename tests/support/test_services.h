@@ -46,8 +46,8 @@ class RecordingPrinters final : public Printers {
 public:
     QStringList names = {QStringLiteral("Printer A"), QStringLiteral("Printer B")};
     QString currentName = QStringLiteral("Printer A");
-    QStringList lines;               // lines of the document being printed
-    QList<QStringList> documents;    // every ended document
+    QStringList lines;            // lines of the document being printed
+    QList<QStringList> documents; // every ended document
     bool failEnd = false;
 
     QStringList deviceNames() const override { return names; }

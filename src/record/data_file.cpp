@@ -1,0 +1,97 @@
+#include "record/data_file.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace morvex {
+
+QString DataFile::pathIn(const QString& folder) {
+    const QString name = QString::fromLatin1(kFileName);
+    if (folder.isEmpty()) return name;
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) return folder + name;
+    // Keep the folder's own separator style, so "C:\Programa" gives "C:\Programa\Morvex_datos.dat".
+    const QChar sep = folder.contains(QLatin1Char('\\')) && !folder.contains(QLatin1Char('/'))
+                          ? QLatin1Char('\\')
+                          : QLatin1Char('/');
+    return folder + sep + name;
+}
+
+bool DataFile::reportExists(qint64 length) {
+    if (length <= 0) return false;
+    const qint64 whole = length / kRecordSize;
+    const qint64 twiceRest = 2 * (length % kRecordSize);
+    qint64 rounded = whole;
+    if (twiceRest > kRecordSize || (twiceRest == kRecordSize && whole % 2 == 1)) ++rounded;
+    return rounded != 0;
+}
+
+bool DataFile::open(const QString& path, QString* error) {
+    if (m_file.isOpen()) m_file.close();
+    m_file.setFileName(path);
+    // ReadWrite creates a missing file with length 0 and never truncates an existing one.
+    if (!m_file.open(QIODevice::ReadWrite)) {
+        if (error) *error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+qint64 DataFile::length() const {
+    return m_file.isOpen() ? m_file.size() : QFileInfo(m_file.fileName()).size();
+}
+
+bool DataFile::readRecord1(IncidentRecord& record, QString* error) {
+    if (!m_file.isOpen() || !m_file.seek(0)) {
+        if (error) *error = m_file.errorString();
+        return false;
+    }
+    const QByteArray bytes = m_file.read(kRecordSize);
+    if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError) {
+        if (error) *error = m_file.errorString();
+        return false;
+    }
+    record = IncidentRecord::fromBytes(bytes);
+    return true;
+}
+
+bool DataFile::writeRecord1(const IncidentRecord& record, QString* error) {
+    auto fail = [&] {
+        if (error) *error = m_file.errorString();
+        m_file.unsetError();
+        return false;
+    };
+    if (!m_file.isOpen()) {
+        if (error) *error = QStringLiteral("The file is not open.");
+        return false;
+    }
+    if (!m_file.seek(0)) return fail();
+    if (m_file.write(record.bytes()) != kRecordSize) return fail();
+    if (!m_file.flush()) return fail();
+#ifdef Q_OS_WIN
+    if (_commit(m_file.handle()) != 0) return fail();
+#else
+    if (::fsync(m_file.handle()) != 0) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#endif
+    return true;
+}
+
+QString DataFile::sizeText() const {
+    return sizeText(length());
+}
+
+QString DataFile::sizeText(qint64 length) {
+    return QString::number(length) + QStringLiteral(" bytes");
+}
+
+} // namespace morvex

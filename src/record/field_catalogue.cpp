@@ -1,0 +1,20 @@
+#include "record/field_catalogue.h"
+
+#include <cstring>
+
+namespace morvex {
+
+int fieldIndexOfKey(const char* utf8Key) {
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        if (std::strcmp(kFields[i].key, utf8Key) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+int fieldIndexOfControl(const char* control) {
+    if (!*control) return -1;
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        if (std::strcmp(kFields[i].control, control) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace morvex

@@ -1,0 +1,75 @@
+#include "record/incident_record.h"
+
+#include "platform/cp1252.h"
+
+namespace morvex {
+namespace {
+
+constexpr int kReservedOffset = 1175;
+constexpr int kReservedSize = 30;
+
+} // namespace
+
+IncidentRecord::IncidentRecord() : m_bytes(kRecordSize, '\0') {}
+
+IncidentRecord IncidentRecord::blankForm() {
+    IncidentRecord r;
+    for (const FieldSpec& f : kFields) {
+        if (f.kind == FieldKind::Reserved) continue;
+        const char fill = f.kind == FieldKind::Check ? '2' : ' ';
+        r.m_bytes.replace(f.offset, f.width, QByteArray(f.width, fill));
+    }
+    return r;
+}
+
+IncidentRecord IncidentRecord::fromBytes(const QByteArray& bytes) {
+    IncidentRecord r = blankForm();
+    const qsizetype n = std::min<qsizetype>(bytes.size(), kRecordSize);
+    r.m_bytes.replace(0, n, bytes.left(n));
+    return r;
+}
+
+QString IncidentRecord::field(int index) const {
+    const FieldSpec& f = kFields.at(static_cast<std::size_t>(index));
+    return decodeCp1252(QByteArrayView(m_bytes).sliced(f.offset, f.width));
+}
+
+QString IncidentRecord::value(int index) const {
+    return stripSpaces(field(index));
+}
+
+void IncidentRecord::setField(int index, const QString& text) {
+    const FieldSpec& f = kFields.at(static_cast<std::size_t>(index));
+    QByteArray encoded = encodeCp1252(text).left(f.width);
+    encoded.append(QByteArray(f.width - encoded.size(), ' '));
+    m_bytes.replace(f.offset, f.width, encoded);
+}
+
+std::optional<int> IncidentRecord::checkState(int index) const {
+    const QString v = value(index);
+    if (v == QLatin1String("0")) return 0;
+    if (v == QLatin1String("1")) return 1;
+    if (v == QLatin1String("2")) return 2;
+    return std::nullopt;
+}
+
+QByteArray IncidentRecord::reserved() const {
+    return m_bytes.mid(kReservedOffset, kReservedSize);
+}
+
+void IncidentRecord::setReserved(const QByteArray& thirtyBytes) {
+    QByteArray b = thirtyBytes.left(kReservedSize);
+    b.append(QByteArray(kReservedSize - b.size(), '\0'));
+    m_bytes.replace(kReservedOffset, kReservedSize, b);
+}
+
+QString IncidentRecord::stripSpaces(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace morvex

@@ -1,0 +1,397 @@
+#include "record/data_file.h"
+#include "record/incident_record.h"
+#include "record/record_commands.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace morvex;
+
+namespace {
+
+int idx(const char* key) {
+    const int i = fieldIndexOfKey(key);
+    if (i < 0) qFatal("unknown key %s", key);
+    return i;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+struct ToolRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QStringList& args, const QByteArray& input = {}) {
+    QByteArray in = input;
+    QString out, err;
+    QTextStream inStream(&in), outStream(&out), errStream(&err);
+    const int status = runRecordCommand(args, inStream, outStream, errStream);
+    outStream.flush();
+    errStream.flush();
+    return {status, out, err};
+}
+
+} // namespace
+
+class TestRecord : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void catalogueLayout();
+    void blankFormBytes();
+    void valuesAreStoredAsTheFileHasThem_data();
+    void valuesAreStoredAsTheFileHasThem();
+    void checkFields_data();
+    void checkFields();
+    void reservedBytesSurviveReadAndWrite();
+
+    void pathRule_data();
+    void pathRule();
+    void reportExistsBoundary_data();
+    void reportExistsBoundary();
+    void openCreatesAnEmptyFile();
+    void shortFileTailReadsAsBlankForm();
+    void writeLeavesFurtherRecordsAlone();
+    void writeFailureIsReported();
+
+    void toolShowsWhatItWrote();
+    void toolKeepsUnnamedFieldsAndTheTail();
+    void toolRejectsBadInput_data();
+    void toolRejectsBadInput();
+};
+
+void TestRecord::catalogueLayout() {
+    // Spot checks on the layout operators' readers rely on.
+    QCOMPARE(kFields[std::size_t(idx("Instaladora_empresa"))].offset, 0);
+    QCOMPARE(kFields[std::size_t(idx("Frecuencias_Combo6"))].offset, 915);
+    QCOMPARE(kFields[std::size_t(idx("Frecuencias_Combo1"))].offset, 665);
+    QCOMPARE(kFields[std::size_t(idx("Frecuencias_Check1"))].offset, 1165);
+    QCOMPARE(kFields[std::size_t(idx("Frecuencias_Canal11"))].offset, 1205);
+    QCOMPARE(kFields[std::size_t(idx("Ubicacion_Fecha"))].offset, 3097);
+    QCOMPARE(kFields[std::size_t(idx("Tecnicos_Comentario"))].width, 1000);
+    QCOMPARE(kFields[std::size_t(idx("Misma_antena"))].offset, 4563);
+    QCOMPARE(kFields[std::size_t(fieldIndexOfControl("Combo6"))].key, "Frecuencias_Combo6");
+    QCOMPARE(kFields[std::size_t(fieldIndexOfControl("txtFields(77)"))].key, "Instaladora_Rinstaladores");
+    QCOMPARE(fieldIndexOfControl(""), -1);
+    // Every row control of the channel grid is a field of the record.
+    for (const auto& row : kChannelRows)
+        for (const char* c : {row.channel, row.level, row.cber, row.mer, row.cn, row.quality, row.observation,
+                              row.analogDigital})
+            QVERIFY2(fieldIndexOfControl(c) >= 0, c);
+}
+
+void TestRecord::blankFormBytes() {
+    const QByteArray b = IncidentRecord::blankForm().bytes();
+    QCOMPARE(b.size(), 4564);
+    QCOMPARE(b.mid(0, 1165), QByteArray(1165, ' '));
+    QCOMPARE(b.mid(1165, 10), QByteArray(10, '2'));
+    QCOMPARE(b.mid(1175, 30), QByteArray(30, '\0'));
+    QCOMPARE(b.mid(1205, 4562 - 1205), QByteArray(4562 - 1205, ' '));
+    QCOMPARE(b.mid(4562, 2), QByteArray("22"));
+    // A new in-memory record is all NUL until something is read or set.
+    QCOMPARE(IncidentRecord().bytes(), QByteArray(4564, '\0'));
+}
+
+void TestRecord::valuesAreStoredAsTheFileHasThem_data() {
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("readBack");
+    const QString seventy = QString(50, QLatin1Char('a')) + QString(20, QLatin1Char('b'));
+    QTest::newRow("padded") << QByteArray("Instaladora_Cpostal") << "080" << QByteArray("080  ") << "080";
+    QTest::newRow("70-char observation keeps 50") << QByteArray("Frecuencias_Observaciones1") << seventy
+                                                  << QByteArray(50, 'a') << QString(50, QLatin1Char('a'));
+    QTest::newRow("60-char combo text keeps 50")
+        << QByteArray("Frecuencias_Combo6") << QString(60, QLatin1Char('x')) << QByteArray(50, 'x')
+        << QString(50, QLatin1Char('x'));
+    QTest::newRow("leading and trailing spaces lost")
+        << QByteArray("Instaladora_Cpostal") << " 08 " << QByteArray(" 08  ") << "08";
+    QTest::newRow("CR LF kept inside the comment")
+        << QByteArray("Tecnicos_Comentario") << "línea 1\r\nlínea 2"
+        << (QByteArray("l\xEDnea 1\r\nl\xEDnea 2") + QByteArray(1000 - 16, ' ')) << "línea 1\r\nlínea 2";
+    QTest::newRow("Spanish and Catalan letters")
+        << QByteArray("Instaladora_localidad") << "Peñíscola · Lleida ç àéíóúü"
+        << (QByteArray("Pe\xF1\xEDscola \xB7 Lleida \xE7 \xE0\xE9\xED\xF3\xFA\xFC") + QByteArray(23, ' '))
+        << "Peñíscola · Lleida ç àéíóúü";
+    QTest::newRow("outside the code page")
+        << QByteArray("Instaladora_Cpostal") << "Ł1" << QByteArray("?1   ") << "?1";
+    QTest::newRow("other whitespace is kept")
+        << QByteArray("Instaladora_Cpostal") << "\t1" << QByteArray("\t1   ") << "\t1";
+}
+
+void TestRecord::valuesAreStoredAsTheFileHasThem() {
+    QFETCH(QByteArray, key);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, readBack);
+    const int i = idx(key.constData());
+    const FieldSpec& f = kFields[std::size_t(i)];
+    IncidentRecord r = IncidentRecord::blankForm();
+    r.setField(i, typed);
+    QCOMPARE(r.bytes().mid(f.offset, f.width), stored);
+    QCOMPARE(r.bytes().size(), 4564);
+    // Through a file and back.
+    QTemporaryDir dir;
+    DataFile file;
+    QVERIFY(file.open(DataFile::pathIn(dir.path())));
+    QVERIFY(file.writeRecord1(r));
+    IncidentRecord back;
+    QVERIFY(file.readRecord1(back));
+    QCOMPARE(back.value(i), readBack);
+    QCOMPARE(back.bytes(), r.bytes());
+}
+
+void TestRecord::checkFields_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("state"); // -1: damaged
+    QTest::newRow("0") << QByteArray("0") << 0;
+    QTest::newRow("1") << QByteArray("1") << 1;
+    QTest::newRow("2") << QByteArray("2") << 2;
+    QTest::newRow("space") << QByteArray(" ") << -1;
+    QTest::newRow("letter") << QByteArray("x") << -1;
+    QTest::newRow("NUL") << QByteArray(1, '\0') << -1;
+}
+
+void TestRecord::checkFields() {
+    QFETCH(QByteArray, stored);
+    QFETCH(int, state);
+    QByteArray bytes = IncidentRecord::blankForm().bytes();
+    bytes.replace(4562, 1, stored);
+    const auto got = IncidentRecord::fromBytes(bytes).checkState(idx("Cobertura"));
+    QCOMPARE(got.value_or(-1), state);
+}
+
+void TestRecord::reservedBytesSurviveReadAndWrite() {
+    QTemporaryDir dir;
+    const QString path = DataFile::pathIn(dir.path());
+    QByteArray bytes = IncidentRecord::blankForm().bytes();
+    const QByteArray reserved =
+        QByteArray::fromHex("00ff10203040506070809a0b0c0d0e0f101112131415161718191a1b1c1d");
+    bytes.replace(1175, 30, reserved);
+    writeAll(path, bytes);
+    DataFile file;
+    QVERIFY(file.open(path));
+    IncidentRecord r;
+    QVERIFY(file.readRecord1(r));
+    QCOMPARE(r.reserved(), reserved);
+    r.setField(idx("Instaladora_empresa"), QStringLiteral("Otra"));
+    QVERIFY(file.writeRecord1(r));
+    QCOMPARE(readAll(path).mid(1175, 30), reserved);
+}
+
+void TestRecord::pathRule_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("drive root") << "C:\\"
+                                << "C:\\Morvex_datos.dat";
+    QTest::newRow("windows folder") << "C:\\Morvex"
+                                    << "C:\\Morvex\\Morvex_datos.dat";
+    QTest::newRow("file-system root") << "/"
+                                      << "/Morvex_datos.dat";
+    QTest::newRow("short folder") << "/ab"
+                                  << "/ab/Morvex_datos.dat";
+    QTest::newRow("folder") << "/opt/morvex"
+                            << "/opt/morvex/Morvex_datos.dat";
+}
+
+void TestRecord::pathRule() {
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QCOMPARE(DataFile::pathIn(folder), path);
+}
+
+void TestRecord::reportExistsBoundary_data() {
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("empty") << qint64(0) << false;
+    QTest::newRow("2282") << qint64(2282) << false;
+    QTest::newRow("2283") << qint64(2283) << true;
+    QTest::newRow("4564") << qint64(4564) << true;
+    QTest::newRow("9128") << qint64(9128) << true;
+}
+
+void TestRecord::reportExistsBoundary() {
+    QFETCH(qint64, length);
+    QFETCH(bool, exists);
+    QCOMPARE(DataFile::reportExists(length), exists);
+}
+
+void TestRecord::openCreatesAnEmptyFile() {
+    QTemporaryDir dir;
+    DataFile file;
+    QVERIFY(file.open(DataFile::pathIn(dir.path())));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Morvex_datos.dat"))));
+    QCOMPARE(file.length(), 0);
+    QVERIFY(!file.reportExists());
+    QVERIFY(file.writeRecord1(IncidentRecord::blankForm()));
+    QCOMPARE(file.sizeText(), QStringLiteral("4564 bytes"));
+    QString error;
+    DataFile none;
+    QVERIFY(!none.open(dir.filePath(QStringLiteral("missing/Morvex_datos.dat")), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestRecord::shortFileTailReadsAsBlankForm() {
+    QTemporaryDir dir;
+    const QString path = DataFile::pathIn(dir.path());
+    IncidentRecord full = IncidentRecord::blankForm();
+    full.setField(idx("Instaladora_empresa"), QStringLiteral("Antenas"));
+    full.setField(idx("Cobertura"), QStringLiteral("1"));
+    writeAll(path, full.bytes().left(2283));
+    DataFile file;
+    QVERIFY(file.open(path));
+    QVERIFY(file.reportExists());
+    IncidentRecord r;
+    QVERIFY(file.readRecord1(r));
+    QCOMPARE(r.value(idx("Instaladora_empresa")), QStringLiteral("Antenas"));
+    QCOMPARE(r.checkState(idx("Cobertura")).value_or(-1), 2); // beyond the end: the blank form's grey
+    QCOMPARE(r.value(idx("Tecnicos_Comentario")), QString());
+    QCOMPARE(readAll(path).size(), 2283); // reading changed nothing
+}
+
+void TestRecord::writeLeavesFurtherRecordsAlone() {
+    QTemporaryDir dir;
+    const QString path = DataFile::pathIn(dir.path());
+    QByteArray second(4564, 'S');
+    second[0] = '\0';
+    second[4563] = '\xFF';
+    writeAll(path, IncidentRecord::blankForm().bytes() + second + QByteArray("tail"));
+    DataFile file;
+    QVERIFY(file.open(path));
+    IncidentRecord r;
+    QVERIFY(file.readRecord1(r));
+    r.setField(idx("Ubicacion_Fecha"), QStringLiteral("05/03/2012"));
+    QVERIFY(file.writeRecord1(r));
+    const QByteArray after = readAll(path);
+    QCOMPARE(after.size(), 9128 + 4);
+    QCOMPARE(after.mid(4564), second + QByteArray("tail"));
+    QCOMPARE(after.mid(3097, 10), QByteArray("05/03/2012"));
+}
+
+void TestRecord::writeFailureIsReported() {
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) QSKIP("needs /dev/full");
+    DataFile file;
+    QVERIFY(file.open(QStringLiteral("/dev/full")));
+    QString error;
+    QVERIFY(!file.writeRecord1(IncidentRecord::blankForm(), &error));
+    QVERIFY2(!error.isEmpty(), "the system's reason is given");
+}
+
+void TestRecord::toolShowsWhatItWrote() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    const QByteArray json = R"({"Instaladora_empresa": "  Antenas Peña  ", "Ubicacion_SeñalRecibe": "TDT",
+                                "Tecnicos_Comentario": "a\r\nb", "Check_ignored_below": "x"})";
+    // One bad key: nothing written.
+    ToolRun bad = runTool({QStringLiteral("write"), path}, json);
+    QCOMPARE(bad.status, 2);
+    QVERIFY(bad.err.contains(QStringLiteral("Check_ignored_below")));
+    QVERIFY(!QFileInfo::exists(path));
+
+    const QByteArray good = R"({"Instaladora_empresa": "  Antenas Peña  ", "Ubicacion_SeñalRecibe": "TDT",
+                                "Tecnicos_Comentario": "a\r\nb", "Misma_antena": "0"})";
+    QCOMPARE(runTool({QStringLiteral("write"), path}, good).status, 0);
+    QCOMPARE(QFileInfo(path).size(), 4564);
+
+    const ToolRun text = runTool({QStringLiteral("show"), path});
+    QCOMPARE(text.status, 0);
+    const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 118 + 1); // the comment's line break splits one value
+    QCOMPARE(lines.first(), QStringLiteral("Instaladora_empresa: Antenas Peña"));
+    QVERIFY(text.out.contains(QStringLiteral("\nUbicacion_SeñalRecibe: TDT\n")));
+    QVERIFY(text.out.endsWith(QStringLiteral("Cobertura: 2\nMisma_antena: 0\n")));
+
+    const ToolRun json2 = runTool({QStringLiteral("show"), QStringLiteral("--json"), path});
+    const QJsonObject o = QJsonDocument::fromJson(json2.out.toUtf8()).object();
+    QCOMPARE(o.size(), 119);
+    QCOMPARE(o.value(QStringLiteral("Tecnicos_Comentario")).toString(), QStringLiteral("a\r\nb"));
+    QCOMPARE(o.value(QStringLiteral("Frecuencias_Check5")).toString(), QStringLiteral("2"));
+    QCOMPARE(o.value(QStringLiteral("reserved")).toString(), QString(60, QLatin1Char('0')));
+}
+
+void TestRecord::toolKeepsUnnamedFieldsAndTheTail() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    IncidentRecord r = IncidentRecord::blankForm();
+    r.setField(idx("Instaladora_persona"), QStringLiteral("Marta"));
+    r.setReserved(QByteArray(30, 'R'));
+    writeAll(path, r.bytes() + QByteArray(4564, 'Z'));
+    QCOMPARE(
+        runTool(
+            {QStringLiteral("write"), path},
+            R"({"Frecuencias_Canal11": "45", "reserved": "414141414141414141414141414141414141414141414141414141414141"})")
+            .status,
+        0);
+    const QByteArray after = readAll(path);
+    QCOMPARE(after.size(), 9128);
+    QCOMPARE(after.mid(4564), QByteArray(4564, 'Z'));
+    const IncidentRecord back = IncidentRecord::fromBytes(after);
+    QCOMPARE(back.value(idx("Instaladora_persona")), QStringLiteral("Marta"));
+    QCOMPARE(back.value(idx("Frecuencias_Canal11")), QStringLiteral("45"));
+    QCOMPARE(back.reserved(), QByteArray(30, 'A'));
+
+    // show --json piped into write changes nothing.
+    const QByteArray before = readAll(path);
+    const ToolRun shown = runTool({QStringLiteral("show"), QStringLiteral("--json"), path});
+    QCOMPARE(runTool({QStringLiteral("write"), path}, shown.out.toUtf8()).status, 0);
+    QCOMPARE(readAll(path), before);
+}
+
+void TestRecord::toolRejectsBadInput_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    const QString file = QStringLiteral("FILE");
+    QTest::newRow("unknown key") << QStringList{"write", file} << QByteArray(R"({"Nombre": "x"})")
+                                 << "unknown key";
+    QTest::newRow("reserved field by name")
+        << QStringList{"write", file} << QByteArray(R"({"Reservado1": "x"})") << "unknown key";
+    QTest::newRow("bad check") << QStringList{"write", file} << QByteArray(R"({"Frecuencias_Check1": "3"})")
+                               << "\"0\", \"1\" or \"2\"";
+    QTest::newRow("not a string") << QStringList{"write", file} << QByteArray(R"({"Instaladora_fijo": 93})")
+                                  << "not a string";
+    QTest::newRow("malformed") << QStringList{"write", file} << QByteArray(R"({"Instaladora_fijo": )")
+                               << "malformed JSON";
+    QTest::newRow("array") << QStringList{"write", file} << QByteArray("[]") << "one JSON object";
+    QTest::newRow("short reserved") << QStringList{"write", file} << QByteArray(R"({"reserved": "00"})")
+                                    << "60 hexadecimal digits";
+    QTest::newRow("show missing file")
+        << QStringList{"show", QStringLiteral("missing.dat")} << QByteArray() << "cannot read";
+    QTest::newRow("unwritable file") << QStringList{"write", QStringLiteral("nofolder/x.dat")}
+                                     << QByteArray(R"({"Instaladora_fijo": "93"})") << "cannot write";
+    QTest::newRow("no command") << QStringList{} << QByteArray() << "usage";
+}
+
+void TestRecord::toolRejectsBadInput() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    const QByteArray original = IncidentRecord::blankForm().bytes();
+    writeAll(path, original);
+    for (QString& a : args) {
+        if (a == QLatin1String("FILE"))
+            a = path;
+        else if (a.endsWith(QLatin1String(".dat")))
+            a = dir.filePath(a);
+    }
+    const ToolRun run = runTool(args, input);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(readAll(path), original);
+}
+
+QTEST_GUILESS_MAIN(TestRecord)
+#include "tst_record.moc"
