@@ -37,7 +37,8 @@ bool DataFile::open(const QString& path, QString* error) {
     if (m_file.isOpen()) m_file.close();
     m_file.setFileName(path);
     // ReadWrite creates a missing file with length 0 and never truncates an existing one.
-    if (!m_file.open(QIODevice::ReadWrite)) {
+    // Unbuffered: a write reaches the system at once, so its failure comes back with its reason.
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         if (error) *error = m_file.errorString();
         return false;
     }
@@ -73,7 +74,13 @@ bool DataFile::writeRecord1(const IncidentRecord& record, QString* error) {
         return false;
     }
     if (!m_file.seek(0)) return fail();
-    if (m_file.write(record.bytes()) != kRecordSize) return fail();
+    // A short write (a disk that fills up) is followed by another, which reports the reason.
+    const QByteArray& bytes = record.bytes();
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = m_file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) return fail();
+        done += n;
+    }
     if (!m_file.flush()) return fail();
 #ifdef Q_OS_WIN
     if (_commit(m_file.handle()) != 0) return fail();

@@ -1,0 +1,135 @@
+#include "app/arranque.h"
+
+#include "app/mdi_morvex.h"
+#include "app/settings_catalogue.h"
+#include "editor/incident_editor.h"
+#include "lang/startup_texts.h"
+#include "platform/settings_store.h"
+#include "record/data_file.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace morvex {
+
+namespace st = texts::startup;
+
+namespace {
+// The texts shown before an editor exists follow the stored language.
+Lang storedLanguage(const SettingsStore& settings) {
+    return readSetting(settings, setting::Sorvekhijo) == QLatin1String("Castellano") ? Lang::Spanish
+                                                                                     : Lang::Catalan;
+}
+} // namespace
+
+Arranque_FRM::Arranque_FRM(const Services& services, QWidget* parent)
+    : QWidget(parent), m_services(services), m_labelPasword(new QLabel(this)) {
+    setObjectName(QStringLiteral("Arranque_FRM"));
+    m_labelPasword->setObjectName(QStringLiteral("Label_Pasword"));
+    m_labelPasword->setText(QStringLiteral("Pasword"));
+    m_labelPasword->hide();
+}
+
+Arranque_FRM::~Arranque_FRM() = default;
+
+// A folder is usable when this copy holds its lock and the data file opens for writing there.
+Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* reason) {
+    m_lock.reset();
+    const QString dataPath = DataFile::pathIn(folder);
+    if (!QDir().mkpath(folder)) {
+        *reason = QStringLiteral("the folder cannot be created");
+        return Probe::Unusable;
+    }
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("Morvex.lock")));
+    lock->setStaleLockTime(0); // only a lock whose process is gone is stale
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError) return Probe::InUse;
+        QFile probe(dataPath);
+        *reason = probe.open(QIODevice::ReadWrite) ? QStringLiteral("the folder cannot be written")
+                                                   : probe.errorString();
+        return Probe::Unusable;
+    }
+    QFile data(dataPath);
+    if (!data.open(QIODevice::ReadWrite)) {
+        *reason = data.errorString();
+        return Probe::Unusable;
+    }
+    m_lock = std::move(lock);
+    return Probe::Usable;
+}
+
+bool Arranque_FRM::chooseFolder() {
+    const Lang lang = storedLanguage(*m_services.settings);
+    auto alreadyOpen = [&](const QString& folder) {
+        m_services.dialogs->message(st::alreadyOpen.in(lang).arg(QDir::toNativeSeparators(folder)),
+                                    MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
+        return false;
+    };
+    const QString programFolder = m_services.folders->programFolder();
+    QString reason;
+    switch (probeFolder(programFolder, &reason)) {
+    case Probe::Usable:
+        m_folder = programFolder;
+        return true;
+    case Probe::InUse:
+        return alreadyOpen(programFolder);
+    case Probe::Unusable:
+        break;
+    }
+    const QString dataPath = QDir::toNativeSeparators(DataFile::pathIn(programFolder));
+    const QString fallback = m_services.folders->userDataFolder();
+    QString fallbackReason;
+    switch (probeFolder(fallback, &fallbackReason)) {
+    case Probe::Usable:
+        m_services.dialogs->message(
+            st::folderUnusable.in(lang).arg(dataPath, reason, QDir::toNativeSeparators(fallback)),
+            MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
+        m_folder = fallback;
+        return true;
+    case Probe::InUse:
+        return alreadyOpen(fallback);
+    case Probe::Unusable:
+        break;
+    }
+    // Neither folder can hold the file: the program still opens, and closing tells the user
+    // that the incident could not be written.
+    m_services.dialogs->message(st::noFolderAtAll.in(lang).arg(dataPath, reason), MsgIcon::Critical,
+                                MsgButtons::Ok, QStringLiteral("Morvex"));
+    m_folder = programFolder;
+    return true;
+}
+
+bool Arranque_FRM::start() {
+    if (!chooseFolder()) return false;
+    SettingsStore& settings = *m_services.settings;
+    const bool wasCastellano = readSetting(settings, setting::LenguajeOpcion) == QLatin1String("Castellano");
+    m_labelPasword->setText(readSetting(settings, setting::Sorvekhijo));
+    Cargar_Valores();
+    closeItself(wasCastellano);
+    return true;
+}
+
+void Arranque_FRM::Cargar_Valores() {
+    const Lang lang = m_labelPasword->text() == QLatin1String("Castellano") ? Lang::Spanish : Lang::Catalan;
+    if (!m_host) m_host = std::make_unique<MDI_Morvex>();
+    m_editor = new IncidentEditor(lang, m_services);
+    QMdiSubWindow* sub = m_host->addEditor(m_editor);
+    m_editor->load(m_folder);
+    sub->resize(m_editor->size());
+    m_host->show();
+    sub->show();
+    m_host->area()->setActiveSubWindow(sub);
+    m_editor->activate();
+}
+
+void Arranque_FRM::closeItself(bool wasCastellano) {
+    SettingsStore& settings = *m_services.settings;
+    writeSetting(settings, setting::Sorvekhijo, m_labelPasword->text());
+    writeSetting(settings, setting::LenguajeOpcion,
+                 wasCastellano ? QStringLiteral("Castellano") : QStringLiteral("Catalán"));
+    close();
+}
+
+} // namespace morvex

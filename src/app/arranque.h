@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/services.h"
+
+#include <QLockFile>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+namespace morvex {
+
+class IncidentEditor;
+class MDI_Morvex;
+
+// The start-up window: never shown. It picks the folder the program's files live in, reads the
+// stored language, opens the editor of that language inside the host window and closes itself.
+class Arranque_FRM : public QWidget {
+    Q_OBJECT
+public:
+    explicit Arranque_FRM(const Services& services, QWidget* parent = nullptr);
+    ~Arranque_FRM() override;
+
+    // The whole start-up. False when the program must end at once (another copy is open on the
+    // same folder); nothing was touched then.
+    bool start();
+
+    MDI_Morvex* host() const { return m_host.get(); }
+    IncidentEditor* editor() const { return m_editor; }
+    // The folder in use for the data file, the INI files and the pictures.
+    QString dataFolder() const { return m_folder; }
+
+    // Shows the Spanish editor when Label_Pasword holds exactly "Castellano", otherwise the
+    // Catalan one.
+    void Cargar_Valores();
+
+private:
+    enum class Probe { Usable, InUse, Unusable };
+    Probe probeFolder(const QString& folder, QString* reason);
+    bool chooseFolder();
+    void closeItself(bool wasCastellano);
+
+    Services m_services;
+    QLabel* m_labelPasword;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<MDI_Morvex> m_host;
+    IncidentEditor* m_editor = nullptr;
+    QString m_folder;
+};
+
+} // namespace morvex

@@ -1,0 +1,73 @@
+#pragma once
+
+// Every value the program keeps in the per-user settings store, in one table: application,
+// section, key and the default a read falls back on. Readers and writers go through these
+// entries only, so a key is spelt in one place.
+
+#include <QDateTime>
+#include <QString>
+
+namespace morvex {
+
+class SettingsStore;
+
+struct SettingSpec {
+    // nullptr: the application named after the program file (its name without extension).
+    const char* application;
+    const char* section;
+    const char* key;
+    const char* defaultValue;
+};
+
+namespace setting {
+// Language of the next start: "Castellano" opens the Spanish editor, anything else the Catalan one.
+inline constexpr SettingSpec Sorvekhijo{"Sorvek", "Pasword", "Sorvekhijo", ""};
+inline constexpr SettingSpec RatioCastellano{"Sorvek", "Configuracion", "RatioCastellano", "1"};
+inline constexpr SettingSpec RatioCatalan{"Sorvek", "Configuracion", "RatioCatalan", "0"};
+// Completed runs, decimal.
+inline constexpr SettingSpec NumTimes{"Sorvek", "Contador_Morvex", "NumTimes", "0"};
+// Close of the last run; the default is "now" (an empty default here, resolved by readLastTime).
+inline constexpr SettingSpec LastTime{"Sorvek", "Contador_Morvex", "LastTime", ""};
+// Which language's buttons the about window and the date picker show.
+inline constexpr SettingSpec Button1{"Sorvek", "CambiarTIPO", "Button1", "True"};
+inline constexpr SettingSpec Button2{"Sorvek", "CambiarTIPO", "Button2", "False"};
+inline constexpr SettingSpec Select{"Sorvek", "CambiarTIPO", "Select", "True"};
+inline constexpr SettingSpec Close{"Sorvek", "CambiarTIPO", "Close", "True"};
+inline constexpr SettingSpec Selecion{"Sorvek", "CambiarTIPO", "Selecion", "False"};
+inline constexpr SettingSpec Cerrar{"Sorvek", "CambiarTIPO", "Cerrar", "False"};
+// Title of the date picker.
+inline constexpr SettingSpec IdiomaCaption{"Sorvek", "Idioma", "Caption", "Aun no Guardado en el REGEDIT"};
+// Kept under the program file's name: "Castellano" or "Catalán".
+inline constexpr SettingSpec LenguajeOpcion{nullptr, "Sorvek", "LenguajeOpcion", "Castellano"};
+
+// Addresses and names the program shows or opens; configuration values with our defaults.
+inline constexpr SettingSpec MakerWebAddress{"Sorvek", "Enlaces", "MakerWebAddress",
+                                             "https://www.example.com/morvex/"};
+inline constexpr SettingSpec HelpAddressSpanish{"Sorvek", "Enlaces", "HelpAddressSpanish",
+                                                "https://www.example.com/morvex/ayuda/"};
+inline constexpr SettingSpec HelpAddressCatalan{"Sorvek", "Enlaces", "HelpAddressCatalan",
+                                                "https://www.example.com/morvex/ajuda/"};
+inline constexpr SettingSpec CoordinatesPage{"Sorvek", "Enlaces", "CoordinatesPage",
+                                             "https://www.openstreetmap.org/"};
+inline constexpr SettingSpec ReportResponsibleName{"Sorvek", "Informe", "ReportResponsibleName",
+                                                   "Grupo de Trabajo INGENIERÍA Pelnor"};
+inline constexpr SettingSpec ReportContactMail{"Sorvek", "Informe", "ReportContactMail",
+                                               "incidencias@example.com"};
+} // namespace setting
+
+// The application name of an entry (resolving the program file's name).
+QString settingApplication(const SettingSpec& spec);
+
+QString readSetting(const SettingsStore& store, const SettingSpec& spec);
+bool readSettingBool(const SettingsStore& store, const SettingSpec& spec);
+bool writeSetting(SettingsStore& store, const SettingSpec& spec, const QString& value);
+bool writeSettingBool(SettingsStore& store, const SettingSpec& spec, bool value);
+
+// "NumTimes": a stored text that is not a whole number reads as 0.
+int readNumTimes(const SettingsStore& store);
+// "LastTime" in the one format this program writes (kLastTimeFormat); anything else reads as now.
+inline constexpr const char* kLastTimeFormat = "dd/MM/yyyy HH:mm:ss";
+QDateTime readLastTime(const SettingsStore& store, const QDateTime& now);
+QString formatLastTime(const QDateTime& time);
+
+} // namespace morvex

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "lang/lang.h"
+#include "platform/services.h"
+#include "record/data_file.h"
+#include "record/incident_record.h"
+
+#include <QWidget>
+
+class QTimer;
+
+namespace morvex {
+
+// The incident form, Qor_Emp_Castellano_FRM or Qor_Emp_Catalan_FRM: one class, two languages
+// that differ in their texts only. Controls are found by their names (objectName).
+class IncidentEditor : public QWidget {
+    Q_OBJECT
+public:
+    IncidentEditor(Lang lang, const Services& services, QWidget* parent = nullptr);
+    ~IncidentEditor() override;
+
+    Lang lang() const { return m_lang; }
+    const Services& services() const { return m_services; }
+    static QString variantName(Lang lang);
+
+    template <class T = QWidget> T* control(const QString& name) const { return findChild<T*>(name); }
+
+    // ---- form: controls and the record -----------------------------------------------------
+
+    // The editor's own record: all NUL until the data file is read.
+    IncidentRecord& record() { return m_record; }
+    const IncidentRecord& record() const { return m_record; }
+
+    // Each of the 118 controls behind a record field into the record (padded, truncated).
+    void recordFromControls();
+    // Each field into its control, leading and trailing spaces stripped; a damaged check field
+    // leaves its box as it was.
+    void controlsFromRecord();
+
+    // Sizes the background picture box to the editor and paints its gradient.
+    void paintBackground();
+
+    // ---- modes -------------------------------------------------------------------------------
+
+    int modoEdicion() const { return m_modoEdicion; }
+    void Fijar_Modo(int modo);
+    void Activar_Checks();
+    void Desactivar_Checks();
+    // Click of ComAnular: leaves editing.
+    void leaveEditing();
+
+    // ---- lifecycle: load, activation, the data file, close -----------------------------------
+
+    // The editor's load, in order: panels, language buttons, run counter and first run,
+    // viewing mode, data file, background, print button caption. dataFolder is the folder the
+    // data and INI files live in.
+    void load(const QString& dataFolder);
+    // Which main button shows: Modificar when a measurement date is set, Empezar otherwise.
+    void activate();
+
+    // Controls into the record, record 1 written. False with the system's reason on failure.
+    bool Guardar_Registro(QString* error = nullptr);
+    // Record 1 read into the record and the controls; the size label set.
+    bool Leer_Registro(QString* error = nullptr);
+
+    DataFile& dataFile() { return m_dataFile; }
+    QString dataFolder() const { return m_dataFolder; }
+
+    // The close request. Returns whether the window may close (the program may also have been
+    // ended at once through the ProgramEnd service).
+    bool closeRequest();
+
+    // The language choice of the option buttons (also run when the load sets a button on).
+    void chooseSpanish();
+    void chooseCatalan();
+
+    // The run counter of this run and the previous run's date.
+    int runCount() const { return m_runCount; }
+    QDateTime previousRun() const { return m_previousRun; }
+
+    // The clock label's tick.
+    void tmrHora_Timer();
+
+Q_SIGNALS:
+    // The host window's title after a language choice.
+    void hostTitleChanged(const QString& title);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void buildForm();
+    QString variantBackgroundName() const;
+    void storeRunCounter();
+    bool writeRecordAtClose();
+    void writeFirstRunSection();
+
+    Lang m_lang;
+    Services m_services;
+    IncidentRecord m_record;
+    DataFile m_dataFile;
+    QString m_dataFolder;
+    int m_modoEdicion = 0;
+    int m_runCount = 0;
+    QDateTime m_previousRun;
+    bool m_closeHandled = false;
+};
+
+} // namespace morvex

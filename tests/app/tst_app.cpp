@@ -1,0 +1,366 @@
+#include "app/arranque.h"
+#include "app/mdi_morvex.h"
+#include "app/settings_catalogue.h"
+#include "editor/incident_editor.h"
+#include "record/data_file.h"
+#include "test_services.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace morvex;
+
+namespace {
+
+QString stored(const test::TestServices& ts, const SettingSpec& spec) {
+    // A value that was never written reads as this marker.
+    return ts.settings->read(settingApplication(spec), QString::fromUtf8(spec.section),
+                             QString::fromUtf8(spec.key), QStringLiteral("<missing>"));
+}
+
+void store(test::TestServices& ts, const SettingSpec& spec, const QString& value) {
+    QVERIFY(writeSetting(*ts.settings, spec, value));
+}
+
+QString dataPath(const test::TestServices& ts) {
+    return DataFile::pathIn(ts.folders->program);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Run {
+    explicit Run(test::TestServices& ts) : startup(ts.services()) { started = startup.start(); }
+    IncidentEditor* editor() const { return startup.editor(); }
+    template <class T> T* control(const char* name) const {
+        return editor()->control<T>(QString::fromLatin1(name));
+    }
+    void close() { startup.host()->close(); }
+    Arranque_FRM startup;
+    bool started = false;
+};
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstStartWithAnEmptyStore();
+    void secondStart();
+    void languageWord_data();
+    void languageWord();
+    void choosingSpanishInTheCatalanEditor();
+    void counterGoesOnFrom41();
+    void unreadableCounterValues_data();
+    void unreadableCounterValues();
+    void secondRecordIsKept();
+    void answeringNoInEditingStoresOnlyTheCounter();
+    void failedWriteAtCloseIsReportedAndCanBeRetried();
+    void unusableProgramFolderFallsBackToTheUserFolder();
+    void secondCopyOnTheSameFolderTouchesNothing();
+    void hostWindow();
+};
+
+void TestApp::firstStartWithAnEmptyStore() {
+    test::TestServices ts;
+    Run run(ts);
+    QVERIFY(run.started);
+    QCOMPARE(run.editor()->objectName(), QStringLiteral("Qor_Emp_Catalan_FRM"));
+
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    const MessageBoxRequest greeting = ts.dialogs.shown.first();
+    QCOMPARE(greeting.title, QStringLiteral("Morvex"));
+    QCOMPARE(greeting.icon, MsgIcon::Information);
+    QCOMPARE(greeting.text, QStringLiteral("Aquesta és la primera vegada que s'arrenca el Morvex.\n\n"
+                                           "Per començar a treballar pressiona el botó començar."));
+
+    QVERIFY(!run.control<QRadioButton>("Option_castellano")->isEnabled());
+    QVERIFY(!run.control<QRadioButton>("Option_catalan")->isEnabled());
+    QVERIFY(run.control<QRadioButton>("Option_catalan")->isChecked());
+    QVERIFY(!run.control<QCheckBox>("Check(3)")->isEnabled());
+    QCOMPARE(run.control<QLabel>("lblRegistro")->text(), QString());
+    QCOMPARE(run.control<QLabel>("lblBD")->text(), QString());
+    QCOMPARE(run.startup.host()->windowTitle(),
+             QStringLiteral("Grup de Treball  Pelnor  ENGINYERIA    { Morvex }   Ver.  1.2.4"));
+
+    // The data file exists, empty, until the close writes record 1.
+    QCOMPARE(QFileInfo(dataPath(ts)).size(), 0);
+    QCOMPARE(stored(ts, setting::Sorvekhijo), QString()); // written back as read
+    // The program-file setting had nothing stored: its default "Castellano" is written back.
+    QCOMPARE(stored(ts, setting::LenguajeOpcion), QStringLiteral("Castellano"));
+
+    run.close();
+    QCOMPARE(QFileInfo(dataPath(ts)).size(), 4564);
+    QCOMPARE(stored(ts, setting::NumTimes), QStringLiteral("1"));
+    QCOMPARE(stored(ts, setting::RatioCatalan), QStringLiteral("True"));
+    QCOMPARE(stored(ts, setting::RatioCastellano), QStringLiteral("False"));
+    QCOMPARE(stored(ts, setting::Sorvekhijo), QString());
+    for (const SettingSpec* s : {&setting::Button2, &setting::Selecion, &setting::Cerrar})
+        QCOMPARE(stored(ts, *s), QStringLiteral("True"));
+    for (const SettingSpec* s : {&setting::Button1, &setting::Select, &setting::Close})
+        QCOMPARE(stored(ts, *s), QStringLiteral("False"));
+    QCOMPARE(stored(ts, setting::IdiomaCaption),
+             QStringLiteral("Posa la data en la qual es va fer el mesurament"));
+    QCOMPARE(stored(ts, setting::LastTime), QStringLiteral("05/03/2012 10:30:00"));
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    QCOMPARE(ts.programEnd.calls, 0);
+}
+
+void TestApp::secondStart() {
+    test::TestServices ts;
+    { Run(ts).close(); }
+    ts.dialogs.shown.clear();
+    ts.clock.time = QDateTime(QDate(2012, 3, 6), QTime(9, 0, 0));
+
+    QString wordDuringLoad;
+    Run run(ts);
+    QCOMPARE(run.editor()->objectName(), QStringLiteral("Qor_Emp_Catalan_FRM"));
+    QVERIFY(ts.dialogs.shown.isEmpty());
+    QCOMPARE(run.control<QLabel>("lblRegistro")->text(), QStringLiteral("Morvex obert 2 vegades"));
+    QCOMPARE(run.control<QLabel>("lblRegistro")->toolTip(),
+             QStringLiteral("El Morvex va ser obert per última vegada el  05/03/2012 10:30:00"));
+    QVERIFY(run.control<QRadioButton>("Option_castellano")->isEnabled());
+    QVERIFY(run.control<QRadioButton>("Option_catalan")->isEnabled());
+    // The load stored "Castalan"; the start-up wrote back what it had read.
+    QCOMPARE(run.control<QLabel>("Label_Pasword")->text(), QStringLiteral("Castalan"));
+    QCOMPARE(stored(ts, setting::Sorvekhijo), QString());
+    run.close();
+    QCOMPARE(stored(ts, setting::NumTimes), QStringLiteral("2"));
+    QCOMPARE(stored(ts, setting::LastTime), QStringLiteral("06/03/2012 09:00:00"));
+}
+
+void TestApp::languageWord_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("editor");
+    QTest::newRow("Castellano") << "Castellano"
+                                << "Qor_Emp_Castellano_FRM";
+    QTest::newRow("lower case") << "castellano"
+                                << "Qor_Emp_Catalan_FRM";
+    QTest::newRow("trailing blank") << "Castellano "
+                                    << "Qor_Emp_Catalan_FRM";
+    QTest::newRow("Castalan") << "Castalan"
+                              << "Qor_Emp_Catalan_FRM";
+}
+
+void TestApp::languageWord() {
+    QFETCH(QString, word);
+    QFETCH(QString, editor);
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    store(ts, setting::Sorvekhijo, word);
+    Run run(ts);
+    QCOMPARE(run.editor()->objectName(), editor);
+    QCOMPARE(stored(ts, setting::Sorvekhijo), word);
+}
+
+void TestApp::choosingSpanishInTheCatalanEditor() {
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("5"));
+    store(ts, setting::RatioCatalan, QStringLiteral("True"));
+    store(ts, setting::RatioCastellano, QStringLiteral("False"));
+    {
+        Run run(ts);
+        QCOMPARE(run.editor()->objectName(), QStringLiteral("Qor_Emp_Catalan_FRM"));
+        QCOMPARE(run.startup.host()->windowTitle(),
+                 QStringLiteral("Grup de Treball  Pelnor  ENGINYERIA    { Morvex }   Ver.  1.2.4"));
+        QTest::mouseClick(run.control<QRadioButton>("Option_castellano"), Qt::LeftButton);
+        QCOMPARE(run.startup.host()->windowTitle(),
+                 QStringLiteral("Grupo de Trabajo INGENIERÍA Pelnor    { Morvex }   Ver.  1.2.4"));
+        QCOMPARE(run.editor()->objectName(), QStringLiteral("Qor_Emp_Catalan_FRM"));
+        QCOMPARE(stored(ts, setting::Sorvekhijo), QStringLiteral("Castellano"));
+        QCOMPARE(stored(ts, setting::Select), QStringLiteral("True"));
+        QCOMPARE(stored(ts, setting::Selecion), QStringLiteral("False"));
+        QCOMPARE(stored(ts, setting::IdiomaCaption),
+                 QStringLiteral("Pon la fecha en la que se hizo la medición"));
+        QCOMPARE(stored(ts, setting::RatioCastellano), QStringLiteral("True"));
+        QCOMPARE(stored(ts, setting::RatioCatalan), QStringLiteral("False"));
+        run.close();
+    }
+    Run next(ts);
+    QCOMPARE(next.editor()->objectName(), QStringLiteral("Qor_Emp_Castellano_FRM"));
+    QVERIFY(next.control<QRadioButton>("Option_castellano")->isChecked());
+    QVERIFY(!next.control<QRadioButton>("Option_catalan")->isChecked());
+}
+
+void TestApp::counterGoesOnFrom41() {
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("41"));
+    store(ts, setting::Sorvekhijo, QStringLiteral("Castellano"));
+    Run run(ts);
+    QCOMPARE(run.control<QLabel>("lblRegistro")->text(), QStringLiteral("Morvex abierto 42 veces"));
+    run.close();
+    QCOMPARE(stored(ts, setting::NumTimes), QStringLiteral("42"));
+}
+
+void TestApp::unreadableCounterValues_data() {
+    QTest::addColumn<QString>("numTimes");
+    QTest::addColumn<QString>("lastTime");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("not a number") << "muchas"
+                                  << "01/02/2011 08:00:00"
+                                  << ""
+                                  << "";
+    QTest::newRow("not a date") << "7"
+                                << "ayer"
+                                << "Morvex obert 8 vegades"
+                                << "El Morvex va ser obert per última vegada el  05/03/2012 10:30:00";
+}
+
+void TestApp::unreadableCounterValues() {
+    QFETCH(QString, numTimes);
+    QFETCH(QString, lastTime);
+    QFETCH(QString, label);
+    QFETCH(QString, tooltip);
+    test::TestServices ts;
+    store(ts, setting::NumTimes, numTimes);
+    store(ts, setting::LastTime, lastTime);
+    Run run(ts);
+    // A count that is not a number reads as 0: this is a first start again.
+    QCOMPARE(run.editor()->runCount(), label.isEmpty() ? 1 : 8);
+    QCOMPARE(ts.dialogs.shown.size(), label.isEmpty() ? 1 : 0);
+    QCOMPARE(run.control<QLabel>("lblRegistro")->text(), label);
+    QCOMPARE(run.control<QLabel>("lblRegistro")->toolTip(), tooltip);
+}
+
+void TestApp::secondRecordIsKept() {
+    test::TestServices ts;
+    IncidentRecord first = IncidentRecord::blankForm();
+    first.setField(fieldIndexOfKey("Instaladora_empresa"), QStringLiteral("Antenas Martí"));
+    const QByteArray second(4564, '\x7F');
+    {
+        QFile f(dataPath(ts));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(first.bytes() + second);
+    }
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    Run run(ts);
+    QCOMPARE(run.control<QLabel>("lblBD")->text(), QStringLiteral("9128 bytes"));
+    QVERIFY(!run.control<QCheckBox>("Check(0)")->isEnabled());
+    run.close();
+    const QByteArray after = fileBytes(dataPath(ts));
+    QCOMPARE(after.size(), 9128);
+    QCOMPARE(after.mid(4564), second);
+    QCOMPARE(IncidentRecord::fromBytes(after).value(fieldIndexOfKey("Instaladora_empresa")),
+             QStringLiteral("Antenas Martí"));
+}
+
+void TestApp::answeringNoInEditingStoresOnlyTheCounter() {
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    store(ts, setting::Sorvekhijo, QStringLiteral("Castellano"));
+    Run run(ts);
+    run.editor()->Fijar_Modo(1);
+    ts.dialogs.script = {MsgAnswer::No};
+    run.close();
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    const MessageBoxRequest q = ts.dialogs.shown.first();
+    QCOMPARE(q.title, QStringLiteral("Se han realizado cambios sin guardar"));
+    QCOMPARE(q.buttons, MsgButtons::YesNo);
+    QCOMPARE(q.icon, MsgIcon::None);
+    QCOMPARE(q.text, QStringLiteral(
+                         "No se puede salir en modo de edición sin antes guardar los cambios realizados."
+                         "\r\n\r\n\r\n                    ¿Quieres guardar ahora los cambios realizados?"));
+    QCOMPARE(ts.programEnd.calls, 1);
+    QCOMPARE(stored(ts, setting::NumTimes), QStringLiteral("4"));
+    QCOMPARE(QFileInfo(dataPath(ts)).size(), 0); // nothing written
+}
+
+void TestApp::failedWriteAtCloseIsReportedAndCanBeRetried() {
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    store(ts, setting::Sorvekhijo, QStringLiteral("Castellano"));
+    Run run(ts);
+    QVERIFY(ts.dialogs.shown.isEmpty());
+    // Files may grow to 100 bytes only, as on a full disk: the record cannot be written.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ts.dialogs.script = {MsgAnswer::Retry, MsgAnswer::Cancel};
+    ts.dialogs.onShow = [&](const MessageBoxRequest&) {
+        if (ts.dialogs.shown.size() == 2) setrlimit(RLIMIT_FSIZE, &saved);
+    };
+    run.close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    QCOMPARE(ts.dialogs.shown.size(), 2);
+    for (const MessageBoxRequest& box : ts.dialogs.shown) {
+        QCOMPARE(box.buttons, MsgButtons::RetryCancel);
+        QCOMPARE(box.icon, MsgIcon::Critical);
+        QCOMPARE(box.title, QStringLiteral("No se ha podido guardar la incidencia"));
+        QVERIFY2(box.text.contains(dataPath(ts)), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("File too large")), qPrintable(box.text));
+    }
+    // Giving up lets the close go on.
+    QCOMPARE(stored(ts, setting::NumTimes), QStringLiteral("4"));
+}
+
+void TestApp::unusableProgramFolderFallsBackToTheUserFolder() {
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    // A folder where the data file should be: the file cannot be opened.
+    QVERIFY(QDir().mkpath(dataPath(ts)));
+    Run run(ts);
+    QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    const QString text = ts.dialogs.shown.first().text;
+    QVERIFY2(text.contains(dataPath(ts)), qPrintable(text));
+    QVERIFY2(text.contains(ts.folders->userData), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("No es pot fer servir l'arxiu de dades")), qPrintable(text));
+    QCOMPARE(run.editor()->dataFolder(), ts.folders->userData);
+    run.close();
+    QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
+}
+
+void TestApp::secondCopyOnTheSameFolderTouchesNothing() {
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    Run first(ts);
+    QVERIFY(first.started);
+    const QString settingsFile = ts.settings->folder() + QStringLiteral("/Sorvek.ini");
+    const QByteArray settingsBefore = fileBytes(settingsFile);
+    const QDateTime settingsTime = QFileInfo(settingsFile).lastModified();
+
+    Run second(ts);
+    QVERIFY(!second.started);
+    QVERIFY(!second.editor());
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    QVERIFY(ts.dialogs.shown.first().text.contains(QStringLiteral("El Morvex ja està obert a la carpeta")));
+    QVERIFY(ts.dialogs.shown.first().text.contains(ts.folders->program));
+    QCOMPARE(fileBytes(settingsFile), settingsBefore);
+    QCOMPARE(QFileInfo(settingsFile).lastModified(), settingsTime);
+    QCOMPARE(QFileInfo(dataPath(ts)).size(), 0);
+
+    first.close();
+    QCOMPARE(QFileInfo(dataPath(ts)).size(), 4564);
+}
+
+void TestApp::hostWindow() {
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    store(ts, setting::Sorvekhijo, QStringLiteral("Castellano"));
+    Run run(ts);
+    MDI_Morvex* host = run.startup.host();
+    QVERIFY(host->isVisible());
+    QCOMPARE(host->size(), QSize(1205, 662));
+    QCOMPARE(host->windowTitle(),
+             QStringLiteral("Grupo de Trabajo INGENIERÍA Pelnor    { Morvex }   Ver.  1.2.4"));
+    QCOMPARE(run.editor()->width(), 1199);
+    QCOMPARE(run.editor()->height(), 655);
+    QVERIFY(run.editor()->isVisible());
+    // Not started: Empezar shows.
+    QVERIFY(run.control<QWidget>("Com_nuevo")->isVisible());
+    QVERIFY(!run.control<QWidget>("ComModificar")->isVisible());
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"
