@@ -181,7 +181,10 @@ bool IniDocument::save(const QString& path, QString* error) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
     const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size()) {
+    // Flush before committing: commit() looks only at errors of write(), and a small file is
+    // still in QFileDevice's buffer then, so a disk that fails on flushing would go unnoticed
+    // and the short file would replace the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return fail(why);
