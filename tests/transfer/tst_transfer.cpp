@@ -85,98 +85,47 @@ void TestTransfer::readingRules_data() {
     QTest::addColumn<QString>("expected");
 
     const QString nul = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
-    QTest::newRow("plain") << "Alpha"
-                           << "Plain"
-                           << "value";
-    QTest::newRow("section name in other case") << "ALPHA"
-                                                << "Plain"
-                                                << "value";
-    QTest::newRow("key name in other case") << "alpha"
-                                            << "pLAIN"
-                                            << "value";
-    QTest::newRow("blanks around the asked names") << " Alpha\t"
-                                                   << "  Plain "
-                                                   << "value";
-    QTest::newRow("blanks around key and value") << "Alpha"
-                                                 << "Padded"
-                                                 << "spaced out";
-    QTest::newRow("tabs around key and value") << "Alpha"
-                                               << "Tabbed"
-                                               << "x";
-    QTest::newRow("double quotes removed") << "Alpha"
-                                           << "Double"
-                                           << "quoted";
-    QTest::newRow("single quotes removed") << "Alpha"
-                                           << "Single"
-                                           << "single";
-    QTest::newRow("blanks inside quotes kept") << "Alpha"
-                                               << "Inner"
-                                               << "  kept  ";
-    QTest::newRow("leading quote alone kept") << "Alpha"
-                                              << "Half"
-                                              << "\"half";
-    QTest::newRow("quotes that do not match kept") << "Alpha"
-                                                   << "Mixed"
-                                                   << "\"mixed'";
-    QTest::newRow("one quote kept") << "Alpha"
-                                    << "Lone"
-                                    << "\"";
-    QTest::newRow("quotes inside kept") << "Alpha"
-                                        << "Middle"
-                                        << "say \"hi\"";
-    QTest::newRow("equals sign in the value") << "Alpha"
-                                              << "Equals"
-                                              << "a=b";
-    QTest::newRow("empty value is not the default") << "Alpha"
-                                                    << "Empty"
-                                                    << "";
-    QTest::newRow("comment line") << "Alpha"
-                                  << "Commented" << kDefault;
-    QTest::newRow("comment line asked with its ;") << "Alpha"
-                                                   << ";Commented" << kDefault;
-    QTest::newRow("indented comment line") << "Alpha"
-                                           << "Indented" << kDefault;
-    QTest::newRow("line without equals sign") << "Alpha"
-                                              << "NoEquals" << kDefault;
-    QTest::newRow("first of duplicate keys") << "Alpha"
-                                             << "Dup"
-                                             << "first";
-    QTest::newRow("escaped line breaks") << "Alpha"
-                                         << "Escaped"
-                                         << "two\r\nlines";
-    QTest::newRow("unknown escape read as written") << "Alpha"
-                                                    << "Path"
-                                                    << "C:\\temp";
-    QTest::newRow("unescaped inner quotes read as written") << "Alpha"
-                                                            << "Quoted"
-                                                            << "say \"hi\"";
-    QTest::newRow("backslashes of a bare value kept") << "Alpha"
-                                                      << "Backslashes"
-                                                      << "C:\\\\server";
-    QTest::newRow("NUL byte in a value") << "Alpha"
-                                         << "Nul" << nul;
-    QTest::newRow("code page characters") << "Alpha"
-                                          << "Latin" << QStringLiteral("Señal €");
-    QTest::newRow("entry before any section") << "Alpha"
-                                              << "Orphan" << kDefault;
-    QTest::newRow("blanks inside brackets, LF line ends") << "Spaced"
-                                                          << "Key"
-                                                          << "lf";
-    QTest::newRow("section with enye in other case, lone CR line ends")
-        << QStringLiteral("UBICACION_SEÑALRECIBE") << "sorvek"
-        << "enye";
-    QTest::newRow("header without ] opens no section")
-        << QStringLiteral("Ubicacion_SeñalRecibe") << "InBroken"
-        << "stays";
-    QTest::newRow("key only in a later duplicate section") << "Alpha"
-                                                           << "OnlyInDuplicate" << kDefault;
-    QTest::newRow("section after a duplicate") << "Beta"
-                                               << "Key"
-                                               << "beta";
-    QTest::newRow("missing section") << "Gamma"
-                                     << "Key" << kDefault;
-    QTest::newRow("missing key") << "Beta"
-                                 << "Nope" << kDefault;
+    const QString none = kDefault;
+    auto row = [](const char* name, const QString& section, const QString& key, const QString& expected) {
+        QTest::newRow(name) << section << key << expected;
+    };
+    // clang-format off
+    row("plain",                                 "Alpha",  "Plain",           "value");
+    row("section name in other case",            "ALPHA",  "Plain",           "value");
+    row("key name in other case",                "alpha",  "pLAIN",           "value");
+    row("blanks around the asked names",         " Alpha\t", "  Plain ",      "value");
+    row("blanks around key and value",           "Alpha",  "Padded",          "spaced out");
+    row("tabs around key and value",             "Alpha",  "Tabbed",          "x");
+    row("double quotes removed",                 "Alpha",  "Double",          "quoted");
+    row("single quotes removed",                 "Alpha",  "Single",          "single");
+    row("blanks inside quotes kept",             "Alpha",  "Inner",           "  kept  ");
+    row("leading quote alone kept",              "Alpha",  "Half",            "\"half");
+    row("quotes that do not match kept",         "Alpha",  "Mixed",           "\"mixed'");
+    row("one quote kept",                        "Alpha",  "Lone",            "\"");
+    row("quotes inside kept",                    "Alpha",  "Middle",          "say \"hi\"");
+    row("equals sign in the value",              "Alpha",  "Equals",          "a=b");
+    row("empty value is not the default",        "Alpha",  "Empty",           "");
+    row("comment line",                          "Alpha",  "Commented",       none);
+    row("comment line asked with its ;",         "Alpha",  ";Commented",      none);
+    row("indented comment line",                 "Alpha",  "Indented",        none);
+    row("line without equals sign",              "Alpha",  "NoEquals",        none);
+    row("first of duplicate keys",               "Alpha",  "Dup",             "first");
+    row("escaped line breaks",                   "Alpha",  "Escaped",         "two\r\nlines");
+    row("unknown escape read as written",        "Alpha",  "Path",            "C:\\temp");
+    row("unescaped inner quotes read as written", "Alpha", "Quoted",          "say \"hi\"");
+    row("backslashes of a bare value kept",      "Alpha",  "Backslashes",     "C:\\\\server");
+    row("NUL byte in a value",                   "Alpha",  "Nul",             nul);
+    row("code page characters",                  "Alpha",  "Latin",           QStringLiteral("Señal €"));
+    row("entry before any section",              "Alpha",  "Orphan",          none);
+    row("blanks inside brackets, LF line ends",  "Spaced", "Key",             "lf");
+    row("section with enye in other case, lone CR line ends",
+                                                 QStringLiteral("UBICACION_SEÑALRECIBE"), "sorvek", "enye");
+    row("header without ] opens no section",     QStringLiteral("Ubicacion_SeñalRecibe"), "InBroken", "stays");
+    row("key only in a later duplicate section", "Alpha",  "OnlyInDuplicate", none);
+    row("section after a duplicate",             "Beta",   "Key",             "beta");
+    row("missing section",                       "Gamma",  "Key",             none);
+    row("missing key",                           "Beta",   "Nope",            none);
+    // clang-format on
 }
 
 void TestTransfer::readingRules() {
@@ -332,39 +281,28 @@ void TestTransfer::losslessValues_data() {
     QTest::newRow("multi-line comment with leading blanks")
         << QStringLiteral("  Antena orientada\r\n  hacia el repetidor\r\nSin señal")
         << QStringLiteral("\"  Antena orientada\\r\\n  hacia el repetidor\\r\\nSin señal\"");
-    QTest::newRow("trailing blank") << "abc "
-                                    << "\"abc \"";
-    QTest::newRow("leading tab") << "\tabc"
-                                 << "\"\tabc\"";
-    QTest::newRow("only blanks") << "   "
-                                 << "\"   \"";
-    QTest::newRow("in double quotes") << "\"x\""
-                                      << "\"\\\"x\\\"\"";
-    QTest::newRow("in single quotes") << "'x'"
-                                      << "\"'x'\"";
-    QTest::newRow("just two quotes") << "\"\""
-                                     << "\"\\\"\\\"\"";
-    QTest::newRow("looks escaped, in quotes") << "\"\\n\""
-                                              << "\"\\\"\\\\n\\\"\"";
-    QTest::newRow("backslash and LF") << "a\\b\n"
-                                      << "\"a\\\\b\\n\"";
-    QTest::newRow("lone CR") << "a\rb"
-                             << "\"a\\rb\"";
-    QTest::newRow("bare path") << "C:\\Morvex\\datos"
-                               << "C:\\Morvex\\datos";
-    QTest::newRow("bare with escapes inside") << "a\\\"b\\n"
-                                              << "a\\\"b\\n";
-    QTest::newRow("bare with inner quotes") << "say \"hi\""
-                                            << "say \"hi\"";
-    QTest::newRow("bare leading quote") << "\"half"
-                                        << "\"half";
-    QTest::newRow("bare single quote") << "'"
-                                       << "'";
-    QTest::newRow("bare code page text") << QStringLiteral("Señal €") << QStringLiteral("Señal €");
-    QTest::newRow("bare empty") << ""
-                                << "";
-    QTest::newRow("bare date") << "05/03/2012"
-                               << "05/03/2012";
+    auto row = [](const char* name, const QString& value, const QString& onDisk) {
+        QTest::newRow(name) << value << onDisk;
+    };
+    // clang-format off
+    row("trailing blank",            "abc ",              "\"abc \"");
+    row("leading tab",               "\tabc",             "\"\tabc\"");
+    row("only blanks",               "   ",               "\"   \"");
+    row("in double quotes",          "\"x\"",             "\"\\\"x\\\"\"");
+    row("in single quotes",          "'x'",               "\"'x'\"");
+    row("just two quotes",           "\"\"",              "\"\\\"\\\"\"");
+    row("looks escaped, in quotes",  "\"\\n\"",           "\"\\\"\\\\n\\\"\"");
+    row("backslash and LF",          "a\\b\n",            "\"a\\\\b\\n\"");
+    row("lone CR",                   "a\rb",              "\"a\\rb\"");
+    row("bare path",                 "C:\\Morvex\\datos", "C:\\Morvex\\datos");
+    row("bare with escapes inside",  "a\\\"b\\n",         "a\\\"b\\n");
+    row("bare with inner quotes",    "say \"hi\"",        "say \"hi\"");
+    row("bare leading quote",        "\"half",            "\"half");
+    row("bare single quote",         "'",                 "'");
+    row("bare code page text",       QStringLiteral("Señal €"), QStringLiteral("Señal €"));
+    row("bare empty",                "",                  "");
+    row("bare date",                 "05/03/2012",        "05/03/2012");
+    // clang-format on
 }
 
 // What is stored comes back exactly, bare whenever the profile rules allow it.
