@@ -71,7 +71,8 @@ public:
 
     // Reads the file into this document. A missing file gives an empty document and true, as
     // the profile functions treat it; false (with the document emptied) when the file exists
-    // but cannot be read: a folder, no read permission, larger than kMaxFileSize.
+    // but cannot be read: a folder, no read permission, larger than kMaxFileSize. After a
+    // false, do not save the document over that file: it would replace what could not be read.
     bool load(const QString& path, QString* error = nullptr);
     // Writes the whole document atomically. False when the file is read-only, its folder is
     // missing or not writable, or writing fails midway; the old file is then left as it was.

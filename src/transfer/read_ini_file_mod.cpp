@@ -18,6 +18,16 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
 
 } // namespace ReadIniFile_MOD
 
+bool writeIniValues(const QString& file, const QList<IniValue>& values) {
+    IniDocument doc;
+    // A file that exists but cannot be read must not be replaced by one holding only these values.
+    if (!doc.load(file)) return false;
+    bool all = true;
+    for (const IniValue& v : values)
+        all = doc.setValue(v.section, v.key, v.value) && all;
+    return doc.save(file) && all;
+}
+
 bool writeIniSection(const QString& file, const QString& section, const QList<IniEntry>& entries) {
     IniDocument doc;
     return doc.load(file) && doc.replaceSection(section, entries) && doc.save(file);

@@ -35,6 +35,16 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
 
 } // namespace ReadIniFile_MOD
 
+// Many values with one read and one write, in the given order; the file ends up as the same
+// WriteIniValue calls made one by one would leave it. A value whose names cannot be written is
+// left out and the others are still written. True when the file was written with every value.
+struct IniValue {
+    QString section;
+    QString key;
+    QString value;
+};
+bool writeIniValues(const QString& file, const QList<IniValue>& values);
+
 // Replaces the whole section's entries (creating the file or the section as needed) and leaves
 // every other section as it was. True when the file was written.
 bool writeIniSection(const QString& file, const QString& section, const QList<IniEntry>& entries);

@@ -344,8 +344,16 @@ void TestTransfer::manyValuesInOneWriteMatchOneByOne() {
         QVERIFY(doc.setValue(section, u"Sorvek", value));
     QVERIFY(doc.save(batch));
 
+    const QString helper = path(QStringLiteral("helper.ini"));
+    writeAll(helper, before);
+    QList<IniValue> list;
+    for (const auto& [section, value] : values)
+        list.append({section, QStringLiteral("Sorvek"), value});
+    QVERIFY(writeIniValues(helper, list));
+
     const QByteArray written = readAll(batch);
     QCOMPARE(written, readAll(oneByOne));
+    QCOMPARE(readAll(helper), written);
     QVERIFY(onlyCrLf(written));
     QVERIFY(written.startsWith("[PrimeraVEZ]\r\nNuevo=StartINI\r\n; a mano\r\n[seccion_60]\r\nSorvek="));
 
@@ -399,6 +407,9 @@ void TestTransfer::invalidNamesAreRefused() {
     QVERIFY(!WriteIniValue(path(), section, key, "v"));
     QVERIFY(!writeIniSection(path(), section, {{key, "v"}}));
     QCOMPARE(readAll(path()), before);
+    // Many at once: the bad one is left out, the others are written.
+    QVERIFY(!writeIniValues(path(), {{section, key, "v"}, {"S", "K", "2"}}));
+    QCOMPARE(readAll(path()), QByteArray("[S]\r\nK=2\r\n"));
 }
 
 void TestTransfer::failedWriteLeavesTheOldFile() {
@@ -461,6 +472,7 @@ void TestTransfer::unwritableTargets() {
 
     QVERIFY(!WriteIniValue(file, "S", "K", "new"));
     QVERIFY(!writeFirstRunSection(file));
+    QVERIFY(!writeIniValues(file, {{"S", "K", "new"}}));
     QCOMPARE(ReadIniValue(file, "S", "K", kDefault), readBack);
     QFileInfo after(file);
     QCOMPARE(after.exists() ? after.size() : -1, sizeBefore);
