@@ -7,8 +7,10 @@
 #include "platform/settings_store.h"
 #include "record/data_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -113,6 +115,10 @@ bool Arranque_FRM::start() {
 
 void Arranque_FRM::Cargar_Valores() {
     const Lang lang = m_labelPasword->text() == QLatin1String("Castellano") ? Lang::Spanish : Lang::Catalan;
+    // The toolkit's own words (the buttons of the message boxes: Sí/No) in the editor's language.
+    if (m_toolkitTexts.load(lang == Lang::Spanish ? QStringLiteral("qtbase_es") : QStringLiteral("qtbase_ca"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&m_toolkitTexts);
     if (!m_host) m_host = std::make_unique<MDI_Morvex>();
     m_editor = new IncidentEditor(lang, m_services);
     QMdiSubWindow* sub = m_host->addEditor(m_editor);

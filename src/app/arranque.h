@@ -3,6 +3,7 @@
 #include "platform/services.h"
 
 #include <QLockFile>
+#include <QTranslator>
 #include <QWidget>
 
 #include <memory>
@@ -44,6 +45,7 @@ private:
     Services m_services;
     QLabel* m_labelPasword;
     std::unique_ptr<QLockFile> m_lock;
+    QTranslator m_toolkitTexts;
     std::unique_ptr<MDI_Morvex> m_host;
     IncidentEditor* m_editor = nullptr;
     QString m_folder;

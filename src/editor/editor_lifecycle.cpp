@@ -7,8 +7,10 @@
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
+#include "transfer/read_ini_file_mod.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -169,7 +171,13 @@ void IncidentEditor::tmrHora_Timer() {
         ->setText(m_services.clock->now().time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-void IncidentEditor::writeFirstRunSection() {}
+// The first run's mark in both INI files. Nothing reads it back; a file that cannot be written
+// is left as it was.
+void IncidentEditor::writeFirstRunSection() {
+    const QDir folder(m_dataFolder);
+    morvex::writeFirstRunSection(folder.filePath(QString::fromLatin1(kStartIniName)));
+    morvex::writeFirstRunSection(folder.filePath(QString::fromLatin1(kEdicionIniName)));
+}
 
 void IncidentEditor::storeRunCounter() {
     SettingsStore& settings = *m_services.settings;

@@ -4,6 +4,7 @@
 #include "editor/incident_editor.h"
 #include "record/data_file.h"
 #include "test_services.h"
+#include "transfer/read_ini_file_mod.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -89,6 +90,13 @@ void TestApp::firstStartWithAnEmptyStore() {
     QCOMPARE(run.control<QLabel>("lblBD")->text(), QString());
     QCOMPARE(run.startup.host()->windowTitle(),
              QStringLiteral("Grup de Treball  Pelnor  ENGINYERIA    { Morvex }   Ver.  1.2.4"));
+
+    for (const char* ini : {"Start.ini", "Edicion.ini"}) {
+        const QString path = QDir(ts.folders->program).filePath(QString::fromLatin1(ini));
+        QCOMPARE(
+            ReadIniFile_MOD::ReadIniValue(path, QStringLiteral("PrimeraVEZ"), QStringLiteral("Nuevo"), {}),
+            QStringLiteral("StartINI"));
+    }
 
     // The data file exists, empty, until the close writes record 1.
     QCOMPARE(QFileInfo(dataPath(ts)).size(), 0);

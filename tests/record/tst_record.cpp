@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace morvex;
 
 namespace {
@@ -280,12 +283,26 @@ void TestRecord::writeLeavesFurtherRecordsAlone() {
 }
 
 void TestRecord::writeFailureIsReported() {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) QSKIP("needs /dev/full");
+    QTemporaryDir dir;
+    const QString path = DataFile::pathIn(dir.path());
     DataFile file;
-    QVERIFY(file.open(QStringLiteral("/dev/full")));
+    QVERIFY(file.open(path));
+    // Files may grow to 100 bytes only, as on a disk that fills up during the write.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    QVERIFY(!file.writeRecord1(IncidentRecord::blankForm(), &error));
-    QVERIFY2(!error.isEmpty(), "the system's reason is given");
+    const bool written = file.writeRecord1(IncidentRecord::blankForm(), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QStringLiteral("File too large")), qPrintable(error));
+    // Not open at all: reported too.
+    DataFile closed;
+    QVERIFY(!closed.writeRecord1(IncidentRecord::blankForm(), &error));
+    QVERIFY(!error.isEmpty());
 }
 
 void TestRecord::toolShowsWhatItWrote() {
