@@ -49,20 +49,17 @@ QString IncidentEditor::variantName(Lang lang) {
 }
 
 void IncidentEditor::chooseSpanish() {
-    auto* castellano = control<QRadioButton>(QStringLiteral("Option_castellano"));
-    auto* catalan = control<QRadioButton>(QStringLiteral("Option_catalan"));
-    const LanguageChoice c =
-        chooseLanguage(Lang::Spanish, *m_services.settings, castellano->isChecked(), catalan->isChecked());
-    control<QLabel>(QStringLiteral("Label_Pasword"))->setText(c.labelPasword);
-    control<QLabel>(QStringLiteral("Label_idioma"))->setText(c.labelIdioma);
-    Q_EMIT hostTitleChanged(c.hostTitle);
+    runLanguageChoice(Lang::Spanish);
 }
 
 void IncidentEditor::chooseCatalan() {
-    auto* castellano = control<QRadioButton>(QStringLiteral("Option_castellano"));
-    auto* catalan = control<QRadioButton>(QStringLiteral("Option_catalan"));
-    const LanguageChoice c =
-        chooseLanguage(Lang::Catalan, *m_services.settings, castellano->isChecked(), catalan->isChecked());
+    runLanguageChoice(Lang::Catalan);
+}
+
+void IncidentEditor::runLanguageChoice(Lang chosen) {
+    const LanguageChoice c = chooseLanguage(
+        chosen, *m_services.settings, control<QRadioButton>(QStringLiteral("Option_castellano"))->isChecked(),
+        control<QRadioButton>(QStringLiteral("Option_catalan"))->isChecked());
     control<QLabel>(QStringLiteral("Label_Pasword"))->setText(c.labelPasword);
     control<QLabel>(QStringLiteral("Label_idioma"))->setText(c.labelIdioma);
     Q_EMIT hostTitleChanged(c.hostTitle);

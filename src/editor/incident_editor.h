@@ -95,6 +95,7 @@ private:
     void storeRunCounter();
     bool writeRecordAtClose();
     void writeFirstRunSection();
+    void runLanguageChoice(Lang chosen);
 
     Lang m_lang;
     Services m_services;

@@ -6,13 +6,12 @@
 #include "test_services.h"
 #include "transfer/read_ini_file_mod.h"
 
+#include "file_size_limit.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <QtTest>
 
 using namespace morvex;
 
@@ -288,18 +287,15 @@ void TestApp::failedWriteAtCloseIsReportedAndCanBeRetried() {
     Run run(ts);
     QVERIFY(ts.dialogs.shown.isEmpty());
     // Files may grow to 100 bytes only, as on a full disk: the record cannot be written.
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    if (!test::FileSizeLimit::available()) QSKIP("needs a per-process file size limit");
+    test::FileSizeLimit limit(100);
+    QVERIFY(limit.active());
     ts.dialogs.script = {MsgAnswer::Retry, MsgAnswer::Cancel};
+    // The settings written after the user gives up must not hit the limit.
     ts.dialogs.onShow = [&](const MessageBoxRequest&) {
-        if (ts.dialogs.shown.size() == 2) setrlimit(RLIMIT_FSIZE, &saved);
+        if (ts.dialogs.shown.size() == 2) limit.lift();
     };
     run.close();
-    setrlimit(RLIMIT_FSIZE, &saved);
     QCOMPARE(ts.dialogs.shown.size(), 2);
     for (const MessageBoxRequest& box : ts.dialogs.shown) {
         QCOMPARE(box.buttons, MsgButtons::RetryCancel);

@@ -2,11 +2,10 @@
 #include "record/incident_record.h"
 #include "record/record_commands.h"
 
+#include "file_size_limit.h"
 #include <QTemporaryDir>
-#include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <QtTest>
 
 using namespace morvex;
 
@@ -288,15 +287,12 @@ void TestRecord::writeFailureIsReported() {
     DataFile file;
     QVERIFY(file.open(path));
     // Files may grow to 100 bytes only, as on a disk that fills up during the write.
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    if (!test::FileSizeLimit::available()) QSKIP("needs a per-process file size limit");
+    test::FileSizeLimit limit(100);
+    QVERIFY(limit.active());
     QString error;
     const bool written = file.writeRecord1(IncidentRecord::blankForm(), &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    limit.lift();
     QVERIFY(!written);
     QVERIFY2(error.contains(QStringLiteral("File too large")), qPrintable(error));
     // Not open at all: reported too.

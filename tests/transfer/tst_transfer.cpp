@@ -2,15 +2,15 @@
 #include "transfer/ini_document.h"
 #include "transfer/read_ini_file_mod.h"
 
+#include "file_size_limit.h"
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
 #endif
 
 using namespace morvex;
@@ -413,29 +413,20 @@ void TestTransfer::invalidNamesAreRefused() {
 }
 
 void TestTransfer::failedWriteLeavesTheOldFile() {
-#ifdef Q_OS_LINUX
+    if (!test::FileSizeLimit::available()) QSKIP("needs a per-process file size limit");
     const QByteArray before = "[Tecnicos_Comentario]\r\nSorvek=antes\r\n";
     writeAll(path(), before);
-    // Files of this process may not grow past 1 KiB: the new file fails while being written,
-    // whoever runs the test.
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    // Files of this process may not grow past 1 KiB: the new file fails while being written.
+    test::FileSizeLimit limit(1024);
+    QVERIFY(limit.active());
     const bool written = WriteIniValue(path(), "Tecnicos_Comentario", "Sorvek", QString(4000, u'x'));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.lift();
 
     QVERIFY(!written);
     QCOMPARE(readAll(path()), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Edicion.ini")});
     QVERIFY(WriteIniValue(path(), "Tecnicos_Comentario", "Sorvek", QString(4000, u'x')));
-#else
-    QSKIP("needs a per-process file size limit");
-#endif
 }
 
 void TestTransfer::unwritableTargets_data() {
