@@ -24,29 +24,33 @@ DrawingBox::DrawingBox(const QString& name, QColor background, QWidget* parent)
     m_image.fill(m_background);
 }
 
-void DrawingBox::resizeEvent(QResizeEvent*) {
-    if (m_image.size() == size()) return;
+void DrawingBox::fitImage() {
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (m_image.size() == wanted) return;
     // Keeps what was drawn where the box still reaches.
-    QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    grown.fill(m_background);
-    QPainter p(&grown);
+    QImage fitted(wanted, QImage::Format_RGB32);
+    fitted.fill(m_background);
+    QPainter p(&fitted);
     p.drawImage(0, 0, m_image);
     p.end();
-    m_image = grown;
+    m_image = fitted;
 }
 
 void DrawingBox::clear() {
+    fitImage();
     m_image.fill(m_background);
     update();
 }
 
 void DrawingBox::fillBox(double x1, double y1, double x2, double y2, QColor color) {
+    fitImage();
     QPainter p(&m_image);
     p.fillRect(QRect(QPoint(px(x1), px(y1)), QPoint(px(x2) - 1, px(y2) - 1)), color);
     update();
 }
 
 void DrawingBox::line(double x1, double y1, double x2, double y2, QColor color) {
+    fitImage();
     QPainter p(&m_image);
     p.setPen(QPen(color, 1));
     p.drawLine(px(x1), px(y1), px(x2), px(y2));
@@ -54,6 +58,7 @@ void DrawingBox::line(double x1, double y1, double x2, double y2, QColor color) 
 }
 
 void DrawingBox::text(double x, double y, const QString& text, const QFont& font, QColor color) {
+    fitImage();
     QPainter p(&m_image);
     p.setFont(font);
     p.setPen(color);
@@ -71,6 +76,7 @@ double DrawingBox::textHeight(const QFont& font) const {
 }
 
 void DrawingBox::paintEvent(QPaintEvent*) {
+    fitImage();
     QPainter p(this);
     p.drawImage(0, 0, m_image);
 }

@@ -37,12 +37,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The image follows the box's size (a hidden box gets no resize events).
+    void fitImage();
+
     QColor m_background;
     QImage m_image;
 };
