@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -95,11 +96,11 @@ QString runPicker(TestServices& ts, const std::function<void(Calendario_FRM&)>& 
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* form = qobject_cast<Calendario_FRM*>(QApplication::activeModalWidget());
+        QPointer<Calendario_FRM> form = qobject_cast<Calendario_FRM*>(QApplication::activeModalWidget());
         if (!form || !form->isVisible()) return;
         poll.stop();
         act(*form);
-        if (form->isVisible()) form->reject();
+        if (form && form->isVisible()) form->reject();
     });
     poll.start();
     return calendarProcs_MOD::GetCalendarDate(ts.services(), top, left, host, screen);
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void pickerOpensNextToTheAnchor_data();
     void pickerOpensNextToTheAnchor();
     void dateRequestOpensThePickerOnTheHostsScreen();
+    void closingTheHostTakesThePickerAlong();
     void settingsChooseButtonsAndTitle_data();
     void settingsChooseButtonsAndTitle();
     void todayBlinks();
@@ -492,6 +494,24 @@ void TestCalendar::dateRequestOpensThePickerOnTheHostsScreen() {
     QCOMPARE(request(top, 3000), QStringLiteral("19/03/2012"));
     QCOMPARE(owner, &host);
     QCOMPARE(shownAt, QPoint(twipsToPixels(3140), twipsToPixels(top + 60 - 3855)));
+}
+
+void TestCalendar::closingTheHostTakesThePickerAlong() {
+    TestServices ts;
+    auto* host = new QWidget;
+    host->show();
+    QPointer<Calendario_FRM> picker;
+    const QString date = runPicker(
+        ts,
+        [&](Calendario_FRM& form) {
+            picker = &form;
+            QCOMPARE(form.parentWidget(), host);
+            pressCell(form, 1, 2);
+            delete host;
+        },
+        3000, 5000, kScreen, host);
+    QCOMPARE(date, QString());
+    QVERIFY(picker.isNull());
 }
 
 void TestCalendar::settingsChooseButtonsAndTitle_data() {
