@@ -50,7 +50,7 @@ constexpr int kBlinkInterval = 900;
 const char* const kLeftMark = "XXX";
 
 // Fonts in points at 96 dots per inch, as pixel sizes so that they keep the layout's scale.
-QFont vbFont(const char* family, double points, bool bold) {
+QFont layoutFont(const char* family, double points, bool bold) {
     QFont f(QString::fromUtf8(family));
     f.setPixelSize(roundHalfEven(points * 96.0 / 72.0));
     f.setBold(bold);
@@ -97,13 +97,13 @@ void Calendario_FRM::build() {
     setColour(this, QPalette::Window, kBackground);
 
     m_lblHeader = placed(new QLabel(this), kLblHeader);
-    m_lblHeader->setFont(vbFont("Arial", 8.25, false));
+    m_lblHeader->setFont(layoutFont("Arial", 8.25, false));
     setColour(m_lblHeader, QPalette::WindowText, kNavy);
 
     auto makeList = [this](const Place& place) {
         auto* box = placed(new QComboBox(this), place);
         box->setEditable(false);
-        box->setFont(vbFont("Tahoma", 8.25, true));
+        box->setFont(layoutFont("Tahoma", 8.25, true));
         setColour(box, QPalette::Base, Qt::white);
         setColour(box, QPalette::Button, Qt::white);
         return box;
@@ -112,23 +112,23 @@ void Calendario_FRM::build() {
     m_cboYear = makeList(kCboYear);
 
     m_F = placed(new QLineEdit(QStringLiteral("2003"), this), kF);
-    m_F->setFont(vbFont("Arial", 8.25, true));
+    m_F->setFont(layoutFont("Arial", 8.25, true));
     setColour(m_F, QPalette::Base, Qt::white);
     m_F->installEventFilter(this);
 
     m_picCal = placed(new DrawingBox(QString(), Qt::white, this), kPicCal);
-    m_picCal->setFont(vbFont("Tahoma", 9.75, false));
+    m_picCal->setFont(layoutFont("Tahoma", 9.75, false));
     m_picCal->onPress = [this](Qt::MouseButton, double x, double y) { pressGrid(x, y); };
 
     m_picMover = new DrawingBox(QStringLiteral("picMover"), kMoverBackground, this);
-    m_picMover->setFont(vbFont("Tahoma", 9.75, true));
+    m_picMover->setFont(layoutFont("Tahoma", 9.75, true));
     m_picMover->hide();
     m_picMover->onDoubleClick = [this] { acceptChosen(); };
     m_picMover->onRelease = [this](Qt::MouseButton, double, double) { releaseMover(); };
 
     m_Label1 = placed(new QLabel(this), kLabel1);
     m_Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_Label1->setFont(vbFont("Arial", 9.75, true));
+    m_Label1->setFont(layoutFont("Arial", 9.75, true));
     setColour(m_Label1, QPalette::WindowText, kNavy);
 
     const QString face = QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; }"
@@ -138,7 +138,7 @@ void Calendario_FRM::build() {
                                   kButtonFace.darker(115).name(), QColor(128, 128, 128).name());
     auto makeButton = [&](const Place& place, const QString& caption, void (Calendario_FRM::*handler)()) {
         auto* button = placed(new QPushButton(caption, this), place);
-        button->setFont(vbFont("Arial", 9.75, false));
+        button->setFont(layoutFont("Arial", 9.75, false));
         button->setStyleSheet(face);
         button->setAutoDefault(false);
         button->hide();
