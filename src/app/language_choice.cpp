@@ -1,6 +1,7 @@
 #include "app/language_choice.h"
 
 #include "app/settings_catalogue.h"
+#include "lang/calendar_texts.h"
 #include "platform/settings_store.h"
 #include "platform/version.h"
 
@@ -33,8 +34,7 @@ LanguageChoice chooseLanguage(Lang chosen, SettingsStore& store, bool castellano
     writeSettingBool(store, setting::Close, spanish);
     writeSettingBool(store, setting::Selecion, !spanish);
     writeSettingBool(store, setting::Cerrar, !spanish);
-    c.labelIdioma = spanish ? QStringLiteral("Pon la fecha en la que se hizo la medición")
-                            : QStringLiteral("Posa la data en la qual es va fer el mesurament");
+    c.labelIdioma = calendar_texts::kTitle.in(chosen);
     writeSetting(store, setting::IdiomaCaption, c.labelIdioma);
     c.hostTitle = hostTitleFor(chosen);
     return c;
