@@ -1,6 +1,7 @@
 #include "app/arranque.h"
 #include "app/mdi_morvex.h"
 #include "app/settings_catalogue.h"
+#include "calendar/calendar_settings.h"
 #include "editor/incident_editor.h"
 #include "record/data_file.h"
 #include "test_services.h"
@@ -188,6 +189,10 @@ void TestApp::choosingSpanishInTheCatalanEditor() {
                  QStringLiteral("Pon la fecha en la que se hizo la medición"));
         QCOMPARE(stored(ts, setting::RatioCastellano), QStringLiteral("True"));
         QCOMPARE(stored(ts, setting::RatioCatalan), QStringLiteral("False"));
+        // A date picker opened now shows the Spanish buttons and title.
+        const CalendarLook look = readCalendarLook(ts.settings.get());
+        QVERIFY(look.selectVisible && look.closeVisible && !look.selecionVisible && !look.cerrarVisible);
+        QCOMPARE(look.title, QStringLiteral("Pon la fecha en la que se hizo la medición"));
         run.close();
     }
     Run next(ts);
