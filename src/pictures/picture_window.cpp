@@ -3,7 +3,7 @@
 #include "lang/pictures_texts.h"
 #include "pictures/picture_archive.h"
 #include "pictures/picture_extractor.h"
-#include "pictures/picture_settings.h"
+#include "app/settings_catalogue.h"
 #include "pictures/picture_viewer.h"
 #include "platform/twips.h"
 #include "platform/version.h"
@@ -226,7 +226,7 @@ void PictureWindow::buildBrowser() {
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(twipsRect(14280, 240, 3210, 2085));
     logo->setPixmap(makeLogo(logo->size()));
-    logo->setToolTip(makerWebAddress(*m_services.settings));
+    logo->setToolTip(readSetting(*m_services.settings, setting::MakerWebAddress));
     logo->setCursor(Qt::WaitCursor);
     logo->onClick = [this] { openMakerAddress(); };
     m_logo = logo;
@@ -368,7 +368,7 @@ void PictureWindow::extractPictures() {
 }
 
 void PictureWindow::openMakerAddress() {
-    m_services.shell->openUrl(makerWebAddress(*m_services.settings));
+    m_services.shell->openUrl(readSetting(*m_services.settings, setting::MakerWebAddress));
 }
 
 } // namespace morvex::pictures

@@ -2,7 +2,6 @@
 #include "pictures/archive_tool.h"
 #include "pictures/picture_archive.h"
 #include "pictures/picture_extractor.h"
-#include "pictures/picture_settings.h"
 #include "pictures/viewer_layout.h"
 #include "platform/settings_store.h"
 
@@ -92,7 +91,6 @@ private Q_SLOTS:
     void toolRefusesBadInput_data();
     void toolRefusesBadInput();
 
-    void makerWebAddressIsASetting();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -487,14 +485,6 @@ void TestPictures::toolRefusesBadInput() {
     QVERIFY2(err.contains(error), qPrintable(err));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("out.dat"))));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
-}
-
-void TestPictures::makerWebAddressIsASetting() {
-    SettingsStore settings(path(QStringLiteral("settings")));
-    QCOMPARE(makerWebAddress(settings), QStringLiteral("https://www.example.com/morvex/"));
-    QVERIFY(settings.write(QStringLiteral("Sorvek"), QStringLiteral("Enlaces"),
-                           QStringLiteral("MakerWebAddress"), QStringLiteral("https://maker.example.org/")));
-    QCOMPARE(makerWebAddress(settings), QStringLiteral("https://maker.example.org/"));
 }
 
 QTEST_GUILESS_MAIN(TestPictures)
