@@ -3,7 +3,9 @@
 #include "gradient/picture_box.h"
 
 #include <QApplication>
-#include <QPainter>
+#include <QImage>
+
+#include <cstdlib>
 #include <QPalette>
 
 namespace morvex {
@@ -12,6 +14,33 @@ namespace {
 
 QColor toQColor(Colour32 c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// A one-pixel line from `from` up to but not including `to` (as a pen's move-to and line-to
+// draw it), clipped pixel by pixel: parallel lines one pixel apart then tile the area without
+// gaps, which clipping the line's ends first would not guarantee.
+void plotLine(QImage& image, GradientPoint from, GradientPoint to, QRgb colour) {
+    const int dx = std::abs(to.x - from.x);
+    const int dy = -std::abs(to.y - from.y);
+    const int sx = from.x < to.x ? 1 : -1;
+    const int sy = from.y < to.y ? 1 : -1;
+    int err = dx + dy;
+    int x = from.x;
+    int y = from.y;
+    const int w = image.width();
+    const int h = image.height();
+    while (x != to.x || y != to.y) {
+        if (x >= 0 && y >= 0 && x < w && y < h) reinterpret_cast<QRgb*>(image.scanLine(y))[x] = colour;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
 }
 
 } // namespace
@@ -24,14 +53,9 @@ bool drawGradient(const CGradient& gradient, PictureBox& box) {
     if (lines.empty()) return false;
     const bool updates = box.updatesEnabled();
     box.setUpdatesEnabled(false);
-    {
-        QPainter p(&box.canvas());
-        p.setRenderHint(QPainter::Antialiasing, false);
-        for (const GradientLine& line : lines) {
-            p.setPen(QPen(toQColor(line.colour), 1));
-            p.drawLine(line.from.x, line.from.y, line.to.x, line.to.y);
-        }
-    }
+    QImage& canvas = box.canvas();
+    for (const GradientLine& line : lines)
+        plotLine(canvas, line.from, line.to, toQColor(line.colour).rgb());
     box.setUpdatesEnabled(updates);
     box.update();
     return true;
