@@ -95,8 +95,12 @@ void LimitedLineEdit::pasteLimited() {
 
 QMenu* LimitedLineEdit::createLimitedContextMenu() {
     QMenu* menu = createStandardContextMenu();
+    // The standard menu's paste is the entry that shows the paste shortcut.
+    const QString pasteHint =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
+        if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(pasteHint)) {
+            action->setObjectName(QStringLiteral("edit-paste"));
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, &LimitedLineEdit::pasteLimited);
         }

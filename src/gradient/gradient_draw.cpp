@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QImage>
 
-#include <cstdlib>
 #include <QPalette>
+#include <cstdlib>
 
 namespace morvex {
 
