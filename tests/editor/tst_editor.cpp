@@ -362,7 +362,10 @@ void TstEditor::textsComeFromTheTables() {
         else {
             auto* combo = qobject_cast<QComboBox*>(w);
             QVERIFY(combo);
-            QCOMPARE(combo->count(), control == QLatin1String("Com_digana8") ? 45 : combo->count());
+            const QMap<QString, int> counts{{"Com_digana2", 10}, {"Com_digana3", 10}, {"Com_digana5", 8},
+                                            {"Com_digana6", 6},  {"Com_digana7", 2},  {"Com_digana9", 2},
+                                            {"Com_digana4", 9},  {"Com_digana8", 45}};
+            QCOMPARE(combo->count(), counts.value(control, 10));
             QCOMPARE(combo->itemText(what.toInt() - 1), expected);
         }
     }
