@@ -88,6 +88,8 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // The background follows the editor's size and is painted again.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildForm();

@@ -1,0 +1,370 @@
+#include "editor/editor_controls.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
+
+namespace morvex {
+
+namespace {
+
+// A typed character that goes into the text (not a control key such as Backspace or Ctrl+A).
+bool isTypedText(const QKeyEvent* e) {
+    const QString t = e->text();
+    if (t.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); });
+}
+
+bool isLineBreakKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+// Line breaks of any origin as the one '\n' the box holds.
+QString normaliseBreaks(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// The longest start of `text` whose stored length fits `room`.
+QString fitStored(const QString& text, int room) {
+    int used = 0;
+    int n = 0;
+    for (; n < text.size(); ++n) {
+        const int cost = text.at(n) == QLatin1Char('\n') ? 2 : 1;
+        if (used + cost > room) break;
+        used += cost;
+    }
+    return text.left(n);
+}
+
+// Draws a check box or option button with its indicator at the right edge and its caption
+// left-aligned in the rest.
+void paintCaptionLeft(QAbstractButton* button, QStyle::PrimitiveElement indicator,
+                      QStyle::SubElement indicatorRect, const QStyleOptionButton& base) {
+    QStylePainter p(button);
+    QStyleOptionButton opt = base;
+    const QRect ind = button->style()->subElementRect(indicatorRect, &opt, button);
+    QRect box(0, 0, ind.width(), ind.height());
+    box.moveTopRight(QPoint(button->rect().right(), (button->height() - ind.height()) / 2));
+    opt.rect = box;
+    p.drawPrimitive(indicator, opt);
+    const QRect textRect = button->rect().adjusted(0, 0, -ind.width() - 3, 0);
+    p.drawItemText(textRect, Qt::AlignLeft | Qt::AlignVCenter, button->palette(), button->isEnabled(),
+                   button->text(), QPalette::WindowText);
+    if (button->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(button);
+        focus.rect = p.fontMetrics().boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter, button->text());
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+} // namespace
+
+// ---- LimitedLineEdit --------------------------------------------------------------------------
+
+LimitedLineEdit::LimitedLineEdit(int limit, QWidget* parent) : QLineEdit(parent), m_limit(limit) {
+    setAcceptDrops(false);
+}
+
+int LimitedLineEdit::room() const {
+    if (m_limit < 0) return std::numeric_limits<int>::max();
+    return m_limit - (int(text().size()) - int(selectedText().size()));
+}
+
+void LimitedLineEdit::pasteLimited() {
+    if (isReadOnly()) return;
+    const QString clip = QGuiApplication::clipboard()->text();
+    const int r = room();
+    if (r <= 0 && !hasSelectedText()) return;
+    insert(clip.left(std::max(0, r)));
+}
+
+QMenu* LimitedLineEdit::createLimitedContextMenu() {
+    QMenu* menu = createStandardContextMenu();
+    // The standard menu's paste is the entry that shows the paste shortcut.
+    const QString pasteHint =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(pasteHint)) {
+            action->setObjectName(QStringLiteral("edit-paste"));
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &LimitedLineEdit::pasteLimited);
+        }
+    }
+    return menu;
+}
+
+void LimitedLineEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createLimitedContextMenu();
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
+    if (m_limit >= 0) {
+        if (event->matches(QKeySequence::Paste)) {
+            pasteLimited();
+            event->accept();
+            return;
+        }
+        if (isTypedText(event) && room() < event->text().size()) {
+            const int r = room();
+            if (r > 0) insert(event->text().left(r));
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void LimitedLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const int r = room();
+    if (m_limit >= 0 && event->commitString().size() > r) {
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(event->commitString().left(std::max(0, r)), event->replacementStart(),
+                            event->replacementLength());
+        QLineEdit::inputMethodEvent(&cut);
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+// ---- LimitedTextEdit --------------------------------------------------------------------------
+
+LimitedTextEdit::LimitedTextEdit(int limit, QWidget* parent) : QPlainTextEdit(parent), m_limit(limit) {
+    setTabChangesFocus(true);
+}
+
+int LimitedTextEdit::storedLength(const QString& text) {
+    return int(text.size() + text.count(QLatin1Char('\n')));
+}
+
+int LimitedTextEdit::room() const {
+    if (m_limit < 0) return std::numeric_limits<int>::max();
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    selected.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return m_limit - (storedLength(toPlainText()) - storedLength(selected));
+}
+
+void LimitedTextEdit::keyPressEvent(QKeyEvent* event) {
+    if (m_limit >= 0) {
+        const int needed = isLineBreakKey(event) ? 2 : isTypedText(event) ? int(event->text().size()) : 0;
+        if (needed > 0 && needed > room()) {
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void LimitedTextEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (m_limit >= 0 && !event->commitString().isEmpty()) {
+        const QString fitted = fitStored(normaliseBreaks(event->commitString()), std::max(0, room()));
+        if (fitted != event->commitString()) {
+            QInputMethodEvent cut(event->preeditString(), event->attributes());
+            cut.setCommitString(fitted, event->replacementStart(), event->replacementLength());
+            QPlainTextEdit::inputMethodEvent(&cut);
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
+    if (m_limit < 0 || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const QString fitted = fitStored(normaliseBreaks(source->text()), std::max(0, room()));
+    textCursor().insertText(fitted);
+    ensureCursorVisible();
+}
+
+// ---- ChoiceBox ---------------------------------------------------------------------------------
+
+ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    setMaxVisibleItems(12);
+    setCurrentIndex(-1);
+    setEditText(QString());
+}
+
+void ChoiceBox::setChoices(const QStringList& items) {
+    const QString text = currentText();
+    clear();
+    addItems(items);
+    // Adding items to an empty box would choose the first one.
+    setCurrentIndex(-1);
+    setEditText(text);
+}
+
+// ---- TriStateCheck ------------------------------------------------------------------------------
+
+TriStateCheck::TriStateCheck(bool captionLeft, QWidget* parent)
+    : QCheckBox(parent), m_captionLeft(captionLeft) {
+    setTristate(true);
+    setCheckState(Qt::PartiallyChecked);
+}
+
+void TriStateCheck::nextCheckState() {
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void TriStateCheck::paintEvent(QPaintEvent* event) {
+    if (!m_captionLeft) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    paintCaptionLeft(this, QStyle::PE_IndicatorCheckBox, QStyle::SE_CheckBoxIndicator, opt);
+}
+
+bool TriStateCheck::hitButton(const QPoint& pos) const {
+    return m_captionLeft ? rect().contains(pos) : QCheckBox::hitButton(pos);
+}
+
+// ---- RightMarkOption ----------------------------------------------------------------------------
+
+RightMarkOption::RightMarkOption(QWidget* parent) : QRadioButton(parent) {}
+
+void RightMarkOption::paintEvent(QPaintEvent*) {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    paintCaptionLeft(this, QStyle::PE_IndicatorRadioButton, QStyle::SE_RadioButtonIndicator, opt);
+}
+
+bool RightMarkOption::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+// ---- MarkerButton -------------------------------------------------------------------------------
+
+MarkerButton::MarkerButton(QColor colour, QWidget* parent) : QRadioButton(parent), m_colour(colour) {
+    setAutoExclusive(false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void MarkerButton::setColour(QColor colour) {
+    m_colour = colour;
+    update();
+}
+
+void MarkerButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), m_colour);
+    p.setPen(m_colour.darker(160));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// ---- OutlineShape -------------------------------------------------------------------------------
+
+OutlineShape::OutlineShape(Style style, QColor colour, QWidget* parent)
+    : QWidget(parent), m_style(style), m_colour(colour) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void OutlineShape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QPen pen(m_colour, 1, m_style == Style::Dotted ? Qt::DotLine : Qt::SolidLine);
+    p.setPen(pen);
+    if (m_style == Style::Line)
+        p.drawLine(0, 0, width() - 1, 0);
+    else
+        p.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+// ---- ClickablePicture ----------------------------------------------------------------------------
+
+ClickablePicture::ClickablePicture(QWidget* parent) : QLabel(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+QPixmap closePicture(QSize size) {
+    QPixmap pm(size);
+    pm.fill(QColor(236, 233, 216));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(64, 64, 64), 1));
+    p.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
+    p.setPen(QPen(QColor(192, 0, 0), 2));
+    const QRectF r(3, 3, size.width() - 6, size.height() - 6);
+    p.drawLine(r.topLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomLeft());
+    return pm;
+}
+
+QIcon toolIcon(const QString& name) {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (name == QLatin1String("Com_resolucion")) { // a folder
+        p.setPen(QColor(128, 96, 0));
+        p.setBrush(QColor(255, 210, 80));
+        p.drawRect(QRectF(2.5, 6.5, 15, 10));
+        p.drawRect(QRectF(2.5, 4.5, 6, 2));
+    } else if (name == QLatin1String("Command2")) { // help
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 90, 200));
+        p.drawEllipse(QRectF(1, 1, 18, 18));
+        p.setPen(Qt::white);
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(true);
+        f.setPixelSize(14);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, QStringLiteral("?"));
+    } else if (name == QLatin1String("Com_about")) { // about and online help
+        p.setPen(QColor(0, 100, 0));
+        p.setBrush(QColor(120, 200, 120));
+        p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
+        p.drawLine(QPointF(1.5, 10), QPointF(18.5, 10));
+        p.drawEllipse(QRectF(6, 1.5, 8, 17));
+    } else if (name == QLatin1String("Com_borra_tex")) { // clear: a red cross
+        p.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(5, 5), QPointF(15, 15));
+        p.drawLine(QPointF(15, 5), QPointF(5, 15));
+    } else if (name == QLatin1String("Com_paste")) { // a clipboard
+        p.setPen(QColor(90, 60, 20));
+        p.setBrush(QColor(190, 140, 70));
+        p.drawRect(QRectF(3.5, 3.5, 13, 15));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 6.5, 7, 10));
+        p.setBrush(QColor(160, 160, 160));
+        p.drawRect(QRectF(7.5, 1.5, 5, 3));
+    } else if (name == QLatin1String("Com_copy_directo")) { // two sheets
+        p.setPen(QColor(40, 40, 120));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 2.5, 10, 12));
+        p.drawRect(QRectF(7.5, 5.5, 10, 12));
+        for (int y = 9; y <= 15; y += 3)
+            p.drawLine(QPointF(9.5, y), QPointF(15.5, y));
+    }
+    return QIcon(pm);
+}
+
+} // namespace morvex
