@@ -105,7 +105,8 @@ void TestApp::firstStartWithAnEmptyStore() {
     QCOMPARE(stored(ts, setting::LenguajeOpcion), QStringLiteral("Castellano"));
 
     run.close();
-    QCOMPARE(QFileInfo(dataPath(ts)).size(), 4564);
+    // The untouched form: spaces, "2" in every check field, NUL reserved bytes.
+    QCOMPARE(fileBytes(dataPath(ts)), IncidentRecord::blankForm().bytes());
     QCOMPARE(stored(ts, setting::NumTimes), QStringLiteral("1"));
     QCOMPARE(stored(ts, setting::RatioCatalan), QStringLiteral("True"));
     QCOMPARE(stored(ts, setting::RatioCastellano), QStringLiteral("False"));
