@@ -7,29 +7,29 @@
 
 namespace morvex {
 
-QString settingApplication(const SettingSpec& spec) {
-    if (spec.application) return QString::fromUtf8(spec.application);
+QString settingApplication(const SettingSpec& entry) {
+    if (entry.application) return QString::fromUtf8(entry.application);
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return name.isEmpty() ? QStringLiteral("morvex") : name;
 }
 
-QString readSetting(const SettingsStore& store, const SettingSpec& spec) {
-    return store.read(settingApplication(spec), QString::fromUtf8(spec.section), QString::fromUtf8(spec.key),
-                      QString::fromUtf8(spec.defaultValue));
+QString readSetting(const SettingsStore& store, const SettingSpec& entry) {
+    return store.read(settingApplication(entry), QString::fromUtf8(entry.section), QString::fromUtf8(entry.key),
+                      QString::fromUtf8(entry.defaultValue));
 }
 
-bool readSettingBool(const SettingsStore& store, const SettingSpec& spec) {
-    return store.readBool(settingApplication(spec), QString::fromUtf8(spec.section),
-                          QString::fromUtf8(spec.key), QString::fromUtf8(spec.defaultValue));
+bool readSettingBool(const SettingsStore& store, const SettingSpec& entry) {
+    return store.readBool(settingApplication(entry), QString::fromUtf8(entry.section),
+                          QString::fromUtf8(entry.key), QString::fromUtf8(entry.defaultValue));
 }
 
-bool writeSetting(SettingsStore& store, const SettingSpec& spec, const QString& value) {
-    return store.write(settingApplication(spec), QString::fromUtf8(spec.section), QString::fromUtf8(spec.key),
+bool writeSetting(SettingsStore& store, const SettingSpec& entry, const QString& value) {
+    return store.write(settingApplication(entry), QString::fromUtf8(entry.section), QString::fromUtf8(entry.key),
                        value);
 }
 
-bool writeSettingBool(SettingsStore& store, const SettingSpec& spec, bool value) {
-    return writeSetting(store, spec, SettingsStore::boolText(value));
+bool writeSettingBool(SettingsStore& store, const SettingSpec& entry, bool value) {
+    return writeSetting(store, entry, SettingsStore::boolText(value));
 }
 
 int readNumTimes(const SettingsStore& store) {

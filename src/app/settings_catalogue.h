@@ -56,12 +56,12 @@ inline constexpr SettingSpec ReportContactMail{"Sorvek", "Informe", "ReportConta
 } // namespace setting
 
 // The application name of an entry (resolving the program file's name).
-QString settingApplication(const SettingSpec& spec);
+QString settingApplication(const SettingSpec& entry);
 
-QString readSetting(const SettingsStore& store, const SettingSpec& spec);
-bool readSettingBool(const SettingsStore& store, const SettingSpec& spec);
-bool writeSetting(SettingsStore& store, const SettingSpec& spec, const QString& value);
-bool writeSettingBool(SettingsStore& store, const SettingSpec& spec, bool value);
+QString readSetting(const SettingsStore& store, const SettingSpec& entry);
+bool readSettingBool(const SettingsStore& store, const SettingSpec& entry);
+bool writeSetting(SettingsStore& store, const SettingSpec& entry, const QString& value);
+bool writeSettingBool(SettingsStore& store, const SettingSpec& entry, bool value);
 
 // "NumTimes": a stored text that is not a whole number reads as 0.
 int readNumTimes(const SettingsStore& store);

@@ -288,17 +288,17 @@ std::span<const ColumnSpec> columns() {
     return kColumns;
 }
 
-const char* variantName(const ControlSpec& spec, Lang lang) {
+const char* variantName(const ControlSpec& entry, Lang lang) {
     if (lang == Lang::Catalan) {
-        if (std::strcmp(spec.name, "Image2") == 0) return "ImaCancel";
-        if (std::strcmp(spec.name, "Picture2") == 0) return "Picture1";
+        if (std::strcmp(entry.name, "Image2") == 0) return "ImaCancel";
+        if (std::strcmp(entry.name, "Picture2") == 0) return "Picture1";
     }
-    return spec.name;
+    return entry.name;
 }
 
-Rect variantPlace(const ControlSpec& spec, Lang lang) {
-    if (lang == Lang::Catalan && spec.catalanPlace.left >= 0) return spec.catalanPlace;
-    return spec.place;
+Rect variantPlace(const ControlSpec& entry, Lang lang) {
+    if (lang == Lang::Catalan && entry.catalanPlace.left >= 0) return entry.catalanPlace;
+    return entry.place;
 }
 
 const std::vector<const char*>& focusOrder() {

@@ -78,8 +78,8 @@ std::span<const ControlSpec> controls();
 
 // The name and place of a control as built for one variant: Image2/ImaCancel and
 // Picture2/Picture1 differ by name, a few controls by place.
-const char* variantName(const ControlSpec& spec, Lang lang);
-Rect variantPlace(const ControlSpec& spec, Lang lang);
+const char* variantName(const ControlSpec& entry, Lang lang);
+Rect variantPlace(const ControlSpec& entry, Lang lang);
 
 // The channel grid: the row tops and the eight columns.
 inline constexpr int kRowTop0 = 675;

@@ -246,12 +246,12 @@ void IncidentEditor::buildForm() {
                                                           {"Fram_imprime", layout::Panel::FramImprime},
                                                           {"PictureMovemos", layout::Panel::Help}};
 
-    for (const ControlSpec& spec : layout::controls()) {
-        QWidget* parent = panels.at(spec.panel);
-        QWidget* w = createControl(spec.kind, layout::variantName(spec, m_lang), spec.limit, spec.flags,
-                                   spec.foreground, spec.background, spec.pointSize, parent, m_lang);
-        place(w, layout::variantPlace(spec, m_lang));
-        if (auto it = panelNames.find(spec.name); it != panelNames.end()) panels[it->second] = w;
+    for (const ControlSpec& entry : layout::controls()) {
+        QWidget* parent = panels.at(entry.panel);
+        QWidget* w = createControl(entry.kind, layout::variantName(entry, m_lang), entry.limit, entry.flags,
+                                   entry.foreground, entry.background, entry.pointSize, parent, m_lang);
+        place(w, layout::variantPlace(entry, m_lang));
+        if (auto it = panelNames.find(entry.name); it != panelNames.end()) panels[it->second] = w;
     }
 
     // The channel grid: headers over row 1, then ten rows of eight controls.

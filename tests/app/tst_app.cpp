@@ -18,14 +18,14 @@ using namespace morvex;
 
 namespace {
 
-QString stored(const test::TestServices& ts, const SettingSpec& spec) {
+QString stored(const test::TestServices& ts, const SettingSpec& entry) {
     // A value that was never written reads as this marker.
-    return ts.settings->read(settingApplication(spec), QString::fromUtf8(spec.section),
-                             QString::fromUtf8(spec.key), QStringLiteral("<missing>"));
+    return ts.settings->read(settingApplication(entry), QString::fromUtf8(entry.section),
+                             QString::fromUtf8(entry.key), QStringLiteral("<missing>"));
 }
 
-void store(test::TestServices& ts, const SettingSpec& spec, const QString& value) {
-    QVERIFY(writeSetting(*ts.settings, spec, value));
+void store(test::TestServices& ts, const SettingSpec& entry, const QString& value) {
+    QVERIFY(writeSetting(*ts.settings, entry, value));
 }
 
 QString dataPath(const test::TestServices& ts) {

@@ -218,21 +218,21 @@ void TstEditor::dataControlsHaveTheirKindLimitAndPlace() {
     QCOMPARE(places.size(), kKeyedFieldCount);
 
     int seen = 0;
-    for (const FieldSpec& spec : kFields) {
-        if (spec.kind == FieldKind::Reserved) continue;
-        const QString name = QString::fromLatin1(spec.control);
+    for (const FieldSpec& entry : kFields) {
+        if (entry.kind == FieldKind::Reserved) continue;
+        const QString name = QString::fromLatin1(entry.control);
         QWidget* w = f.get(name);
         QVERIFY2(w, qPrintable(name));
         QCOMPARE(w->parentWidget(), background);
         QVERIFY2(w->geometry() == places.value(name), qPrintable(name));
-        switch (spec.kind) {
+        switch (entry.kind) {
         case FieldKind::Text: {
             const bool multi =
                 name == QLatin1String("textComentario") || name == QLatin1String("textPoblacion");
             QVERIFY2(multi ? bool(qobject_cast<LimitedTextEdit*>(w))
                            : bool(qobject_cast<LimitedLineEdit*>(w)),
                      qPrintable(name));
-            QCOMPARE(typedLimit(w), spec.typedLimit);
+            QCOMPARE(typedLimit(w), entry.typedLimit);
             break;
         }
         case FieldKind::Combo:
@@ -469,11 +469,11 @@ void TstEditor::stateWhenCreated() {
         QVERIFY(c->count() > 0);
     }
     int checks = 0;
-    for (const FieldSpec& spec : kFields) {
-        if (spec.kind != FieldKind::Check) continue;
-        auto* box = f.get<QCheckBox>(QString::fromLatin1(spec.control));
+    for (const FieldSpec& entry : kFields) {
+        if (entry.kind != FieldKind::Check) continue;
+        auto* box = f.get<QCheckBox>(QString::fromLatin1(entry.control));
         QCOMPARE(box->checkState(), Qt::PartiallyChecked);
-        const bool first = qstrcmp(spec.control, "Check(0)") == 0;
+        const bool first = qstrcmp(entry.control, "Check(0)") == 0;
         QCOMPARE(box->isEnabled(), !first || Lang(lang) == Lang::Catalan);
         ++checks;
     }
