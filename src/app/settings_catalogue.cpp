@@ -14,8 +14,8 @@ QString settingApplication(const SettingSpec& entry) {
 }
 
 QString readSetting(const SettingsStore& store, const SettingSpec& entry) {
-    return store.read(settingApplication(entry), QString::fromUtf8(entry.section), QString::fromUtf8(entry.key),
-                      QString::fromUtf8(entry.defaultValue));
+    return store.read(settingApplication(entry), QString::fromUtf8(entry.section),
+                      QString::fromUtf8(entry.key), QString::fromUtf8(entry.defaultValue));
 }
 
 bool readSettingBool(const SettingsStore& store, const SettingSpec& entry) {
@@ -24,8 +24,8 @@ bool readSettingBool(const SettingsStore& store, const SettingSpec& entry) {
 }
 
 bool writeSetting(SettingsStore& store, const SettingSpec& entry, const QString& value) {
-    return store.write(settingApplication(entry), QString::fromUtf8(entry.section), QString::fromUtf8(entry.key),
-                       value);
+    return store.write(settingApplication(entry), QString::fromUtf8(entry.section),
+                       QString::fromUtf8(entry.key), value);
 }
 
 bool writeSettingBool(SettingsStore& store, const SettingSpec& entry, bool value) {

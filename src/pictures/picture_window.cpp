@@ -1,9 +1,9 @@
 #include "pictures/picture_window.h"
 
+#include "app/settings_catalogue.h"
 #include "lang/pictures_texts.h"
 #include "pictures/picture_archive.h"
 #include "pictures/picture_extractor.h"
-#include "app/settings_catalogue.h"
 #include "pictures/picture_viewer.h"
 #include "platform/twips.h"
 #include "platform/version.h"

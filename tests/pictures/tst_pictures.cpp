@@ -91,7 +91,6 @@ private Q_SLOTS:
     void toolRefusesBadInput_data();
     void toolRefusesBadInput();
 
-
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_pics;
