@@ -36,6 +36,10 @@ Arranque_FRM::Arranque_FRM(const Services& services, QWidget* parent)
 
 Arranque_FRM::~Arranque_FRM() = default;
 
+IncidentEditor* Arranque_FRM::editor() const {
+    return m_editor.data();
+}
+
 // A folder is usable when this copy holds its lock and the data file opens for writing there.
 Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* reason) {
     m_lock.reset();

@@ -3,6 +3,7 @@
 #include "platform/services.h"
 
 #include <QLockFile>
+#include <QPointer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -28,7 +29,7 @@ public:
     bool start();
 
     MDI_Morvex* host() const { return m_host.get(); }
-    IncidentEditor* editor() const { return m_editor; }
+    IncidentEditor* editor() const;
     // The folder in use for the data file, the INI files and the pictures.
     QString dataFolder() const { return m_folder; }
 
@@ -47,7 +48,8 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QTranslator m_toolkitTexts;
     std::unique_ptr<MDI_Morvex> m_host;
-    IncidentEditor* m_editor = nullptr;
+    // The host deletes the editor when it closes.
+    QPointer<IncidentEditor> m_editor;
     QString m_folder;
 };
 

@@ -120,6 +120,9 @@ void TestApp::firstStartWithAnEmptyStore() {
     QCOMPARE(stored(ts, setting::LastTime), QStringLiteral("05/03/2012 10:30:00"));
     QCOMPARE(ts.dialogs.shown.size(), 1);
     QCOMPARE(ts.programEnd.calls, 0);
+    // The host took the editor with it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!run.editor());
 }
 
 void TestApp::secondStart() {
