@@ -5,6 +5,7 @@
 #include "editor/incident_editor.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
+#include "platform/system_services.h"
 #include "record/data_file.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,9 @@ bool Arranque_FRM::chooseFolder() {
 
 bool Arranque_FRM::start() {
     if (!chooseFolder()) return false;
+    // From here on the program's folder is the one in use, for the editor and every window it opens.
+    m_foldersInUse = std::make_unique<FoldersInUse>(*m_services.folders, m_folder);
+    m_services.folders = m_foldersInUse.get();
     SettingsStore& settings = *m_services.settings;
     const bool wasCastellano = readSetting(settings, setting::LenguajeOpcion) == QLatin1String("Castellano");
     m_labelPasword->setText(readSetting(settings, setting::Sorvekhijo));
@@ -126,7 +130,7 @@ void Arranque_FRM::Cargar_Valores() {
     if (!m_host) m_host = std::make_unique<MDI_Morvex>();
     m_editor = new IncidentEditor(lang, m_services);
     QMdiSubWindow* sub = m_host->addEditor(m_editor);
-    m_editor->load(m_folder);
+    m_editor->load();
     sub->resize(m_editor->size());
     m_host->show();
     sub->show();

@@ -46,6 +46,7 @@ private:
     Services m_services;
     QLabel* m_labelPasword;
     std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<Folders> m_foldersInUse;
     QTranslator m_toolkitTexts;
     std::unique_ptr<MDI_Morvex> m_host;
     // The host deletes the editor when it closes.

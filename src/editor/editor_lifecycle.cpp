@@ -65,8 +65,7 @@ void IncidentEditor::runLanguageChoice(Lang chosen) {
     Q_EMIT hostTitleChanged(c.hostTitle);
 }
 
-void IncidentEditor::load(const QString& dataFolder) {
-    m_dataFolder = dataFolder;
+void IncidentEditor::load() {
     SettingsStore& settings = *m_services.settings;
 
     // 1. Size and the two hidden panels.
@@ -125,7 +124,7 @@ void IncidentEditor::load(const QString& dataFolder) {
 
     // 6. The data file, and record 1 when there is one.
     QString error;
-    if (m_dataFile.open(DataFile::pathIn(m_dataFolder), &error) && m_dataFile.reportExists()) {
+    if (m_dataFile.open(DataFile::pathIn(dataFolder()), &error) && m_dataFile.reportExists()) {
         Desactivar_Checks();
         Leer_Registro();
     }
@@ -171,7 +170,7 @@ void IncidentEditor::tmrHora_Timer() {
 // The first run's mark in both INI files. Nothing reads it back; a file that cannot be written
 // is left as it was.
 void IncidentEditor::writeFirstRunSection() {
-    const QDir folder(m_dataFolder);
+    const QDir folder(dataFolder());
     morvex::writeFirstRunSection(folder.filePath(QString::fromLatin1(kStartIniName)));
     morvex::writeFirstRunSection(folder.filePath(QString::fromLatin1(kEdicionIniName)));
 }
@@ -188,7 +187,7 @@ bool IncidentEditor::writeRecordAtClose() {
     for (;;) {
         QString error;
         if (Guardar_Registro(&error)) return true;
-        const QString text = st::writeFailed.in(m_lang).arg(DataFile::pathIn(m_dataFolder), error);
+        const QString text = st::writeFailed.in(m_lang).arg(DataFile::pathIn(dataFolder()), error);
         if (m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::RetryCancel,
                                         st::writeFailedTitle.in(m_lang)) != MsgAnswer::Retry)
             return false;

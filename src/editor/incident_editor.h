@@ -52,9 +52,9 @@ public:
     // ---- lifecycle: load, activation, the data file, close -----------------------------------
 
     // The editor's load, in order: panels, language buttons, run counter and first run,
-    // viewing mode, data file, background, print button caption. dataFolder is the folder the
-    // data and INI files live in.
-    void load(const QString& dataFolder);
+    // viewing mode, data file, background, print button caption. The data and INI files live
+    // in the services' program folder.
+    void load();
     // Which main button shows: Modificar when a measurement date is set, Empezar otherwise.
     void activate();
 
@@ -64,7 +64,7 @@ public:
     bool Leer_Registro(QString* error = nullptr);
 
     DataFile& dataFile() { return m_dataFile; }
-    QString dataFolder() const { return m_dataFolder; }
+    QString dataFolder() const { return m_services.folders->programFolder(); }
 
     // The close request. Returns whether the window may close (the program may also have been
     // ended at once through the ProgramEnd service).
@@ -103,7 +103,6 @@ private:
     Services m_services;
     IncidentRecord m_record;
     DataFile m_dataFile;
-    QString m_dataFolder;
     int m_modoEdicion = 0;
     int m_runCount = 0;
     QDateTime m_previousRun;

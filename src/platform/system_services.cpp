@@ -33,4 +33,7 @@ QString ProgramFolders::homeFolder() const {
     return QDir::homePath();
 }
 
+FoldersInUse::FoldersInUse(const Folders& base, QString folderInUse)
+    : m_base(base), m_folderInUse(std::move(folderInUse)) {}
+
 } // namespace morvex

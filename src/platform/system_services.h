@@ -32,4 +32,20 @@ private:
     QString m_programFolder;
 };
 
+// The folders of another Folders, with the program's folder replaced by the folder actually in
+// use (the start-up falls back on the per-user folder when the program's own cannot hold the
+// files), so every window that asks for the program's folder gets the one in use.
+class FoldersInUse final : public Folders {
+public:
+    FoldersInUse(const Folders& base, QString folderInUse);
+    QString programFolder() const override { return m_folderInUse; }
+    QString userDataFolder() const override { return m_base.userDataFolder(); }
+    QString tempFolder() const override { return m_base.tempFolder(); }
+    QString homeFolder() const override { return m_base.homeFolder(); }
+
+private:
+    const Folders& m_base;
+    QString m_folderInUse;
+};
+
 } // namespace morvex

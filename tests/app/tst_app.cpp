@@ -330,6 +330,8 @@ void TestApp::unusableProgramFolderFallsBackToTheUserFolder() {
     QVERIFY2(text.contains(ts.folders->userData), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("No es pot fer servir l'arxiu de dades")), qPrintable(text));
     QCOMPARE(run.editor()->dataFolder(), ts.folders->userData);
+    // Every window the editor opens (the picture window, say) is given the folder in use.
+    QCOMPARE(run.editor()->services().folders->programFolder(), ts.folders->userData);
     run.close();
     QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
 }

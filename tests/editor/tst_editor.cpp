@@ -37,7 +37,7 @@ struct Fixture {
         ts.settings->write(QStringLiteral("Sorvek"), QStringLiteral("Contador_Morvex"),
                            QStringLiteral("NumTimes"), QStringLiteral("3"));
         editor = std::make_unique<IncidentEditor>(lang, ts.services());
-        if (loaded) editor->load(ts.root());
+        if (loaded) editor->load();
     }
     template <class T = QWidget> T* get(const QString& name) const {
         T* w = editor->control<T>(name);
