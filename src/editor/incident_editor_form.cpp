@@ -8,7 +8,7 @@
 #include "editor/record_binding.h"
 #include "gradient/cgradient.h"
 #include "gradient/gradient_draw.h"
-#include "gradient/picture_box.h"
+#include "platform/picture_box.h"
 #include "lang/editor_texts.h"
 #include "platform/twips.h"
 

@@ -1,6 +1,6 @@
 #include "gradient/gradient_draw.h"
 
-#include "gradient/picture_box.h"
+#include "platform/picture_box.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "editor/editor_controls.h"
 #include "editor/incident_editor.h"
 #include "gradient/gradient_draw.h"
-#include "gradient/picture_box.h"
+#include "platform/picture_box.h"
 #include "platform/twips.h"
 #include "record/field_catalogue.h"
 #include "test_services.h"

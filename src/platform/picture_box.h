@@ -21,6 +21,7 @@ public:
     const QImage& image() const { return m_image; }
     // The image to draw into, made the box's size (a new area shows the background colour).
     QImage& canvas();
+    // Everything drawn so far gives way to the background.
     void clear();
 
 protected:

@@ -1,4 +1,4 @@
-#include "gradient/picture_box.h"
+#include "platform/picture_box.h"
 
 #include <QPainter>
 
@@ -12,8 +12,10 @@ void PictureBox::setBackground(QColor colour) {
 }
 
 QImage& PictureBox::canvas() {
-    if (m_image.size() != size()) {
-        QImage fresh(size(), QImage::Format_RGB32);
+    // At least one pixel, so a box not yet laid out can still be drawn into.
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (m_image.size() != wanted) {
+        QImage fresh(wanted, QImage::Format_RGB32);
         fresh.fill(m_background);
         if (!m_image.isNull()) {
             QPainter p(&fresh);
@@ -25,7 +27,7 @@ QImage& PictureBox::canvas() {
 }
 
 void PictureBox::clear() {
-    m_image = QImage();
+    canvas().fill(m_background);
     update();
 }
 
