@@ -1,7 +1,7 @@
 #include "app/arranque.h"
 
 #include "app/mdi_morvex.h"
-#include "app/settings_catalogue.h"
+#include "settings/settings_catalogue.h"
 #include "editor/incident_editor.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"

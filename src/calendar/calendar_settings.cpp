@@ -1,6 +1,6 @@
 #include "calendar/calendar_settings.h"
 
-#include "app/settings_catalogue.h"
+#include "settings/settings_catalogue.h"
 #include "platform/settings_store.h"
 
 namespace morvex {

@@ -2,8 +2,8 @@
 
 #include "editor/incident_editor.h"
 
-#include "app/language_choice.h"
-#include "app/settings_catalogue.h"
+#include "settings/language_choice.h"
+#include "settings/settings_catalogue.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"

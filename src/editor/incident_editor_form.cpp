@@ -2,7 +2,7 @@
 
 #include "editor/incident_editor.h"
 
-#include "app/settings_catalogue.h"
+#include "settings/settings_catalogue.h"
 #include "editor/editor_controls.h"
 #include "editor/editor_layout.h"
 #include "editor/record_binding.h"

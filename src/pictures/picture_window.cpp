@@ -1,6 +1,6 @@
 #include "pictures/picture_window.h"
 
-#include "app/settings_catalogue.h"
+#include "settings/settings_catalogue.h"
 #include "lang/pictures_texts.h"
 #include "pictures/picture_archive.h"
 #include "pictures/picture_extractor.h"

@@ -1,6 +1,6 @@
 #include "app/arranque.h"
 #include "app/mdi_morvex.h"
-#include "app/settings_catalogue.h"
+#include "settings/settings_catalogue.h"
 #include "calendar/calendar_settings.h"
 #include "editor/incident_editor.h"
 #include "record/data_file.h"

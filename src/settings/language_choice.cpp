@@ -1,6 +1,6 @@
-#include "app/language_choice.h"
+#include "settings/language_choice.h"
 
-#include "app/settings_catalogue.h"
+#include "settings/settings_catalogue.h"
 #include "lang/calendar_texts.h"
 #include "platform/settings_store.h"
 #include "platform/version.h"
