@@ -1,9 +1,9 @@
 #include "app/arranque.h"
 #include "app/mdi_morvex.h"
-#include "settings/settings_catalogue.h"
 #include "calendar/calendar_settings.h"
 #include "editor/incident_editor.h"
 #include "record/data_file.h"
+#include "settings/settings_catalogue.h"
 #include "test_services.h"
 #include "transfer/read_ini_file_mod.h"
 
@@ -279,7 +279,7 @@ void TestApp::answeringNoInEditingStoresOnlyTheCounter() {
     QCOMPARE(ts.dialogs.shown.size(), 1);
     const MessageBoxRequest q = ts.dialogs.shown.first();
     QCOMPARE(q.title, QStringLiteral("Se han realizado cambios sin guardar"));
-    QCOMPARE(q.buttons, MsgButtons::YesNo);
+    QCOMPARE(q.buttons, MsgButtons::YesNoOnly); // no escape answer
     QCOMPARE(q.icon, MsgIcon::None);
     QCOMPARE(q.text, QStringLiteral(
                          "No se puede salir en modo de edición sin antes guardar los cambios realizados."
