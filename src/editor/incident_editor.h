@@ -81,6 +81,20 @@ public:
     // The clock label's tick.
     void tmrHora_Timer();
 
+    // ---- channel rows, key filters, field aids, clearing (editor_rows, editor_filters, -------
+    // ---- editor_aids) ----------------------------------------------------------------------
+
+    // Double-click aids: "Fax:" in the phone label, the mail program, the web browser, the
+    // coordinates page (txtFields(51); other indices do nothing).
+    void txtelefonos_DblClick();
+    void TextCorreo_DblClick();
+    void TextWeb_DblClick();
+    void txtFields_DblClick(int index);
+
+    // Empties every text and combo box of `frm`, then greys the twelve data check boxes and
+    // last the channel flag Check1.
+    void LimpiarTextBox(QWidget* frm);
+
 Q_SIGNALS:
     // The host window's title after a language choice.
     void hostTitleChanged(const QString& title);
@@ -98,6 +112,11 @@ private:
     bool writeRecordAtClose();
     void writeFirstRunSection();
     void runLanguageChoice(Lang chosen);
+
+    // channel rows, key filters, field aids
+    void wireRowsFiltersAndAids();
+    void wireKeyFilters();
+    void wireFieldAids();
 
     Lang m_lang;
     Services m_services;
