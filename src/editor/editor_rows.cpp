@@ -2,29 +2,14 @@
 
 #include "editor/incident_editor.h"
 
+#include "record/field_catalogue.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace morvex {
-
-namespace {
-// Greyed by clearing, in this order; the channel flag last, since emptying a channel box sets it.
-const char* const kClearedChecks[] = {"Check_MismaAntena",
-                                      "Check_ExisteCobertura",
-                                      "Check(0)",
-                                      "Check(1)",
-                                      "Check(2)",
-                                      "Check(3)",
-                                      "Check(4)",
-                                      "Check(5)",
-                                      "Check(6)",
-                                      "Check(7)",
-                                      "Check(8)",
-                                      "Check(9)",
-                                      "Check1"};
-} // namespace
 
 void IncidentEditor::wireRowsFiltersAndAids() {
     wireKeyFilters();
@@ -40,9 +25,17 @@ void IncidentEditor::LimpiarTextBox(QWidget* frm) {
         combo->setCurrentIndex(-1);
         combo->setEditText(QString());
     }
-    for (const char* name : kClearedChecks)
+    // Greyed in this order: the two questions, the rows' analogue/digital boxes, and last the
+    // channel flag, which emptying a channel box has just set.
+    const auto grey = [this](const char* name) {
         if (auto* box = control<QCheckBox>(QString::fromLatin1(name)))
             box->setCheckState(Qt::PartiallyChecked);
+    };
+    grey("Check_MismaAntena");
+    grey("Check_ExisteCobertura");
+    for (const ChannelRowControls& row : kChannelRows)
+        grey(row.analogDigital);
+    grey("Check1");
 }
 
 } // namespace morvex
