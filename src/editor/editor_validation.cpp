@@ -2,7 +2,7 @@
 
 #include "editor/editor_controls.h"
 #include "editor/incident_editor.h"
-#include "editor/validation_table.h"
+#include "editor/core/validation_table.h"
 #include "lang/modes_texts.h"
 
 #include <QCheckBox>

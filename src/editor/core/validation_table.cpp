@@ -1,4 +1,4 @@
-#include "editor/validation_table.h"
+#include "editor/core/validation_table.h"
 
 #include <array>
 
