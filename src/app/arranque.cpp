@@ -58,11 +58,9 @@ Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* re
                                                    : probe.errorString();
         return Probe::Unusable;
     }
-    QFile data(dataPath);
-    if (!data.open(QIODevice::ReadWrite)) {
-        *reason = data.errorString();
-        return Probe::Unusable;
-    }
+    // The editor's own open: a read-only data file is unusable for an administrator as well.
+    DataFile data;
+    if (!data.open(dataPath, reason)) return Probe::Unusable;
     m_lock = std::move(lock);
     return Probe::Usable;
 }
