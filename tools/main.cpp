@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
         s << "morvex-tool: read and write the files Morvex produces.\n\nUsage:\n";
         for (const auto& c : all)
             s << QString::fromUtf8(c.usage) << '\n';
-        s << "\nExit status: 0 on success, 2 on bad input (nothing is written then).\n";
+        s << "\nExit status: 0 on success, 1 when export skipped a file, 2 on bad input (nothing is written "
+             "then).\n";
     };
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         help(args.isEmpty() ? err : out);

@@ -1,12 +1,12 @@
 #include "pictures/picture_window.h"
 
-#include "settings/settings_catalogue.h"
 #include "lang/pictures_texts.h"
 #include "pictures/picture_archive.h"
 #include "pictures/picture_extractor.h"
 #include "pictures/picture_viewer.h"
 #include "platform/twips.h"
 #include "platform/version.h"
+#include "settings/settings_catalogue.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -203,9 +203,10 @@ void PictureWindow::buildBrowser() {
     setBackground(frame2, kFileColour);
 
     const QString buttonLook =
-        QStringLiteral("QPushButton { background-color: rgb(143,194,255); border: 1px solid "
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid "
                        "rgb(70,110,170); } QPushButton:pressed { background-color: "
-                       "rgb(120,170,235); } QPushButton:disabled { color: rgb(110,125,150); }");
+                       "rgb(120,170,235); } QPushButton:disabled { color: rgb(110,125,150); }")
+            .arg(kButtonColour.name());
     auto button = [&](const char* name, int top, const BiText& text) {
         auto* b = new QPushButton(text.in(m_lang), frame2);
         b->setObjectName(QString::fromLatin1(name));

@@ -1,0 +1,258 @@
+#include "export/export_command.h"
+
+#include "export/export_rows.h"
+#include "export/incident_database.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace morvex::exporting {
+
+const char* const kExportCommandUsage =
+    "  morvex-tool export --csv OUT FILE...\n"
+    "      Writes one CSV table (RFC 4180, UTF-8, CR LF) of the data files given: a header row\n"
+    "      (file, record_sha256, then the 118 keys in file order) and one row per file, each\n"
+    "      value as the editor shows it. OUT of - is standard output; a file is replaced only\n"
+    "      when the whole table has been written.\n"
+    "  morvex-tool export --sqlite DB FILE...\n"
+    "      Adds the data files to the table \"incidents\" of the SQLite database DB (created\n"
+    "      when missing): the CSV's columns plus imported_at (UTC, ISO 8601). A record already\n"
+    "      in the table (the same file, or a copy of it) is not added again; each run is one\n"
+    "      transaction. The daily import: morvex-tool export --sqlite inbox.db inbox/*.dat\n"
+    "      For both: a file that holds no report (2282 bytes or less), cannot be read or is not\n"
+    "      a file is named on standard error and skipped; a summary line follows. Exit status 1\n"
+    "      when a file was skipped. OUT and DB may not end in .dat, the data files' name.";
+
+QString csvLine(const QStringList& cells) {
+    QString line;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i) line += QLatin1Char(',');
+        const QString& c = cells[i];
+        if (c.contains(QLatin1Char(',')) || c.contains(QLatin1Char('"')) || c.contains(QLatin1Char('\r')) ||
+            c.contains(QLatin1Char('\n'))) {
+            QString q = c;
+            q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            line += QLatin1Char('"') + q + QLatin1Char('"');
+        } else {
+            line += c;
+        }
+    }
+    return line + QStringLiteral("\r\n");
+}
+
+namespace {
+
+// Where the table goes: a file written through QSaveFile, standard output, or the database.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    enum class Result { Written, AlreadyThere, Failed };
+    virtual Result add(const QStringList& cells, QString* note, QString* error) = 0;
+    virtual bool finish(QString* error) = 0;
+};
+
+class CsvFileSink final : public Sink {
+public:
+    explicit CsvFileSink(const QString& path) : m_file(path) {}
+    bool open(QString* error) {
+        if (m_file.open(QIODevice::WriteOnly)) return write(exportColumns(), error);
+        *error = m_file.errorString();
+        return false;
+    }
+    Result add(const QStringList& cells, QString*, QString* error) override {
+        return write(cells, error) ? Result::Written : Result::Failed;
+    }
+    bool finish(QString* error) override {
+        if (m_file.commit()) return true;
+        *error = m_file.errorString();
+        return false;
+    }
+
+private:
+    bool write(const QStringList& cells, QString* error) {
+        const QByteArray bytes = csvLine(cells).toUtf8();
+        if (m_file.write(bytes) == bytes.size()) return true;
+        *error = m_file.errorString();
+        return false;
+    }
+    QSaveFile m_file;
+};
+
+class CsvStreamSink final : public Sink {
+public:
+    explicit CsvStreamSink(QTextStream& out) : m_out(out) { m_out << csvLine(exportColumns()); }
+    Result add(const QStringList& cells, QString*, QString* error) override {
+        m_out << csvLine(cells);
+        return ok(error) ? Result::Written : Result::Failed;
+    }
+    bool finish(QString* error) override {
+        m_out.flush();
+        return ok(error);
+    }
+
+private:
+    bool ok(QString* error) {
+        if (m_out.status() == QTextStream::Ok) return true;
+        *error = QStringLiteral("standard output cannot be written");
+        return false;
+    }
+    QTextStream& m_out;
+};
+
+class DatabaseSink final : public Sink {
+public:
+    explicit DatabaseSink(const QDateTime& now) : m_importedAt(now.toUTC().toString(Qt::ISODate)) {}
+    bool open(const QString& path, QString* error) { return m_db.open(path, error); }
+    Result add(const QStringList& cells, QString* note, QString* error) override {
+        QString storedAs;
+        switch (m_db.add(cells, m_importedAt, &storedAs, error)) {
+        case IncidentDatabase::Added::Added:
+            return Result::Written;
+        case IncidentDatabase::Added::AlreadyThere:
+            *note = storedAs;
+            return Result::AlreadyThere;
+        case IncidentDatabase::Added::Failed:
+            break;
+        }
+        return Result::Failed;
+    }
+    bool finish(QString* error) override { return m_db.commit(error); }
+
+private:
+    QString m_importedAt;
+    IncidentDatabase m_db;
+};
+
+// "n/total files" on one line of a terminal, redrawn at most ten times a second; cleared before
+// any other message, so messages and the summary stand on lines of their own.
+class Progress {
+public:
+    Progress(QTextStream& err, bool enabled, qsizetype total)
+        : m_err(err), m_enabled(enabled), m_total(total) {
+        m_sinceDrawn.start();
+    }
+    void step(qsizetype done) {
+        if (!m_enabled || (m_sinceDrawn.elapsed() < 100 && done != m_total)) return;
+        clear();
+        const QString text = QStringLiteral("export: %1/%2 files").arg(done).arg(m_total);
+        m_err << text;
+        m_err.flush();
+        m_shown = text.size();
+        m_sinceDrawn.restart();
+    }
+    void clear() {
+        if (!m_shown) return;
+        m_err << '\r' << QString(m_shown, QLatin1Char(' ')) << '\r';
+        m_shown = 0;
+    }
+
+private:
+    QTextStream& m_err;
+    bool m_enabled;
+    qsizetype m_total;
+    qsizetype m_shown = 0;
+    QElapsedTimer m_sinceDrawn;
+};
+
+int usage(QTextStream& err) {
+    err << "usage:\n" << kExportCommandUsage << '\n';
+    return 2;
+}
+
+} // namespace
+
+int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err,
+                     const ExportOptions& options) {
+    if (args.size() < 3) return usage(err);
+    const bool csv = args[0] == QLatin1String("--csv");
+    if (!csv && args[0] != QLatin1String("--sqlite")) return usage(err);
+    const QString target = args[1];
+    const QStringList files = args.mid(2);
+    const bool toStdout = csv && target == QLatin1String("-");
+    if (target.isEmpty() || (!csv && target == QLatin1String("-"))) return usage(err);
+
+    // A forgotten OUT makes the first data file the output: refuse to write over a data file.
+    if (!toStdout) {
+        if (target.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+            err << "morvex-tool: will not write the export into \"" << target
+                << "\": .dat is the name of the data files (the output comes first: export " << args[0]
+                << " OUT FILE...)\n";
+            return 2;
+        }
+        const QString targetPath = QFileInfo(target).canonicalFilePath();
+        if (!targetPath.isEmpty())
+            for (const QString& f : files)
+                if (QFileInfo(f).canonicalFilePath() == targetPath) {
+                    err << "morvex-tool: \"" << target
+                        << "\" is both the output and one of the files to export\n";
+                    return 2;
+                }
+    }
+
+    std::unique_ptr<Sink> sink;
+    QString error;
+    if (toStdout) {
+        sink = std::make_unique<CsvStreamSink>(out);
+    } else if (csv) {
+        auto file = std::make_unique<CsvFileSink>(target);
+        if (!file->open(&error)) {
+            err << "morvex-tool: cannot write \"" << target << "\": " << error << '\n';
+            return 2;
+        }
+        sink = std::move(file);
+    } else {
+        auto db = std::make_unique<DatabaseSink>(options.now.isValid() ? options.now
+                                                                       : QDateTime::currentDateTimeUtc());
+        if (!db->open(target, &error)) {
+            err << "morvex-tool: cannot open the database \"" << target << "\": " << error << '\n';
+            return 2;
+        }
+        sink = std::move(db);
+    }
+
+    qsizetype read = 0, written = 0, skipped = 0, already = 0;
+    Progress progress(err, options.progress, files.size());
+    for (const QString& f : files) {
+        const ExportRow row = readExportRow(f);
+        ++read;
+        if (row.status != ExportRow::Status::Ok) {
+            progress.clear();
+            err << "morvex-tool: skipped \"" << f << "\": " << row.reason << '\n';
+            ++skipped;
+        } else {
+            QString note;
+            switch (sink->add(row.cells(f), &note, &error)) {
+            case Sink::Result::Written:
+                ++written;
+                break;
+            case Sink::Result::AlreadyThere:
+                progress.clear();
+                err << "morvex-tool: \"" << f << "\" is already in the database (imported from \"" << note
+                    << "\"), not added again\n";
+                ++already;
+                break;
+            case Sink::Result::Failed:
+                progress.clear();
+                err << "morvex-tool: cannot write \"" << target << "\": " << error
+                    << "; nothing was written\n";
+                return 2;
+            }
+        }
+        progress.step(read);
+    }
+    progress.clear();
+    if (!sink->finish(&error)) {
+        err << "morvex-tool: cannot write \"" << target << "\": " << error << "; nothing was written\n";
+        return 2;
+    }
+    err << "morvex-tool export: " << read << (read == 1 ? " file read, " : " files read, ") << written
+        << (written == 1 ? " row written, " : " rows written, ") << skipped << " skipped";
+    if (!csv) err << ", " << already << " already in the database";
+    err << '\n';
+    return skipped ? 1 : 0;
+}
+
+} // namespace morvex::exporting

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTextStream>
+
+namespace morvex::exporting {
+
+struct ExportOptions {
+    // Show "n/total files" on standard error while working (the caller sets it when standard
+    // error is a terminal).
+    bool progress = false;
+    // The moment of the import, stored in "imported_at" (UTC).
+    QDateTime now;
+};
+
+// morvex-tool export --csv OUT FILE... | export --sqlite DB FILE...
+// Exit status: 0 when every file was exported, 1 when some were skipped (named on err), 2 for
+// bad arguments or an output that cannot be written; nothing is written then.
+int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err,
+                     const ExportOptions& options);
+
+// One CSV record as RFC 4180 has it: fields holding a comma, a quote, CR or LF are quoted, quotes
+// doubled; the record ends in CR LF.
+QString csvLine(const QStringList& cells);
+
+extern const char* const kExportCommandUsage;
+
+} // namespace morvex::exporting

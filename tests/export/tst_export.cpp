@@ -1,0 +1,355 @@
+#include "export/export_command.h"
+#include "export/export_rows.h"
+#include "record/field_catalogue.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace morvex;
+using namespace morvex::exporting;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+// The real tool, as the operator runs it.
+Run tool(const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(QStringLiteral(MORVEX_TOOL), args);
+    if (!p.waitForStarted()) return {};
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+const QDateTime kNow = QDateTime(QDate(2026, 12, 22), QTime(5, 30, 15), Qt::UTC);
+
+// The export in this process, for the options a terminal or a clock would give.
+Run exportHere(const QStringList& args, bool progress = false) {
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int status = runExportCommand(args, o, e, {progress, kNow});
+    o.flush();
+    e.flush();
+    return {status, out.toUtf8(), err};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What each value of a fresh file holds after `record write` of `given`: the given text, and
+// for the rest what the empty form has (an empty text, "2" in the check fields).
+QStringList expectedValues(const QJsonObject& given) {
+    QStringList values;
+    for (const FieldSpec& f : kFields) {
+        if (f.kind == FieldKind::Reserved) continue;
+        const QString key = QString::fromUtf8(f.key);
+        values.append(given.contains(key)          ? given.value(key).toString()
+                      : f.kind == FieldKind::Check ? QStringLiteral("2")
+                                                   : QString());
+    }
+    return values;
+}
+
+// Three received files: a company with a comma and quotes and a comment of two lines; a Catalan
+// one; and one of 2282 bytes, which holds no report.
+struct Inbox {
+    Inbox() {
+        company = QJsonObject{{"Instaladora_empresa", "Antenas \"El Faro\", S.L."},
+                              {"Instaladora_persona", "José Peña"},
+                              {"Frecuencias_Canal11", "45"},
+                              {"Frecuencias_Tension1", "-62,5"},
+                              {"Frecuencias_Check1", "1"},
+                              {"Ubicacion_SeñalRecibe", "TDT"},
+                              {"Tecnicos_Comentario", "Primera línea, con coma\r\nSegunda \"línea\""}};
+        catalan = QJsonObject{{"Instaladora_empresa", "Instal·lacions Martí i Fills"},
+                              {"Instaladora_localidad", "L'Hospitalet de Llobregat"},
+                              {"Ubicacion_PoblacionCentro", "Collserola"},
+                              {"Misma_antena", "0"},
+                              {"Tecnicos_Comentario", "Recepció dolenta: ç, à, è, ò, ü, l·l"}};
+        a = dir.filePath(QStringLiteral("faro.dat"));
+        b = dir.filePath(QStringLiteral("marti.dat"));
+        shortFile = dir.filePath(QStringLiteral("short.dat"));
+        writeWithTool(a, company);
+        writeWithTool(b, catalan);
+        QFile s(shortFile);
+        if (s.open(QIODevice::WriteOnly)) s.write(fileBytes(a).left(2282));
+    }
+    void writeWithTool(const QString& path, const QJsonObject& o) {
+        const Run r =
+            tool({QStringLiteral("record"), QStringLiteral("write"), path}, QJsonDocument(o).toJson());
+        if (r.status != 0) qWarning("record write failed: %s", qPrintable(r.err));
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList all() const { return {a, b, shortFile}; }
+    QTemporaryDir dir;
+    QJsonObject company, catalan;
+    QString a, b, shortFile;
+};
+
+QString sha256Of(const QString& path) {
+    return QString::fromLatin1(QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha256).toHex());
+}
+
+// Rows of a CSV file as Python's csv module reads them.
+QList<QStringList> readWithPython(const QString& csvPath) {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) qWarning("python3 not found: bash build.sh test installs it");
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"),
+                     QStringLiteral("import csv, json, sys\n"
+                                    "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                    "    json.dump(list(csv.reader(f, strict=True)), sys.stdout)\n"),
+                     csvPath});
+    p.waitForFinished(30000);
+    if (p.exitCode() != 0) qWarning("python: %s", p.readAllStandardError().constData());
+    QList<QStringList> rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue& c : row.toArray())
+            cells.append(c.toString());
+        rows.append(cells);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void csvReadsBackWithAStandardReader();
+    void csvOnStandardOutput();
+    void sqliteImportIsDailyAndAddsEachRecordOnce();
+    void skippedFiles_data();
+    void skippedFiles();
+    void badArgumentsWriteNothing_data();
+    void badArgumentsWriteNothing();
+    void progressOnlyWhenAsked();
+};
+
+void TestExport::csvReadsBackWithAStandardReader() {
+    Inbox in;
+    const QString out = in.path(QStringLiteral("incidencias.csv"));
+    const Run run = tool(QStringList{QStringLiteral("export"), QStringLiteral("--csv"), out} + in.all());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(
+        run.err.contains(QStringLiteral("skipped \"%1\": holds no report (2282 bytes)").arg(in.shortFile)),
+        qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("3 files read, 2 rows written, 1 skipped\n")),
+             qPrintable(run.err));
+
+    const QList<QStringList> rows = readWithPython(out);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].size(), 120);
+    QCOMPARE(rows[0].mid(0, 3), (QStringList{"file", "record_sha256", "Instaladora_empresa"}));
+    QCOMPARE(rows[0].last(), QStringLiteral("Misma_antena"));
+    QCOMPARE(rows[0], exportColumns());
+    QCOMPARE(rows[1], QStringList({in.a, sha256Of(in.a)}) + expectedValues(in.company));
+    QCOMPARE(rows[2], QStringList({in.b, sha256Of(in.b)}) + expectedValues(in.catalan));
+
+    // What a spreadsheet reads byte by byte: UTF-8, CR LF rows, the comment's CR LF inside quotes.
+    const QByteArray raw = fileBytes(out);
+    QVERIFY(raw.contains("\"Antenas \"\"El Faro\"\", S.L.\","));
+    QVERIFY(raw.contains("\"Primera l\xC3\xADnea, con coma\r\nSegunda \"\"l\xC3\xADnea\"\"\""));
+    QVERIFY(raw.contains("Instal\xC2\xB7lacions Mart\xC3\xAD i Fills"));
+    QCOMPARE(raw.count("\r\n"), 3 + 1);
+    // A comment with commas in it is quoted; a plain value is not.
+    QVERIFY(raw.endsWith("Collserola,,\"Recepci\xC3\xB3 dolenta: \xC3\xA7, \xC3\xA0, "
+                         "\xC3\xA8, \xC3\xB2, \xC3\xBC, l\xC2\xB7l\",2,0\r\n"));
+}
+
+void TestExport::csvOnStandardOutput() {
+    Inbox in;
+    const QString out = in.path(QStringLiteral("t.csv"));
+    QCOMPARE(tool({QStringLiteral("export"), QStringLiteral("--csv"), out, in.a, in.b}).status, 0);
+    const Run toStdout =
+        tool({QStringLiteral("export"), QStringLiteral("--csv"), QStringLiteral("-"), in.a, in.b});
+    QCOMPARE(toStdout.status, 0);
+    QCOMPARE(toStdout.out, fileBytes(out));
+    // Not a terminal: no progress, only the summary.
+    QCOMPARE(toStdout.err, QStringLiteral("morvex-tool export: 2 files read, 2 rows written, 0 skipped\n"));
+}
+
+void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
+    Inbox in;
+    const QString db = in.path(QStringLiteral("inbox.db"));
+    const QStringList args = QStringList{QStringLiteral("--sqlite"), db} + in.all();
+    const Run first = exportHere(args);
+    QCOMPARE(first.status, 1);
+    QVERIFY2(first.err.endsWith(
+                 QStringLiteral("3 files read, 2 rows written, 1 skipped, 0 already in the database\n")),
+             qPrintable(first.err));
+
+    // The next day: the same files again, and a copy of one under another name.
+    const QString copy = in.path(QStringLiteral("faro (copia).dat"));
+    QVERIFY(QFile::copy(in.a, copy));
+    const Run second = exportHere(args + QStringList{copy});
+    QCOMPARE(second.status, 1);
+    QVERIFY2(second.err.contains(
+                 QStringLiteral("\"%1\" is already in the database (imported from \"%2\")").arg(copy, in.a)),
+             qPrintable(second.err));
+    QVERIFY2(second.err.endsWith(
+                 QStringLiteral("4 files read, 0 rows written, 1 skipped, 3 already in the database\n")),
+             qPrintable(second.err));
+
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        sql.setDatabaseName(db);
+        QVERIFY(sql.open());
+        QSqlQuery q(sql);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+
+        QVERIFY(q.exec(QStringLiteral("SELECT name FROM pragma_table_info('incidents') ORDER BY cid")));
+        QStringList columns;
+        while (q.next())
+            columns.append(q.value(0).toString());
+        QCOMPARE(columns, exportColumns() + QStringList{QStringLiteral("imported_at")});
+
+        QVERIFY(q.prepare(QStringLiteral("SELECT \"Instaladora_empresa\", \"Tecnicos_Comentario\", "
+                                         "\"Ubicacion_SeñalRecibe\", \"Frecuencias_Check1\", record_sha256, "
+                                         "imported_at FROM incidents WHERE file = ?")));
+        q.addBindValue(in.a);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), in.company["Instaladora_empresa"].toString());
+        QCOMPARE(q.value(1).toString(), in.company["Tecnicos_Comentario"].toString());
+        QCOMPARE(q.value(2).toString(), QStringLiteral("TDT"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("1"));
+        QCOMPARE(q.value(4).toString(), sha256Of(in.a));
+        QCOMPARE(q.value(5).toString(), QStringLiteral("2026-12-22T05:30:15Z"));
+
+        QVERIFY(q.exec(QStringLiteral("SELECT \"Instaladora_localidad\" FROM incidents WHERE "
+                                      "\"Instaladora_empresa\" LIKE 'Instal·lacions%'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("L'Hospitalet de Llobregat"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+void TestExport::skippedFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing.dat"
+                             << "no such file";
+    QTest::newRow("folder") << "folder.dat"
+                            << "a folder, not a file";
+    QTest::newRow("empty") << "empty.dat"
+                           << "holds no report (0 bytes)";
+    QTest::newRow("2282 bytes") << "short.dat"
+                                << "holds no report (2282 bytes)";
+}
+
+// Whatever is wrong with one file, it is named and the others are still exported, to both kinds
+// of output.
+void TestExport::skippedFiles() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    Inbox in;
+    QVERIFY(QDir().mkpath(in.path(QStringLiteral("folder.dat"))));
+    QFile empty(in.path(QStringLiteral("empty.dat")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const QString bad = in.path(name);
+    for (const QString& kind : {QStringLiteral("--csv"), QStringLiteral("--sqlite")}) {
+        const QString out =
+            in.path(kind == QLatin1String("--csv") ? QStringLiteral("o.csv") : QStringLiteral("o.db"));
+        const Run run = exportHere({kind, out, in.a, bad, in.b});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("skipped \"%1\": %2\n").arg(bad, reason)),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("3 files read, 2 rows written, 1 skipped")),
+                 qPrintable(run.err));
+    }
+    QCOMPARE(readWithPython(in.path(QStringLiteral("o.csv"))).size(), 3);
+}
+
+void TestExport::badArgumentsWriteNothing_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing") << QStringList{} << "usage";
+    QTest::newRow("no output") << QStringList{"--csv"} << "usage";
+    QTest::newRow("no files") << QStringList{"--csv", "out.csv"} << "usage";
+    QTest::newRow("unknown kind") << QStringList{"--xls", "out.xls", "faro.dat"} << "usage";
+    QTest::newRow("database on stdout") << QStringList{"--sqlite", "-", "faro.dat"} << "usage";
+    QTest::newRow("output forgotten")
+        << QStringList{"--csv", "faro.dat", "marti.dat"} << "will not write the export into";
+    QTest::newRow("database forgotten")
+        << QStringList{"--sqlite", "faro.dat", "marti.dat"} << "will not write the export into";
+    QTest::newRow("output is an input")
+        << QStringList{"--csv", "old.csv", "faro.dat", "old.csv"} << "both the output and one of the files";
+    QTest::newRow("output folder missing")
+        << QStringList{"--csv", "nofolder/out.csv", "faro.dat"} << "cannot write";
+    QTest::newRow("database folder missing")
+        << QStringList{"--sqlite", "nofolder/out.db", "faro.dat"} << "cannot open the database";
+    QTest::newRow("database is no database")
+        << QStringList{"--sqlite", "old.csv", "faro.dat"} << "cannot open the database";
+}
+
+void TestExport::badArgumentsWriteNothing() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    Inbox in;
+    QFile old(in.path(QStringLiteral("old.csv")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older table that must stay as it is\r\n");
+    old.close();
+    QDir dir(in.dir.path());
+    auto snapshot = [&] {
+        QStringList s;
+        for (const QFileInfo& f :
+             dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            s.append(
+                f.fileName() + QLatin1Char(' ') +
+                QString::fromLatin1(
+                    QCryptographicHash::hash(fileBytes(f.filePath()), QCryptographicHash::Sha256).toHex()));
+        return s;
+    };
+    const QStringList before = snapshot();
+    for (QString& a : args)
+        if (!a.startsWith(QLatin1String("-"))) a = in.path(a);
+    const Run run = tool(QStringList{QStringLiteral("export")} + args);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(snapshot(), before);
+}
+
+void TestExport::progressOnlyWhenAsked() {
+    Inbox in;
+    const QStringList args{QStringLiteral("--csv"), QStringLiteral("-"), in.a, in.shortFile, in.b};
+    const Run quiet = exportHere(args, false);
+    QVERIFY(!quiet.err.contains(QStringLiteral("files\r")));
+    const Run shown = exportHere(args, true);
+    QCOMPARE(shown.out, quiet.out);
+    // The last count stands on the terminal's line until it is wiped for the summary, and the
+    // message about the skipped file starts on a clean line.
+    QVERIFY2(shown.err.contains(QStringLiteral("export: 3/3 files\r")), qPrintable(shown.err));
+    const qsizetype skipped = shown.err.indexOf(QStringLiteral("morvex-tool: skipped"));
+    QVERIFY(skipped == 0 || shown.err.at(skipped - 1) == QLatin1Char('\r'));
+    QVERIFY(shown.err.endsWith(
+        QStringLiteral("\rmorvex-tool export: 3 files read, 2 rows written, 1 skipped\n")));
+}
+
+QTEST_GUILESS_MAIN(TestExport)
+#include "tst_export.moc"

@@ -1,0 +1,31 @@
+// morvex-tool export --csv|--sqlite: the logic lives in src/export/export_command.cpp.
+
+#include "command.h"
+
+#include "export/export_command.h"
+
+#include <QDateTime>
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+int runExport(const QStringList& args, QTextStream&, QTextStream& out, QTextStream& err) {
+    morvex::exporting::ExportOptions options;
+    options.progress = isatty(fileno(stderr)) != 0;
+    options.now = QDateTime::currentDateTimeUtc();
+    return morvex::exporting::runExportCommand(args, out, err, options);
+}
+
+} // namespace
+
+MORVEX_TOOL_COMMAND(export_cmd,
+                    morvex::tool::Command{"export", morvex::exporting::kExportCommandUsage, &runExport});
