@@ -7,7 +7,6 @@
 #include "report/report_printing.h"
 #include "report/report_text.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace morvex {
@@ -77,29 +76,6 @@ bool parse(QStringList args, Options& o, QString* error) {
     return error->isEmpty();
 }
 
-// Record 1 as the editor has it after its load: read when the file holds a report, the blank
-// form otherwise.
-bool readRecord(const QString& path, IncidentRecord& record, QString* error) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile()) {
-        *error = QStringLiteral("no such file");
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    record = IncidentRecord::blankForm();
-    if (!DataFile::reportExists(file.size())) return true;
-    const QByteArray bytes = file.read(kRecordSize);
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
-    }
-    record = IncidentRecord::fromBytes(bytes);
-    return true;
-}
-
 } // namespace
 
 int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err,
@@ -111,7 +87,8 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 2;
     }
     IncidentRecord record;
-    if (!readRecord(o.file, record, &error)) {
+    if (!QFileInfo(o.file).isFile()) error = QStringLiteral("no such file");
+    if (!error.isEmpty() || !DataFile::readLoadedRecord(o.file, record, &error)) {
         err << "morvex-tool report: cannot read \"" << o.file << "\": " << error << '\n';
         return 2;
     }
