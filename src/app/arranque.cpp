@@ -1,12 +1,12 @@
 #include "app/arranque.h"
 
 #include "app/mdi_morvex.h"
-#include "settings/settings_catalogue.h"
 #include "editor/incident_editor.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
 #include "platform/system_services.h"
 #include "record/data_file.h"
+#include "settings/settings_catalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,11 +58,9 @@ Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* re
                                                    : probe.errorString();
         return Probe::Unusable;
     }
-    QFile data(dataPath);
-    if (!data.open(QIODevice::ReadWrite)) {
-        *reason = data.errorString();
-        return Probe::Unusable;
-    }
+    // The editor's own open: a read-only data file is unusable for an administrator as well.
+    DataFile data;
+    if (!data.open(dataPath, reason)) return Probe::Unusable;
     m_lock = std::move(lock);
     return Probe::Usable;
 }

@@ -3,6 +3,7 @@
 #include "calendar/calendar_settings.h"
 #include "calendar/drawing_box.h"
 #include "lang/calendar_texts.h"
+#include "platform/layout_font.h"
 #include "platform/twips.h"
 
 #include <QComboBox>
@@ -48,14 +49,6 @@ constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2100;
 constexpr int kBlinkInterval = 900;
 const char* const kLeftMark = "XXX";
-
-// Fonts in points at 96 dots per inch, as pixel sizes so that they keep the layout's scale.
-QFont layoutFont(const char* family, double points, bool bold) {
-    QFont f(QString::fromUtf8(family));
-    f.setPixelSize(roundHalfEven(points * 96.0 / 72.0));
-    f.setBold(bold);
-    return f;
-}
 
 QRect pixels(const Place& place) {
     return {twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),

@@ -40,6 +40,7 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
             &IncidentEditor::chooseCatalan);
     control<QLabel>(QStringLiteral("lblBD"))->setToolTip(st::sizeTooltip.in(m_lang));
     control<QLabel>(QStringLiteral("lblHora"))->setToolTip(st::clockTooltip.in(m_lang));
+    connectAboutLinks();
 }
 
 IncidentEditor::~IncidentEditor() = default;
@@ -221,10 +222,12 @@ bool IncidentEditor::closeRequest() {
 }
 
 void IncidentEditor::closeEvent(QCloseEvent* e) {
-    if (closeRequest())
+    if (closeRequest()) {
         e->accept();
-    else
+        closeAboutWindow(); // the about window goes with the editor
+    } else {
         e->ignore();
+    }
 }
 
 } // namespace morvex

@@ -5,12 +5,15 @@
 #include "record/data_file.h"
 #include "record/incident_record.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QPlainTextEdit;
 class QTimer;
 
 namespace morvex {
+
+class Pelnor_FRM;
 
 // The incident form, Qor_Emp_Castellano_FRM or Qor_Emp_Catalan_FRM: one class, two languages
 // that differ in their texts only. Controls are found by their names (objectName).
@@ -104,6 +107,17 @@ public:
     // Where the PDF entry writes: "Morvex_informe.pdf" in the data folder.
     QString reportPdfPath() const;
 
+    // ---- about: the about window, the help note, the program's folder (editor_about_links.cpp) --
+    // Click of Com_about: the about window, not modal; one window, a second click brings it to
+    // the front.
+    void Com_about_Click();
+    // Click of Command2: the help note, then the help panel shown and TimAyuda started.
+    void Command2_Click();
+    // Click of Com_resolucion: the program's folder in the file manager.
+    void Com_resolucion_Click();
+    // The open about window, or nullptr.
+    Pelnor_FRM* aboutWindow() const;
+
 Q_SIGNALS:
     // The host window's title after a language choice.
     void hostTitleChanged(const QString& title);
@@ -136,6 +150,11 @@ private:
     void fillPrinterList();
     bool m_printersListed = false;
     bool m_printToPdf = false;
+
+    // ---- about: private state of editor_about_links.cpp ------------------------------------------
+    void connectAboutLinks();
+    void closeAboutWindow();
+    QPointer<QWidget> m_aboutWindow; // a Pelnor_FRM
 };
 
 } // namespace morvex

@@ -53,6 +53,24 @@ inline constexpr SettingSpec ReportResponsibleName{"Sorvek", "Informe", "ReportR
                                                    "Grupo de Trabajo INGENIERÍA Pelnor"};
 inline constexpr SettingSpec ReportContactMail{"Sorvek", "Informe", "ReportContactMail",
                                                "incidencias@example.com"};
+
+// ---- about window: the names on the credits (configuration, neutral defaults) ----------------
+inline constexpr SettingSpec CreditsAuthor{"Sorvek", "Creditos", "CreditsAuthor", "Autor del Morvex"};
+inline constexpr SettingSpec CreditsCollaborator1{"Sorvek", "Creditos", "CreditsCollaborator1",
+                                                  "Col·laborador 1"};
+inline constexpr SettingSpec CreditsCollaborator2{"Sorvek", "Creditos", "CreditsCollaborator2",
+                                                  "Col·laborador 2"};
+inline constexpr SettingSpec CreditsReviewerName{"Sorvek", "Creditos", "CreditsReviewerName", "Revisor"};
+inline constexpr SettingSpec CreditsReviewerEmployerCatalan{
+    "Sorvek", "Creditos", "CreditsReviewerEmployerCatalan", "Empresa del revisor"};
+inline constexpr SettingSpec CreditsReviewerPositionCatalan{
+    "Sorvek", "Creditos", "CreditsReviewerPositionCatalan", "Càrrec del revisor"};
+inline constexpr SettingSpec CreditsReviewerEmployerSpanish{
+    "Sorvek", "Creditos", "CreditsReviewerEmployerSpanish", "Empresa del revisor"};
+inline constexpr SettingSpec CreditsReviewerPositionSpanish{
+    "Sorvek", "Creditos", "CreditsReviewerPositionSpanish", "Cargo del revisor"};
+// The last line: the author's firm and name.
+inline constexpr SettingSpec CreditsFirm{"Sorvek", "Creditos", "CreditsFirm", "Morvex - Autor del Morvex"};
 } // namespace setting
 
 // The application name of an entry (resolving the program file's name).

@@ -1,9 +1,9 @@
 #include "app/arranque.h"
 #include "app/mdi_morvex.h"
-#include "settings/settings_catalogue.h"
 #include "calendar/calendar_settings.h"
 #include "editor/incident_editor.h"
 #include "record/data_file.h"
+#include "settings/settings_catalogue.h"
 #include "test_services.h"
 #include "transfer/read_ini_file_mod.h"
 
@@ -65,6 +65,7 @@ private Q_SLOTS:
     void answeringNoInEditingStoresOnlyTheCounter();
     void failedWriteAtCloseIsReportedAndCanBeRetried();
     void unusableProgramFolderFallsBackToTheUserFolder();
+    void readOnlyDataFileIsLeftAlone();
     void secondCopyOnTheSameFolderTouchesNothing();
     void hostWindow();
 };
@@ -333,6 +334,30 @@ void TestApp::unusableProgramFolderFallsBackToTheUserFolder() {
     // Every window the editor opens (the picture window, say) is given the folder in use.
     QCOMPARE(run.editor()->services().folders->programFolder(), ts.folders->userData);
     run.close();
+    QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
+}
+
+void TestApp::readOnlyDataFileIsLeftAlone() {
+    // Whoever runs the program (an administrator too), a data file without a write bit is not
+    // written: the program says so and works in the user folder.
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    IncidentRecord record = IncidentRecord::blankForm();
+    record.setField(fieldIndexOfKey("Instaladora_empresa"), QStringLiteral("Antenas Martí"));
+    {
+        QFile f(dataPath(ts));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(record.bytes()), 4564);
+    }
+    QVERIFY(QFile::setPermissions(dataPath(ts), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    Run run(ts);
+    QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    const QString text = ts.dialogs.shown.first().text;
+    QVERIFY2(text.contains(QStringLiteral("Read-only file")), qPrintable(text));
+    QVERIFY2(text.contains(ts.folders->userData), qPrintable(text));
+    run.close();
+    QCOMPARE(fileBytes(dataPath(ts)), record.bytes());
     QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
 }
 
