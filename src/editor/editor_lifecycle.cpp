@@ -40,6 +40,7 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
             &IncidentEditor::chooseCatalan);
     control<QLabel>(QStringLiteral("lblBD"))->setToolTip(st::sizeTooltip.in(m_lang));
     control<QLabel>(QStringLiteral("lblHora"))->setToolTip(st::clockTooltip.in(m_lang));
+    wireRowsFiltersAndAids();
     connectAboutLinks();
 }
 

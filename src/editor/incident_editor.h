@@ -107,6 +107,20 @@ public:
     // Where the PDF entry writes: "Morvex_informe.pdf" in the data folder.
     QString reportPdfPath() const;
 
+    // ---- channel rows, key filters, field aids, clearing (editor_rows, editor_filters, -------
+    // ---- editor_aids) ----------------------------------------------------------------------
+
+    // Double-click aids: "Fax:" in the phone label, the mail program, the web browser, the
+    // coordinates page (txtFields(51); other indices do nothing).
+    void txtelefonos_DblClick();
+    void TextCorreo_DblClick();
+    void TextWeb_DblClick();
+    void txtFields_DblClick(int index);
+
+    // Empties every text and combo box of `frm`, then greys the twelve data check boxes and
+    // last the channel flag Check1.
+    void LimpiarTextBox(QWidget* frm);
+
     // ---- about: the about window, the help note, the program's folder (editor_about_links.cpp) --
     // Click of Com_about: the about window, not modal; one window, a second click brings it to
     // the front.
@@ -135,6 +149,11 @@ private:
     bool writeRecordAtClose();
     void writeFirstRunSection();
     void runLanguageChoice(Lang chosen);
+
+    // channel rows, key filters, field aids
+    void wireRowsFiltersAndAids();
+    void wireKeyFilters();
+    void wireFieldAids();
 
     Lang m_lang;
     Services m_services;

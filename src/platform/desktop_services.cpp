@@ -67,10 +67,9 @@ bool DesktopShell::openUrl(const QString& address) {
     return QDesktopServices::openUrl(QUrl::fromUserInput(address.trimmed()));
 }
 
-bool DesktopShell::openMail(const QString& address) {
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(address.trimmed());
+bool DesktopShell::openMail(const QString& mailtoAddress) {
+    const QUrl url(mailtoAddress, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("mailto")) return false;
     return QDesktopServices::openUrl(url);
 }
 

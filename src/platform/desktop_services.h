@@ -18,7 +18,7 @@ protected:
 class DesktopShell final : public Shell {
 public:
     bool openUrl(const QString& address) override;
-    bool openMail(const QString& address) override;
+    bool openMail(const QString& mailtoAddress) override;
     bool openFolder(const QString& path) override;
 };
 

@@ -57,8 +57,9 @@ class Shell {
 public:
     virtual ~Shell() = default;
     virtual bool openUrl(const QString& address) = 0;
-    // address without the "mailto:" prefix
-    virtual bool openMail(const QString& address) = 0;
+    // A complete "mailto:" address, built and percent-encoded by the caller; nothing else is
+    // opened as mail.
+    virtual bool openMail(const QString& mailtoAddress) = 0;
     virtual bool openFolder(const QString& path) = 0;
 };
 
