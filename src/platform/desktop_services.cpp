@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include <cstdio>
@@ -38,6 +39,20 @@ MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     case MsgButtons::RetryCancel:
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         break;
+    case MsgButtons::YesNoOnly: {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        // Escape and the close box press a button that is never shown; the box then asks again.
+        QPushButton* none = box.addButton(QStringLiteral("-"), QMessageBox::RejectRole);
+        none->hide();
+        box.setEscapeButton(none);
+        box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+        for (;;) {
+            box.exec();
+            if (box.clickedButton() == box.button(QMessageBox::Yes)) return MsgAnswer::Yes;
+            if (box.clickedButton() == box.button(QMessageBox::No)) return MsgAnswer::No;
+        }
+    }
     }
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -54,6 +69,7 @@ MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     // A box closed with the window's close button counts as its safe answer.
     switch (request.buttons) {
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoOnly:
         return MsgAnswer::No;
     case MsgButtons::RetryCancel:
         return MsgAnswer::Cancel;
