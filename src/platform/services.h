@@ -120,6 +120,9 @@ public:
     virtual QString tempFolder() const = 0;
     // The user's home folder, where the picture window starts browsing.
     virtual QString homeFolder() const = 0;
+    // True when the program runs from the system folder a package installed it to: that folder
+    // is never written, and the per-user folder is the one in use from the start.
+    virtual bool programFolderIsInstalled() const { return false; }
 };
 
 // ---------------------------------------------------------------------------------------------
