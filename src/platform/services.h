@@ -19,7 +19,9 @@ class SettingsStore;
 // Modal message boxes.
 
 enum class MsgIcon { None, Information, Exclamation, Critical };
-enum class MsgButtons { Ok, YesNo, RetryCancel };
+// YesNoOnly: Yes and No with no escape answer (Escape and the close box do not answer), Yes
+// being the default button.
+enum class MsgButtons { Ok, YesNo, RetryCancel, YesNoOnly };
 enum class MsgAnswer { Ok, Yes, No, Retry, Cancel };
 
 struct MessageBoxRequest {
@@ -100,6 +102,9 @@ public:
     virtual QString tempFolder() const = 0;
     // The user's home folder, where the picture window starts browsing.
     virtual QString homeFolder() const = 0;
+    // True when the program runs from the system folder a package installed it to: that folder
+    // is never written, and the per-user folder is the one in use from the start.
+    virtual bool programFolderIsInstalled() const { return false; }
 };
 
 // ---------------------------------------------------------------------------------------------

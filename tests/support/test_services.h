@@ -80,6 +80,9 @@ public:
     QString userDataFolder() const override { return userData; }
     QString tempFolder() const override { return temp; }
     QString homeFolder() const override { return home; }
+    // Set to run as an installed program, whose own folder is never written.
+    bool installed = false;
+    bool programFolderIsInstalled() const override { return installed; }
 };
 
 class RecordingProgramEnd final : public ProgramEnd {
