@@ -18,7 +18,7 @@ namespace morvex {
 
 namespace {
 
-namespace tr = texts::rows;
+namespace rt = texts::rows;
 
 int checkStateDigit(Qt::CheckState state) {
     switch (state) {
@@ -34,8 +34,8 @@ int checkStateDigit(Qt::CheckState state) {
 
 QString fourFieldsText(Lang lang) {
     const QString twoBreaks = QStringLiteral("\r\n\r\n");
-    return tr::fourFieldsParagraph1.in(lang) + twoBreaks + tr::fourFieldsParagraph2.in(lang) + twoBreaks +
-           tr::fourFieldsHeading.in(lang) + QStringLiteral("\r\n") + tr::fourFieldsParagraph3.in(lang);
+    return rt::fourFieldsParagraph1.in(lang) + twoBreaks + rt::fourFieldsParagraph2.in(lang) + twoBreaks +
+           rt::fourFieldsHeading.in(lang) + QStringLiteral("\r\n") + rt::fourFieldsParagraph3.in(lang);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void IncidentEditor::Revisar_Fila(int row) {
     case RowVerdict::FourFields:
         ComAbrir_colores();
         m_services.dialogs->message(fourFieldsText(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
-                                    tr::fourFieldsTitle.in(m_lang));
+                                    rt::fourFieldsTitle.in(m_lang));
         Com_NoCerrar();
         placeRowMarker("ImaRojo", kImaRojoCheckLeft, tops.checkMarker);
         placeRowMarker("Option_dB", kOptionDbLeft, tops.marker);
@@ -94,8 +94,8 @@ void IncidentEditor::Revisar_Fila(int row) {
         // Only the analogue/digital choice is taken back; the level, CBER and quality stay.
         analogDigital->setCheckState(Qt::PartiallyChecked);
         ComAbrir_colores();
-        m_services.dialogs->message(tr::noChannelText.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
-                                    tr::noChannelTitle.in(m_lang));
+        m_services.dialogs->message(rt::noChannelText.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
+                                    rt::noChannelTitle.in(m_lang));
         Com_NoCerrar();
         placeRowMarker("ImaRojo", kImaRojoChannelLeft, tops.marker);
         return;
