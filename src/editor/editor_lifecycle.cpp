@@ -2,11 +2,11 @@
 
 #include "editor/incident_editor.h"
 
-#include "settings/language_choice.h"
-#include "settings/settings_catalogue.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
+#include "settings/language_choice.h"
+#include "settings/settings_catalogue.h"
 #include "transfer/read_ini_file_mod.h"
 
 #include <QCloseEvent>
@@ -24,6 +24,7 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
     : QWidget(parent), m_lang(lang), m_services(services) {
     setObjectName(variantName(lang));
     buildForm();
+    connectModes();
     auto* clock = new QTimer(this);
     clock->setObjectName(QStringLiteral("tmrHora"));
     clock->setInterval(1000);
@@ -43,7 +44,10 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
     connectAboutLinks();
 }
 
-IncidentEditor::~IncidentEditor() = default;
+IncidentEditor::~IncidentEditor() {
+    // The editor's last copy of the form, unless the program was ended at once.
+    if (!m_modesState.endedAtOnce) Com_copy();
+}
 
 QString IncidentEditor::variantName(Lang lang) {
     return lang == Lang::Spanish ? QStringLiteral("Qor_Emp_Castellano_FRM")
@@ -148,6 +152,7 @@ void IncidentEditor::activate() {
 }
 
 bool IncidentEditor::event(QEvent* e) {
+    if (e->type() == QEvent::Show) attachToHost();
     if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) activate();
     return QWidget::event(e);
 }
@@ -201,15 +206,16 @@ bool IncidentEditor::closeRequest() {
     if (m_modoEdicion != 0) {
         const QString text =
             st::closeLine1.in(m_lang) + QStringLiteral("\r\n\r\n\r\n") + st::closeLine2.in(m_lang);
-        const MsgAnswer answer =
-            m_services.dialogs->message(text, MsgIcon::None, MsgButtons::YesNo, st::closeTitle.in(m_lang));
+        const MsgAnswer answer = m_services.dialogs->message(text, MsgIcon::None, MsgButtons::YesNoOnly,
+                                                             st::closeTitle.in(m_lang));
         storeRunCounter();
         if (answer == MsgAnswer::Yes) {
             writeRecordAtClose();
+            Com_copy();
             leaveEditing();
         }
         m_closeHandled = true;
-        m_services.programEnd->endNow();
+        endProgramAtOnce();
         return true;
     }
     writeRecordAtClose();

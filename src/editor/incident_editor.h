@@ -52,6 +52,50 @@ public:
     // Click of ComAnular: leaves editing.
     void leaveEditing();
 
+    // ---- modes: the operations of editor_modes.cpp ---------------------------------------------
+    // Names of the twelve check boxes of Activar_Checks/Desactivar_Checks, in their order.
+    static const QStringList& modeCheckBoxes();
+    // Edit look on: tool panel enabled, Capturas/Imprimir disabled, mandatory labels brown,
+    // optional ones green.
+    void ComAbrir_colores();
+    // Edit look off; does nothing unless the main button reads "Modificar".
+    void ComCerrar_colores();
+    // Back to editing: Fijar_Modo(1), caption "Guardar", Activar_Checks. The look is untouched.
+    void Com_NoCerrar();
+    // ImaRojo red again, unless txtelefonos is empty (then its colour stays as it is).
+    void Indicador_Rojo();
+    // Tick of Tim_destello_cuadrado: the four markers all take the opposite of ImaRojo's
+    // visibility.
+    void Tim_destello_cuadrado_Timer();
+    // Moves a marker (ImaRojo, Option_dB, Option_ber, Option_analisis) to left, top in twips of
+    // the editor's coordinates.
+    void moveMarker(const QString& name, int left, int top);
+    // One of the editor's timers by name (Tim_destello_cuadrado, TimAyuda, Tim_des_canales, ...).
+    QTimer* timer(const QString& name) const;
+    // Focus to the off-screen button ComAnular, so that no data control keeps it.
+    void focusToAnular();
+
+    // Click of Com_nuevo (Start) and of ComModificar (open, or validate and save).
+    void Com_nuevo_Click();
+    void ComModificar_Click();
+    // Save completion: starts Tim_des_canales, leaves editing, the no-channel error, Start.ini.
+    void Com_guardar();
+    // The date request at the bottom-right corner of Label_fecha; a date becomes its caption.
+    void requestMeasurementDate();
+    // Click of Command4 ("Capturas"): the picture window of the editor's language; one window,
+    // a second click brings it to the front.
+    void Command4_Click();
+    QWidget* pictureWindow() const { return m_modesState.pictureWindow.data(); }
+    // Tick of TimAyuda: hides the help panel.
+    void TimAyuda_Timer();
+    // The 25 mandatory-field tests; false at the first failure, already shown and marked.
+    bool Validar_Formulario();
+    // Copies of the form: Start.ini (Com_copy, silent) and Edicion.ini (the copy button,
+    // which reports a failed write); the paste button reads Edicion.ini back.
+    void Com_copy();
+    bool Com_copy_directo();
+    void Com_paste();
+
     // ---- lifecycle: load, activation, the data file, close -----------------------------------
 
     // The editor's load, in order: panels, language buttons, run counter and first run,
@@ -157,6 +201,19 @@ private:
     int m_runCount = 0;
     QDateTime m_previousRun;
     bool m_closeHandled = false;
+
+    // ---- modes: private state of editor_modes.cpp ----------------------------------------------
+    void connectModes();
+    void endProgramAtOnce();
+    // Follows the host's activation of the editor's sub-window (the activation rule).
+    void attachToHost();
+    struct ModesState {
+        QPointer<QWidget> pictureWindow;
+        QPointer<QObject> hostArea;
+        QPoint dragOffset;
+        bool dragging = false;
+        bool endedAtOnce = false; // the program was ended at once: nothing more is written
+    } m_modesState;
 
     // ---- about: private state of editor_about_links.cpp ------------------------------------------
     void connectAboutLinks();

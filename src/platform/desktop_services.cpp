@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QUrl>
 
 #include <cstdio>
@@ -42,6 +43,20 @@ MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     case MsgButtons::RetryCancel:
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         break;
+    case MsgButtons::YesNoOnly: {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        // Escape and the close box press a button that is never shown; the box then asks again.
+        QPushButton* none = box.addButton(QStringLiteral("-"), QMessageBox::RejectRole);
+        none->hide();
+        box.setEscapeButton(none);
+        box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+        for (;;) {
+            box.exec();
+            if (box.clickedButton() == box.button(QMessageBox::Yes)) return MsgAnswer::Yes;
+            if (box.clickedButton() == box.button(QMessageBox::No)) return MsgAnswer::No;
+        }
+    }
     }
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -58,6 +73,7 @@ MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     // A box closed with the window's close button counts as its safe answer.
     switch (request.buttons) {
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoOnly:
         return MsgAnswer::No;
     case MsgButtons::RetryCancel:
         return MsgAnswer::Cancel;

@@ -19,7 +19,9 @@ class SettingsStore;
 // Modal message boxes.
 
 enum class MsgIcon { None, Information, Exclamation, Critical };
-enum class MsgButtons { Ok, YesNo, RetryCancel };
+// YesNoOnly: Yes and No with no escape answer (Escape and the close box do not answer), Yes
+// being the default button.
+enum class MsgButtons { Ok, YesNo, RetryCancel, YesNoOnly };
 enum class MsgAnswer { Ok, Yes, No, Retry, Cancel };
 
 struct MessageBoxRequest {

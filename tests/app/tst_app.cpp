@@ -280,7 +280,7 @@ void TestApp::answeringNoInEditingStoresOnlyTheCounter() {
     QCOMPARE(ts.dialogs.shown.size(), 1);
     const MessageBoxRequest q = ts.dialogs.shown.first();
     QCOMPARE(q.title, QStringLiteral("Se han realizado cambios sin guardar"));
-    QCOMPARE(q.buttons, MsgButtons::YesNo);
+    QCOMPARE(q.buttons, MsgButtons::YesNoOnly); // no escape answer
     QCOMPARE(q.icon, MsgIcon::None);
     QCOMPARE(q.text, QStringLiteral(
                          "No se puede salir en modo de edición sin antes guardar los cambios realizados."

@@ -10,6 +10,7 @@ MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
     if (!script.isEmpty()) return script.takeFirst();
     switch (request.buttons) {
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoOnly:
         return MsgAnswer::Yes;
     case MsgButtons::RetryCancel:
         return MsgAnswer::Retry;
