@@ -319,11 +319,12 @@ void TstEditorRows::passIsNotStartedAgainWhileAWarningIsOpen() {
     QCOMPARE(f.ts.dialogs.shown.at(1).title, QString::fromUtf8(kNoChannelTitleCa));
     QVERIFY(!passTimerRunningBehindABox);
 
-    // The next save runs the pass again.
+    // The next save runs the pass again: row 2 still has no A/D choice, row 5 still a level
+    // without a channel.
     f.ts.dialogs.onShow = nullptr;
     f.saved();
     tick(pass);
-    QCOMPARE(f.ts.dialogs.shown.size(), 3);
+    QCOMPARE(f.ts.dialogs.shown.size(), 4);
 }
 
 void TstEditorRows::hiddenRowButtonsCheckTheirRow() {
