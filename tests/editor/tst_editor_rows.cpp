@@ -3,6 +3,7 @@
 
 #include "editor/editor_controls.h"
 #include "editor/incident_editor.h"
+#include "modes_fixture.h"
 #include "platform/twips.h"
 #include "record/data_file.h"
 #include "record/field_catalogue.h"
@@ -163,6 +164,7 @@ class TstEditorRows : public QObject {
 private slots:
     void rowCheck_data();
     void rowCheck();
+    void saveChecksTheRowsOneTickLater();
     void twoIncompleteRowsWarnInOrderAndParkAfterTheLast();
     void passIsNotStartedAgainWhileAWarningIsOpen();
     void hiddenRowButtonsCheckTheirRow();
@@ -269,6 +271,42 @@ void TstEditorRows::rowCheck() {
     QVERIFY(!f.timer("Tim_des_canales")->isActive());
     QVERIFY(f.timer("Tim_des_canales_desconecta")->isActive());
     QCOMPARE(f.timer("Tim_des_canales_desconecta")->interval(), 5000);
+}
+
+// Through the main button, as the user saves: the rows are looked at only on the pass timer's
+// tick, after the click has returned.
+void TstEditorRows::saveChecksTheRowsOneTickLater() {
+    for (const bool rowComplete : {true, false}) {
+        test::ModesFixture f(Lang::Spanish, false);
+        test::startFilled(f); // row 1 has its channel
+        if (rowComplete) {
+            f.get<QLineEdit>("txtFields(5)")->setText(QStringLiteral("62.5"));
+            f.get<QLineEdit>("txtFields(20)")->setText(QStringLiteral("1E-5"));
+            f.get<QComboBox>("Combo6")->setCurrentIndex(0);
+            f.get<QCheckBox>("Check(0)")->setCheckState(Qt::Checked);
+        }
+        QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
+        QCOMPARE(f.editor->modoEdicion(), 0);
+        QCOMPARE(f.ts.dialogs.shown.size(), 0);
+
+        tick(f.editor->timer(QStringLiteral("Tim_des_canales")));
+
+        if (rowComplete) {
+            QCOMPARE(f.ts.dialogs.shown.size(), 0);
+            QCOMPARE(f.editor->modoEdicion(), 0);
+            QCOMPARE(f.button("ComModificar")->text(), QStringLiteral("Modificar"));
+            QVERIFY(!f.editor->timer(QStringLiteral("Tim_destello_cuadrado"))->isActive());
+            QVERIFY(f.get("ImaRojo")->isHidden());
+        } else {
+            QCOMPARE(f.ts.dialogs.shown.size(), 1);
+            QCOMPARE(f.ts.dialogs.shown.first().title, QString::fromUtf8(kFourFieldsTitleEs));
+            QCOMPARE(f.editor->modoEdicion(), 1);
+            QCOMPARE(f.button("ComModificar")->text(), QStringLiteral("Guardar"));
+            QVERIFY(f.get("Frame_multiple")->isEnabled());
+            QVERIFY(f.editor->timer(QStringLiteral("Tim_destello_cuadrado"))->isActive());
+        }
+        QVERIFY(!f.editor->timer(QStringLiteral("Tim_des_canales"))->isActive());
+    }
 }
 
 void TstEditorRows::twoIncompleteRowsWarnInOrderAndParkAfterTheLast() {
