@@ -1,12 +1,12 @@
 #include "app/arranque.h"
 
 #include "app/mdi_morvex.h"
-#include "settings/settings_catalogue.h"
 #include "editor/incident_editor.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
 #include "platform/system_services.h"
 #include "record/data_file.h"
+#include "settings/settings_catalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,11 +58,9 @@ Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* re
                                                    : probe.errorString();
         return Probe::Unusable;
     }
-    QFile data(dataPath);
-    if (!data.open(QIODevice::ReadWrite)) {
-        *reason = data.errorString();
-        return Probe::Unusable;
-    }
+    // The editor's own open: a read-only data file is unusable for an administrator as well.
+    DataFile data;
+    if (!data.open(dataPath, reason)) return Probe::Unusable;
     m_lock = std::move(lock);
     return Probe::Usable;
 }
@@ -75,24 +73,30 @@ bool Arranque_FRM::chooseFolder() {
         return false;
     };
     const QString programFolder = m_services.folders->programFolder();
-    QString reason;
-    switch (probeFolder(programFolder, &reason)) {
-    case Probe::Usable:
-        m_folder = programFolder;
-        return true;
-    case Probe::InUse:
-        return alreadyOpen(programFolder);
-    case Probe::Unusable:
-        break;
-    }
-    const QString dataPath = QDir::toNativeSeparators(DataFile::pathIn(programFolder));
     const QString fallback = m_services.folders->userDataFolder();
+    // An installed program's folder is a system folder, read-only by design: the per-user folder
+    // is the one in use from the start, and that is no news worth a message.
+    const bool installed = m_services.folders->programFolderIsInstalled();
+    QString reason;
+    if (!installed) {
+        switch (probeFolder(programFolder, &reason)) {
+        case Probe::Usable:
+            m_folder = programFolder;
+            return true;
+        case Probe::InUse:
+            return alreadyOpen(programFolder);
+        case Probe::Unusable:
+            break;
+        }
+    }
+    const QString dataPath = QDir::toNativeSeparators(DataFile::pathIn(installed ? fallback : programFolder));
     QString fallbackReason;
     switch (probeFolder(fallback, &fallbackReason)) {
     case Probe::Usable:
-        m_services.dialogs->message(
-            st::folderUnusable.in(lang).arg(dataPath, reason, QDir::toNativeSeparators(fallback)),
-            MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
+        if (!installed)
+            m_services.dialogs->message(
+                st::folderUnusable.in(lang).arg(dataPath, reason, QDir::toNativeSeparators(fallback)),
+                MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
         m_folder = fallback;
         return true;
     case Probe::InUse:
@@ -102,9 +106,9 @@ bool Arranque_FRM::chooseFolder() {
     }
     // Neither folder can hold the file: the program still opens, and closing tells the user
     // that the incident could not be written.
-    m_services.dialogs->message(st::noFolderAtAll.in(lang).arg(dataPath, reason), MsgIcon::Critical,
-                                MsgButtons::Ok, QStringLiteral("Morvex"));
-    m_folder = programFolder;
+    m_services.dialogs->message(st::noFolderAtAll.in(lang).arg(dataPath, installed ? fallbackReason : reason),
+                                MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Morvex"));
+    m_folder = installed ? fallback : programFolder;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -25,6 +26,76 @@ bool isTypedText(const QKeyEvent* e) {
     const QString t = e->text();
     if (t.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); });
+}
+
+// Keys that edit or move rather than type: they never reach a key filter.
+bool isEditingShortcut(const QKeyEvent* e) {
+    static constexpr QKeySequence::StandardKey kKeys[] = {
+        QKeySequence::Paste,
+        QKeySequence::Copy,
+        QKeySequence::Cut,
+        QKeySequence::Undo,
+        QKeySequence::Redo,
+        QKeySequence::SelectAll,
+        QKeySequence::Delete,
+        QKeySequence::Backspace,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteCompleteLine,
+        QKeySequence::MoveToNextChar,
+        QKeySequence::MoveToPreviousChar,
+        QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousWord,
+        QKeySequence::MoveToStartOfLine,
+        QKeySequence::MoveToEndOfLine,
+        QKeySequence::SelectNextChar,
+        QKeySequence::SelectPreviousChar,
+        QKeySequence::SelectNextWord,
+        QKeySequence::SelectPreviousWord,
+        QKeySequence::SelectStartOfLine,
+        QKeySequence::SelectEndOfLine,
+    };
+    return std::any_of(std::begin(kKeys), std::end(kKeys),
+                       [e](QKeySequence::StandardKey k) { return e->matches(k); });
+}
+
+// The character codes a key types, as a key filter sees them: Enter is 13, a Ctrl+letter that
+// is no editing shortcut its control code, other keys their printable text. Empty for keys that
+// type nothing (arrows, Delete, Home, Tab, Escape) and for the editing shortcuts; backspace is
+// one of those, and a key filter lets it pass in any case.
+QList<int> typedCodes(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return {13};
+    if (isEditingShortcut(e)) return {};
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) return {e->key() - Qt::Key_A + 1};
+        return {};
+    }
+    if (mods & Qt::MetaModifier) return {};
+    QList<int> codes;
+    for (char32_t c : e->text().toUcs4()) {
+        if (!QChar::isPrint(c)) return {};
+        codes.append(int(c));
+    }
+    return codes;
+}
+
+// Runs each code through the filter: the text of the codes kept and the first code dropped (0
+// when none was).
+QString keptCodes(const std::function<int(int)>& filter, const QList<int>& codes, int* firstRefused) {
+    QString kept;
+    *firstRefused = 0;
+    for (int code : codes) {
+        const int result = filter(code);
+        if (result == 0) {
+            if (*firstRefused == 0) *firstRefused = code;
+        } else {
+            const char32_t c = char32_t(result);
+            kept += QString::fromUcs4(&c, 1);
+        }
+    }
+    return kept;
 }
 
 bool isLineBreakKey(const QKeyEvent* e) {
@@ -114,7 +185,39 @@ void LimitedLineEdit::contextMenuEvent(QContextMenuEvent* event) {
     delete menu;
 }
 
+void LimitedLineEdit::setKeyFilter(std::function<int(int)> filter, std::function<void(int)> refused) {
+    m_keyFilter = std::move(filter);
+    m_keyRefused = std::move(refused);
+}
+
 void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
+    const QList<int> codes = m_keyFilter ? typedCodes(event) : QList<int>();
+    if (codes.isEmpty()) {
+        limitedKeyPress(event);
+        return;
+    }
+    int refused = 0;
+    const QString kept = keptCodes(m_keyFilter, codes, &refused);
+    QString typed;
+    for (int code : codes) {
+        const char32_t c = char32_t(code);
+        typed += QString::fromUcs4(&c, 1);
+    }
+    event->accept();
+    // The warning is modal: the box may be gone when it closes.
+    QPointer<LimitedLineEdit> self(this);
+    if (refused != 0 && m_keyRefused) m_keyRefused(refused);
+    if (!self || kept.isEmpty()) return;
+    if (kept == typed) {
+        limitedKeyPress(event);
+        return;
+    }
+    QKeyEvent changed(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
+                      ushort(event->count()));
+    limitedKeyPress(&changed);
+}
+
+void LimitedLineEdit::limitedKeyPress(QKeyEvent* event) {
     if (m_limit >= 0) {
         if (event->matches(QKeySequence::Paste)) {
             pasteLimited();
@@ -132,6 +235,28 @@ void LimitedLineEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void LimitedLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (!m_keyFilter || commit.isEmpty()) {
+        limitedInputMethod(event);
+        return;
+    }
+    QList<int> codes;
+    for (char32_t c : commit.toUcs4())
+        codes.append(int(c));
+    int refused = 0;
+    const QString kept = keptCodes(m_keyFilter, codes, &refused);
+    if (kept == commit) {
+        limitedInputMethod(event);
+        return;
+    }
+    // The composition is finished first, so the input method never waits behind the warning.
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    limitedInputMethod(&filtered);
+    if (refused != 0 && m_keyRefused) m_keyRefused(refused);
+}
+
+void LimitedLineEdit::limitedInputMethod(QInputMethodEvent* event) {
     const int r = room();
     if (m_limit >= 0 && event->commitString().size() > r) {
         QInputMethodEvent cut(event->preeditString(), event->attributes());

@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include <functional>
+
 class QMenu;
 
 namespace morvex {
@@ -30,13 +32,26 @@ public:
     // The standard context menu with its paste going through pasteLimited(). The caller owns it.
     QMenu* createLimitedContextMenu();
 
+    // A key filter for typed characters only: `filter` gets each character code the keyboard or
+    // an input method types (backspace 8, Enter 13 and Ctrl+letter control codes included) and
+    // returns the code to insert, perhaps another one, or 0 to drop it; `refused` then runs
+    // with the dropped code. Keys that type nothing (arrows, Delete, Home, Tab) and the editing
+    // shortcuts (paste, copy, cut, undo, select all) never reach the filter, nor does text that
+    // is pasted or set by the program.
+    void setKeyFilter(std::function<int(int code)> filter, std::function<void(int code)> refused);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void limitedKeyPress(QKeyEvent* event);
+    void limitedInputMethod(QInputMethodEvent* event);
+
     int m_limit;
+    std::function<int(int)> m_keyFilter;
+    std::function<void(int)> m_keyRefused;
 };
 
 // A multi-line text box whose limit counts a line break as two characters (CR LF, as the

@@ -2,11 +2,11 @@
 
 #include "editor/incident_editor.h"
 
-#include "settings/language_choice.h"
-#include "settings/settings_catalogue.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
+#include "settings/language_choice.h"
+#include "settings/settings_catalogue.h"
 #include "transfer/read_ini_file_mod.h"
 
 #include <QCloseEvent>
@@ -24,6 +24,8 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
     : QWidget(parent), m_lang(lang), m_services(services) {
     setObjectName(variantName(lang));
     buildForm();
+    connectPrinting();
+    connectModes();
     auto* clock = new QTimer(this);
     clock->setObjectName(QStringLiteral("tmrHora"));
     clock->setInterval(1000);
@@ -39,10 +41,14 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
             &IncidentEditor::chooseCatalan);
     control<QLabel>(QStringLiteral("lblBD"))->setToolTip(st::sizeTooltip.in(m_lang));
     control<QLabel>(QStringLiteral("lblHora"))->setToolTip(st::clockTooltip.in(m_lang));
+    wireRowsFiltersAndAids();
     connectAboutLinks();
 }
 
-IncidentEditor::~IncidentEditor() = default;
+IncidentEditor::~IncidentEditor() {
+    // The editor's last copy of the form, unless the program was ended at once.
+    if (!m_modesState.endedAtOnce) Com_copy();
+}
 
 QString IncidentEditor::variantName(Lang lang) {
     return lang == Lang::Spanish ? QStringLiteral("Qor_Emp_Castellano_FRM")
@@ -137,6 +143,9 @@ void IncidentEditor::load() {
     if (auto* choose = control<QPushButton>(QStringLiteral("Com_elige_imp")))
         choose->setText(st::chooseAndPrint.in(m_lang));
 
+    // 9. The printer list.
+    Obtener_Impresoras();
+
     tmrHora_Timer();
 }
 
@@ -147,6 +156,7 @@ void IncidentEditor::activate() {
 }
 
 bool IncidentEditor::event(QEvent* e) {
+    if (e->type() == QEvent::Show) attachToHost();
     if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) activate();
     return QWidget::event(e);
 }
@@ -200,15 +210,16 @@ bool IncidentEditor::closeRequest() {
     if (m_modoEdicion != 0) {
         const QString text =
             st::closeLine1.in(m_lang) + QStringLiteral("\r\n\r\n\r\n") + st::closeLine2.in(m_lang);
-        const MsgAnswer answer =
-            m_services.dialogs->message(text, MsgIcon::None, MsgButtons::YesNo, st::closeTitle.in(m_lang));
+        const MsgAnswer answer = m_services.dialogs->message(text, MsgIcon::None, MsgButtons::YesNoOnly,
+                                                             st::closeTitle.in(m_lang));
         storeRunCounter();
         if (answer == MsgAnswer::Yes) {
             writeRecordAtClose();
+            Com_copy();
             leaveEditing();
         }
         m_closeHandled = true;
-        m_services.programEnd->endNow();
+        endProgramAtOnce();
         return true;
     }
     writeRecordAtClose();

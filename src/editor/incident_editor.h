@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPlainTextEdit;
 class QTimer;
 
 namespace morvex {
@@ -52,6 +53,50 @@ public:
     // Click of ComAnular: leaves editing.
     void leaveEditing();
 
+    // ---- modes: the operations of editor_modes.cpp ---------------------------------------------
+    // Names of the twelve check boxes of Activar_Checks/Desactivar_Checks, in their order.
+    static const QStringList& modeCheckBoxes();
+    // Edit look on: tool panel enabled, Capturas/Imprimir disabled, mandatory labels brown,
+    // optional ones green.
+    void ComAbrir_colores();
+    // Edit look off; does nothing unless the main button reads "Modificar".
+    void ComCerrar_colores();
+    // Back to editing: Fijar_Modo(1), caption "Guardar", Activar_Checks. The look is untouched.
+    void Com_NoCerrar();
+    // ImaRojo red again, unless txtelefonos is empty (then its colour stays as it is).
+    void Indicador_Rojo();
+    // Tick of Tim_destello_cuadrado: the four markers all take the opposite of ImaRojo's
+    // visibility.
+    void Tim_destello_cuadrado_Timer();
+    // Moves a marker (ImaRojo, Option_dB, Option_ber, Option_analisis) to left, top in twips of
+    // the editor's coordinates.
+    void moveMarker(const QString& name, int left, int top);
+    // One of the editor's timers by name (Tim_destello_cuadrado, TimAyuda, Tim_des_canales, ...).
+    QTimer* timer(const QString& name) const;
+    // Focus to the off-screen button ComAnular, so that no data control keeps it.
+    void focusToAnular();
+
+    // Click of Com_nuevo (Start) and of ComModificar (open, or validate and save).
+    void Com_nuevo_Click();
+    void ComModificar_Click();
+    // Save completion: starts Tim_des_canales, leaves editing, the no-channel error, Start.ini.
+    void Com_guardar();
+    // The date request at the bottom-right corner of Label_fecha; a date becomes its caption.
+    void requestMeasurementDate();
+    // Click of Command4 ("Capturas"): the picture window of the editor's language; one window,
+    // a second click brings it to the front.
+    void Command4_Click();
+    QWidget* pictureWindow() const { return m_modesState.pictureWindow.data(); }
+    // Tick of TimAyuda: hides the help panel.
+    void TimAyuda_Timer();
+    // The 25 mandatory-field tests; false at the first failure, already shown and marked.
+    bool Validar_Formulario();
+    // Copies of the form: Start.ini (Com_copy, silent) and Edicion.ini (the copy button,
+    // which reports a failed write); the paste button reads Edicion.ini back.
+    void Com_copy();
+    bool Com_copy_directo();
+    void Com_paste();
+
     // ---- lifecycle: load, activation, the data file, close -----------------------------------
 
     // The editor's load, in order: panels, language buttons, run counter and first run,
@@ -84,6 +129,53 @@ public:
     // The clock label's tick.
     void tmrHora_Timer();
 
+    // ---- printing: the printer panel and the report (editor_printing.cpp) -------------------
+
+    // Fills List_imp with the system's printers, in its order, then the PDF entry. When the
+    // system's list has not arrived yet it is filled on arrival, or when the panel opens.
+    void Obtener_Impresoras();
+    // Makes the printer whose device name is exactly this one current; none: no change.
+    void Establecer(const QString& Nombre_Impresora);
+    // The report of what the controls show now.
+    QString reportFromControls() const;
+    // The report into txtImprimir, then Imprimir_Texto with it.
+    void Componer_Informe();
+    // Prints the box's display lines after one empty line, as one job (or into the PDF file
+    // when the PDF entry was chosen), then hides the panel. A failure is shown in an error box
+    // naming the printer or the file, and the panel stays open.
+    void Imprimir_Texto(QPlainTextEdit* box);
+    // Clicks of Com_imp (opens the panel), Com_elige_imp (prints) and Image1 (closes).
+    void Com_imp_Click();
+    void Com_elige_imp_Click();
+    void Image1_Click();
+    // Where the PDF entry writes: "Morvex_informe.pdf" in the data folder.
+    QString reportPdfPath() const;
+
+    // ---- channel rows, key filters, field aids, clearing (editor_rows, editor_filters, -------
+    // ---- editor_aids) ----------------------------------------------------------------------
+
+    // Row check of channel row `row` (1 to 10), the Click of Comm1 to Comm10: an incomplete row
+    // gets its warning, the editor goes back to editing and the markers point at the row.
+    void Revisar_Fila(int row);
+    // The tick of Tim_des_canales: the row checks of all ten rows, once per save. A tick that
+    // comes while the pass waits in a warning does nothing.
+    void Tim_des_canales_Timer();
+    // The tick of Tim_des_canales_desconecta: the four markers parked out of sight.
+    void Tim_des_canales_desconecta_Timer();
+
+    // Double-click aids: "Fax:" in the phone label, the mail program, the web browser, the
+    // coordinates page (txtFields(51); other indices do nothing).
+    void txtelefonos_DblClick();
+    void TextCorreo_DblClick();
+    void TextWeb_DblClick();
+    void txtFields_DblClick(int index);
+
+    // Empties every text and combo box of `frm`, then greys the twelve data check boxes and
+    // last the channel flag Check1.
+    void LimpiarTextBox(QWidget* frm);
+    // The clear button: the form emptied and the editor back in Not started, without asking.
+    void Com_borra_tex_Click();
+
     // ---- about: the about window, the help note, the program's folder (editor_about_links.cpp) --
     // Click of Com_about: the about window, not modal; one window, a second click brings it to
     // the front.
@@ -113,6 +205,17 @@ private:
     void writeFirstRunSection();
     void runLanguageChoice(Lang chosen);
 
+    // channel rows, key filters, field aids
+    void wireRowsFiltersAndAids();
+    void wireKeyFilters();
+    void wireFieldAids();
+    // Indicador_Rojo, the marker moved (twips), the blinking started.
+    void placeRowMarker(const char* marker, int left, int top);
+    struct RowsState {
+        bool passRunning = false; // the row pass is waiting in one of its warnings
+    };
+    RowsState m_rows;
+
     Lang m_lang;
     Services m_services;
     IncidentRecord m_record;
@@ -121,6 +224,25 @@ private:
     int m_runCount = 0;
     QDateTime m_previousRun;
     bool m_closeHandled = false;
+
+    // ---- printing (editor_printing.cpp) ----
+    void connectPrinting();
+    void fillPrinterList();
+    bool m_printersListed = false;
+    bool m_printToPdf = false;
+
+    // ---- modes: private state of editor_modes.cpp ----------------------------------------------
+    void connectModes();
+    void endProgramAtOnce();
+    // Follows the host's activation of the editor's sub-window (the activation rule).
+    void attachToHost();
+    struct ModesState {
+        QPointer<QWidget> pictureWindow;
+        QPointer<QObject> hostArea;
+        QPoint dragOffset;
+        bool dragging = false;
+        bool endedAtOnce = false; // the program was ended at once: nothing more is written
+    } m_modesState;
 
     // ---- about: private state of editor_about_links.cpp ------------------------------------------
     void connectAboutLinks();

@@ -1,127 +1,76 @@
 #include "pictures/picture_viewer.h"
 
 #include "pictures/picture_archive.h"
+#include "pictures/picture_decoder.h"
 #include "pictures/viewer_layout.h"
 #include "platform/twips.h"
 
+#include <QFile>
+#include <QMutex>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <atomic>
 
 namespace morvex::pictures {
 
 namespace {
+
 void paintBackground(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, colour);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
+
+// Enough of a picture's beginning for a JPEG header with its EXIF block.
+constexpr qint64 kHeadBytes = 64 * 1024;
+
+QByteArray readAt(QFile& file, qint64 offset, qint64 length) {
+    QByteArray bytes(length, Qt::Uninitialized);
+    if (!file.seek(offset) || (length > 0 && file.read(bytes.data(), length) != length)) return QByteArray();
+    return bytes;
+}
+
+std::atomic<int> g_inFlight{0};
+
+// Counts one decode from the moment it is queued until its task is gone (run or dropped).
+struct InFlight {
+    InFlight() { ++g_inFlight; }
+    ~InFlight() { --g_inFlight; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+
 } // namespace
+
+// What the worker threads share with the viewer.
+struct PictureViewer::Jobs {
+    QMutex mutex;
+    quint64 generation = 0;
+    QSet<int> wanted; // the pictures in view; a queued decode of any other is dropped
+    bool closing = false;
+};
 
 // ---------------------------------------------------------------------------------------------
 
-PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {
+PictureSurface::PictureSurface(PictureViewer* viewer, QWidget* parent) : QWidget(parent), m_viewer(viewer) {
     setObjectName(QStringLiteral("picDisp"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    clear();
-}
-
-void PictureSurface::clear() {
-    m_bands.clear();
-    m_height = 0;
-    setSurfaceHeight(1);
-}
-
-void PictureSurface::fill(int fromY, int toY) {
-    for (int band = fromY / kBandHeight; band < m_bands.size() && band * kBandHeight < toY; ++band) {
-        const int top = band * kBandHeight;
-        QPainter p(&m_bands[band]);
-        p.fillRect(QRect(0, std::max(fromY, top) - top, kSurfaceWidth,
-                         std::min(toY, top + kBandHeight) - std::max(fromY, top)),
-                   background());
-    }
-}
-
-void PictureSurface::setSurfaceHeight(int height) {
-    height = std::max(height, 1);
-    if (height < m_height) fill(height, m_height);
-    const int bands = (height + kBandHeight - 1) / kBandHeight;
-    while (m_bands.size() > bands)
-        m_bands.removeLast();
-    while (m_bands.size() < bands) {
-        QImage band(kSurfaceWidth, kBandHeight, QImage::Format_RGB32);
-        band.fill(background());
-        m_bands.append(std::move(band));
-    }
-    m_height = height;
-    resize(kSurfaceWidth, height);
-    update();
-}
-
-void PictureSurface::drawPicture(const QPoint& at, const QImage& pixels) {
-    const QRect target = QRect(at, pixels.size()).intersected(QRect(0, 0, kSurfaceWidth, m_height));
-    if (target.isEmpty()) return;
-    for (int band = target.top() / kBandHeight; band * kBandHeight <= target.bottom(); ++band) {
-        const int top = band * kBandHeight;
-        QPainter p(&m_bands[band]);
-        p.setClipRect(target.translated(0, -top));
-        p.drawImage(at.x(), at.y() - top, pixels);
-    }
-    update(target);
-}
-
-QColor PictureSurface::pixel(int x, int y) const {
-    if (x < 0 || x >= kSurfaceWidth || y < 0 || y >= m_height) return QColor();
-    return m_bands.at(y / kBandHeight).pixelColor(x, y % kBandHeight);
+    resize(kSurfaceWidth, 1);
 }
 
 void PictureSurface::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const QRect r = event->rect().intersected(QRect(0, 0, kSurfaceWidth, m_height));
-    if (r.isEmpty()) return;
-    for (int band = r.top() / kBandHeight; band * kBandHeight <= r.bottom(); ++band) {
-        const int top = band * kBandHeight;
-        const QRect part = r.intersected(QRect(0, top, kSurfaceWidth, kBandHeight));
-        p.drawImage(part.topLeft(), m_bands.at(band), part.translated(0, -top));
-    }
+    m_viewer->paintSurface(p, event->rect());
 }
 
 // ---------------------------------------------------------------------------------------------
 
-DecodeBox::DecodeBox(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("picTmp"));
-    hide();
-    reset();
-}
-
-void DecodeBox::reset() {
-    m_picture.size = QSize(24, 24);
-    m_picture.pixels = QImage(24, 24, QImage::Format_RGB32);
-    m_picture.pixels.fill(background());
-    resize(m_picture.size);
-}
-
-bool DecodeBox::load(const QByteArray& data) {
-    ++m_decodes;
-    auto decoded = decodePicture(data, kSurfaceWidth - 1, background());
-    if (!decoded) return false;
-    m_picture = std::move(*decoded);
-    resize(m_picture.size);
-    return true;
-}
-
-void DecodeBox::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), background());
-    p.drawImage(0, 0, m_picture.pixels);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-PictureViewer::PictureViewer(QWidget* parent) : QFrame(parent) {
+PictureViewer::PictureViewer(QWidget* parent) : QFrame(parent), m_jobs(std::make_shared<Jobs>()) {
     setObjectName(QStringLiteral("picMainCont"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
@@ -132,10 +81,13 @@ PictureViewer::PictureViewer(QWidget* parent) : QFrame(parent) {
     m_client = new QWidget(this);
     m_client->setGeometry(contentsRect());
 
-    m_surface = new PictureSurface(m_client);
+    m_surface = new PictureSurface(this, m_client);
     m_surface->move(0, 0);
 
-    m_tmp = new DecodeBox(m_client);
+    m_tmp = new QWidget(m_client);
+    m_tmp->setObjectName(QStringLiteral("picTmp"));
+    m_tmp->resize(24, 24);
+    m_tmp->hide();
 
     m_scroll = new QScrollBar(Qt::Vertical, m_client);
     m_scroll->setObjectName(QStringLiteral("vsScrollM"));
@@ -145,45 +97,297 @@ PictureViewer::PictureViewer(QWidget* parent) : QFrame(parent) {
     m_scroll->setEnabled(false);
     m_scroll->raise();
     // Change and Scroll alike: the surface's top edge follows the value.
-    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) { m_surface->move(0, -value); });
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
+        m_surface->move(0, -value);
+        requestVisible();
+    });
+
+    // Shown while the first screen is being decoded.
+    m_progress = new QProgressBar(m_client);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->setGeometry((m_client->width() - 300) / 2, m_client->height() - 40, 300, 20);
+    m_progress->hide();
+
+    // Two decoders at most: each holds a whole picture's bytes and pixels while it works.
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 2));
     hide();
+}
+
+PictureViewer::~PictureViewer() {
+    {
+        QMutexLocker lock(&m_jobs->mutex);
+        m_jobs->closing = true;
+    }
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+int PictureViewer::decodesInFlight() {
+    return g_inFlight.load();
 }
 
 int PictureViewer::innerHeight() const {
     return contentsRect().height();
 }
 
-void PictureViewer::showArchive(const QString& archivePath) {
-    m_surface->clear();
+QList<QRect> PictureViewer::placed() const {
+    QList<QRect> rects;
+    rects.reserve(m_slots.size());
+    for (const ViewerSlot& s : m_slots)
+        rects.append(s.rect);
+    return rects;
+}
+
+void PictureViewer::reset() {
+    {
+        QMutexLocker lock(&m_jobs->mutex);
+        ++m_jobs->generation;
+        m_jobs->wanted.clear();
+    }
+    m_pool.clear();
+    m_slots.clear();
+    m_reach.clear();
+    m_pictures.clear();
+    m_failed.clear();
+    m_pending.clear();
+    m_cache.clear();
+    m_decodes = 0;
+    m_surface->resize(kSurfaceWidth, 1);
     m_surface->move(0, 0);
     m_scroll->setRange(1, 1);
     m_scroll->setValue(1);
     m_scroll->setEnabled(false);
-    m_tmp->reset();
-    m_placed.clear();
-    ViewerLayout layout(innerHeight());
+    m_tmp->resize(24, 24);
+    m_fillingFirstScreen = false;
+    m_progress->hide();
+}
+
+void PictureViewer::showArchive(const QString& archivePath) {
+    reset();
+    m_archive = archivePath;
+    layOut(archivePath);
+    m_surface->update();
+    m_fillingFirstScreen = true;
+    requestVisible();
+}
+
+// The layout of a surface that keeps its pixels, from the pictures' headers: each picture goes
+// where that surface would have drawn it, and each keeps the rows that surface would still
+// show at the end.
+void PictureViewer::layOut(const QString& archivePath) {
     ArchiveReader reader(archivePath);
     if (!reader.open()) return;
+    QFile file(archivePath);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    ViewerLayout layout(innerHeight());
+    QList<int> heights; // the surface's height when each slot was drawn
+    QList<std::pair<int, QImage>> decodedNow;
+    int current = -1;          // the picture in picTmp
+    QSize currentSize(24, 24); // picTmp's size
     PictureEntry entry;
-    QByteArray data;
     while (reader.next(&entry)) {
         if (entry.name.isEmpty()) continue;
-        // A picture whose bytes cannot be read counts as one that cannot be decoded.
-        if (reader.readData(entry, &data)) m_tmp->load(data);
-        data.clear();
-        const QSize size = m_tmp->pictureSize();
-        const PlacedStep step = layout.place(size.width(), size.height());
+        const qint64 length = entry.dataLength;
+        PictureProbe probe = probePicture(readAt(file, entry.dataOffset, std::min(length, kHeadBytes)));
+        if (!probe.trusted && length > kHeadBytes)
+            probe = probePicture(readAt(file, entry.dataOffset, length));
+        bool decodes = probe.trusted && !probe.tooLarge;
+        QSize size = probe.size;
+        QImage pixels;
+        if (!probe.trusted) {
+            // Not a JPEG: decoding is the only way to know. Small pictures mostly (icons);
+            // what was decoded goes to the cache.
+            const auto decoded =
+                decodePicture(readAt(file, entry.dataOffset, length), kSurfaceWidth - 1, greyBox());
+            ++m_decodes;
+            decodes = decoded.has_value();
+            if (decodes) {
+                size = decoded->size;
+                pixels = decoded->pixels;
+            }
+        }
+        if (decodes) {
+            m_pictures.append({entry.dataOffset, entry.dataLength, size, 0, current});
+            current = int(m_pictures.size()) - 1;
+            currentSize = size;
+            if (!pixels.isNull()) decodedNow.append({current, pixels});
+        }
+        const PlacedStep step = layout.place(currentSize.width(), currentSize.height());
         if (step.rowBegan) {
-            m_surface->setSurfaceHeight(step.surfaceHeight);
+            m_surface->resize(kSurfaceWidth, std::max(step.surfaceHeight, 1));
             // The scroll bar's minimum stays 1; a maximum below it leaves the bar at 1..1.
             m_scroll->setMaximum(std::max(step.scrollMaximum, m_scroll->minimum()));
             m_scroll->setEnabled(step.scrollEnabled);
             m_scroll->setPageStep(step.largeChange);
             m_scroll->setSingleStep(step.smallChange);
         }
-        m_surface->drawPicture(step.at, m_tmp->pixels());
-        m_placed.append(QRect(step.at, size));
+        m_slots.append({QRect(step.at, currentSize), 0, current});
+        heights.append(m_surface->height());
     }
+    m_tmp->resize(currentSize);
+
+    // A slot keeps the rows above the lowest height the surface had from its drawing on.
+    int lowest = std::numeric_limits<int>::max();
+    for (qsizetype i = m_slots.size() - 1; i >= 0; --i) {
+        lowest = std::min(lowest, heights.at(i));
+        m_slots[i].bottom = lowest;
+    }
+    int reach = 0;
+    for (ViewerSlot& s : m_slots) {
+        if (s.picture >= 0) {
+            ViewerPicture& p = m_pictures[s.picture];
+            p.keepWidth = std::max(p.keepWidth, std::max(kSurfaceWidth - s.rect.x(), 1));
+        }
+        reach = std::max(reach, std::min(s.rect.bottom() + 1, s.bottom));
+        m_reach.append(reach);
+    }
+    for (const auto& [picture, pixels] : decodedNow)
+        m_cache.insert(picture, pixels, {});
+}
+
+template <typename F> void PictureViewer::forSlotsIn(const QRect& area, F&& f) const {
+    // Slots stand in rows from top to bottom; m_reach tells where the first one reaching into
+    // the area can be.
+    const auto first = std::upper_bound(m_reach.begin(), m_reach.end(), area.top());
+    for (qsizetype i = first - m_reach.begin(); i < m_slots.size(); ++i) {
+        const ViewerSlot& s = m_slots.at(i);
+        if (s.rect.top() > area.bottom()) break;
+        const QRect drawn = s.rect.intersected(QRect(0, 0, kSurfaceWidth, s.bottom));
+        if (drawn.intersects(area)) f(s, drawn);
+    }
+}
+
+int PictureViewer::shownPicture(int picture) const {
+    while (picture >= 0 && m_failed.contains(picture))
+        picture = m_pictures.at(picture).previous;
+    return picture;
+}
+
+QSet<int> PictureViewer::picturesIn(const QRect& area) const {
+    QSet<int> pictures;
+    forSlotsIn(area, [&](const ViewerSlot& s, const QRect&) {
+        const int p = shownPicture(s.picture);
+        if (p >= 0) pictures.insert(p);
+    });
+    return pictures;
+}
+
+QRect PictureViewer::visibleArea() const {
+    const QRect inClient = QRect(QPoint(0, 0), m_client->size()).translated(-m_surface->pos());
+    return inClient.intersected(QRect(0, 0, kSurfaceWidth, m_surface->height()));
+}
+
+bool PictureViewer::screenComplete() const {
+    const QSet<int> visible = picturesIn(visibleArea());
+    return std::all_of(visible.begin(), visible.end(), [this](int p) { return m_cache.contains(p); });
+}
+
+void PictureViewer::requestVisible() {
+    const QSet<int> visible = picturesIn(visibleArea());
+    {
+        QMutexLocker lock(&m_jobs->mutex);
+        m_jobs->wanted = visible;
+    }
+    const quint64 generation = m_jobs->generation;
+    for (const int p : visible) {
+        if (m_cache.contains(p) || m_pending.contains(p)) continue;
+        m_pending.insert(p);
+        const ViewerPicture picture = m_pictures.at(p);
+        auto jobs = m_jobs;
+        auto inFlight = std::make_shared<InFlight>();
+        const QString path = m_archive;
+        m_pool.start([this, jobs, inFlight, generation, p, picture, path] {
+            {
+                QMutexLocker lock(&jobs->mutex);
+                if (jobs->closing) return;
+                if (jobs->generation != generation || !jobs->wanted.contains(p)) {
+                    // Scrolled away before its turn: dropped, asked for again when seen.
+                    QMetaObject::invokeMethod(
+                        this, [this, generation, p] { decoded(generation, p, std::nullopt); },
+                        Qt::QueuedConnection);
+                    return;
+                }
+            }
+            QFile file(path);
+            std::optional<DecodedPicture> result;
+            bool read = false;
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray data = readAt(file, picture.dataOffset, picture.dataLength);
+                read = data.size() == picture.dataLength;
+                if (read) result = decodePicture(data, picture.keepWidth, greyBox());
+            }
+            if (!read) result = DecodedPicture{}; // not decoded, not failed: tried again when seen
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, p, result = std::move(result)]() mutable {
+                    decoded(generation, p, std::move(result));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    updateProgress();
+}
+
+void PictureViewer::decoded(quint64 generation, int picture, std::optional<DecodedPicture> result) {
+    if (generation != m_jobs->generation) return;
+    m_pending.remove(picture);
+    if (result) {
+        if (result->pixels.isNull()) return; // dropped or unreadable: asked for again when seen
+        ++m_decodes;
+        m_cache.insert(picture, result->pixels, picturesIn(visibleArea()));
+    } else {
+        // A dropped decode comes back here too, but only when it is no longer wanted.
+        QMutexLocker lock(&m_jobs->mutex);
+        const bool wanted = m_jobs->wanted.contains(picture);
+        lock.unlock();
+        if (!wanted) {
+            updateProgress();
+            return;
+        }
+        ++m_decodes;
+        m_failed.insert(picture); // the header promised a picture the data does not hold
+    }
+    m_surface->update(visibleArea());
+    requestVisible();
+}
+
+void PictureViewer::updateProgress() {
+    if (!m_fillingFirstScreen) return;
+    const QSet<int> visible = picturesIn(visibleArea());
+    int done = 0;
+    for (const int p : visible)
+        if (m_cache.contains(p)) ++done;
+    if (done == visible.size()) {
+        m_fillingFirstScreen = false;
+        m_progress->hide();
+        return;
+    }
+    m_progress->setRange(0, int(visible.size()));
+    m_progress->setValue(done);
+    m_progress->show();
+    m_progress->raise();
+}
+
+void PictureViewer::paintSurface(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, PictureSurface::background());
+    bool missing = false;
+    forSlotsIn(area, [&](const ViewerSlot& s, const QRect& drawn) {
+        const QRect target = drawn.intersected(area);
+        const int p = shownPicture(s.picture);
+        if (p < 0) {
+            painter.fillRect(target, greyBox());
+            return;
+        }
+        const QImage image = m_cache.find(p);
+        if (image.isNull()) {
+            missing = true;
+            return;
+        }
+        const QRect source = target.translated(-s.rect.topLeft()).intersected(image.rect());
+        painter.drawImage(s.rect.topLeft() + source.topLeft(), image, source);
+    });
+    // Something in view was let go of the cache: decode it again.
+    if (missing) QMetaObject::invokeMethod(this, &PictureViewer::requestVisible, Qt::QueuedConnection);
 }
 
 } // namespace morvex::pictures

@@ -1,95 +1,136 @@
 #pragma once
 
 // The viewer of the picture window: the viewport picMainCont with the display surface picDisp,
-// the scroll bar vsScrollM and the hidden decoding box picTmp. The surface keeps the pixels
-// drawn on it, so scrolling only moves it.
+// the scroll bar vsScrollM and the hidden decoding box picTmp.
+//
+// The surface has the size and the layout of a surface that keeps every picture drawn on it,
+// but it keeps no pixels of its own: it knows where each picture of the archive stands and
+// draws what the viewport shows from a bounded cache of decoded pictures. Pictures are decoded
+// on worker threads when they come into view, each only as wide as the surface can show.
 
-#include "pictures/picture_decoder.h"
+#include "pictures/picture_cache.h"
 
 #include <QFrame>
-#include <QImage>
 #include <QList>
+#include <QRect>
+#include <QSet>
+#include <QThreadPool>
 
+#include <memory>
+#include <optional>
+
+class QProgressBar;
 class QScrollBar;
 
 namespace morvex::pictures {
 
-// picDisp: a surface that keeps what is drawn on it. The pixels are held in bands of fixed
-// height, so growing the surface never copies what is already drawn.
+struct DecodedPicture;
+class PictureViewer;
+
+// One placed entry of the archive: where it stands and which picture is drawn there.
+struct ViewerSlot {
+    QRect rect;       // the picture's place and full size on the surface
+    int bottom = 0;   // rows from here down were lost when the surface later became lower
+    int picture = -1; // index into PictureViewer::pictures(); -1 draws the light grey box
+};
+
+// A picture of the archive that decodes: its bytes in the archive and its size.
+struct ViewerPicture {
+    qint64 dataOffset = 0;
+    qint32 dataLength = 0;
+    QSize size;
+    int keepWidth = 0; // the columns that can be seen, from its leftmost place to the right edge
+    int previous = -1; // the picture drawn before it, shown in its place if decoding fails
+};
+
+// picDisp.
 class PictureSurface final : public QWidget {
     Q_OBJECT
 public:
-    explicit PictureSurface(QWidget* parent);
+    PictureSurface(PictureViewer* viewer, QWidget* parent);
 
     static QColor background() { return QColor(155, 201, 255); }
-
-    // Back to one pixel high, empty.
-    void clear();
-    // What lies below a smaller height is lost, as with a picture box that shrinks.
-    void setSurfaceHeight(int height);
-    int surfaceHeight() const { return m_height; }
-    // Copies the picture with its top-left corner at `at`, cut at the surface's edges.
-    void drawPicture(const QPoint& at, const QImage& pixels);
-    // The colour of one surface pixel (for tests and checks).
-    QColor pixel(int x, int y) const;
+    int surfaceHeight() const { return height(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static constexpr int kBandHeight = 256;
-    void fill(int fromY, int toY);
-
-    QList<QImage> m_bands;
-    int m_height = 1;
-};
-
-// picTmp: holds the last decoded picture; 24 x 24 light grey until one is decoded.
-class DecodeBox final : public QWidget {
-    Q_OBJECT
-public:
-    explicit DecodeBox(QWidget* parent);
-    static QColor background() { return QColor(224, 224, 224); }
-
-    void reset();
-    // Decodes data; on failure the box keeps what it held. True when it decoded.
-    bool load(const QByteArray& data);
-    QSize pictureSize() const { return m_picture.size; }
-    const QImage& pixels() const { return m_picture.pixels; }
-    int decodeCount() const { return m_decodes; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    DecodedPicture m_picture;
-    int m_decodes = 0;
+    PictureViewer* m_viewer;
 };
 
 class PictureViewer final : public QFrame {
     Q_OBJECT
 public:
     explicit PictureViewer(QWidget* parent);
+    // Stops the decoding: queued pictures are dropped, the running ones are waited for.
+    ~PictureViewer() override;
 
     static QColor background() { return QColor(223, 238, 255); }
+    static QColor greyBox() { return QColor(224, 224, 224); }
+    static constexpr qint64 kDefaultCacheBytes = 64LL * 1024 * 1024;
 
-    // Shows every picture of the archive (entries with an empty name are passed over). With no
-    // archive the viewer stays empty.
+    // Lays out every picture of the archive (entries with an empty name are passed over) and
+    // starts decoding those in view. With no archive the viewer stays empty.
     void showArchive(const QString& archivePath);
 
     PictureSurface* surface() const { return m_surface; }
     QScrollBar* scrollBar() const { return m_scroll; }
-    DecodeBox* decodeBox() const { return m_tmp; }
+    QWidget* decodeBox() const { return m_tmp; }
+    QProgressBar* progress() const { return m_progress; }
     // Where each picture of the last show went, in archive order.
-    const QList<QRect>& placed() const { return m_placed; }
+    QList<QRect> placed() const;
+    const QList<ViewerSlot>& places() const { return m_slots; }
+    const QList<ViewerPicture>& pictures() const { return m_pictures; }
     int innerHeight() const;
 
+    // The part of the surface the viewport shows.
+    QRect visibleArea() const;
+    // Every picture of the visible area is decoded (or known not to decode) and drawn.
+    bool screenComplete() const;
+    // Decodes finished since the show, the cache of decoded pictures.
+    int decodeCount() const { return m_decodes; }
+    const PictureCache& cache() const { return m_cache; }
+    void setCacheLimit(qint64 bytes) { m_cache.setLimit(bytes); }
+
+    // Decodes queued or running in any viewer of the process.
+    static int decodesInFlight();
+
+    // Draws the surface's area (surface coordinates) as far as it is decoded.
+    void paintSurface(QPainter& painter, const QRect& area);
+
 private:
+    struct Jobs;
+
+    void reset();
+    void layOut(const QString& archivePath);
+    // The picture drawn for p, following failed decodes back to what stood before.
+    int shownPicture(int picture) const;
+    QSet<int> picturesIn(const QRect& area) const;
+    template <typename F> void forSlotsIn(const QRect& area, F&& f) const;
+    void requestVisible();
+    void decoded(quint64 generation, int picture, std::optional<DecodedPicture> result);
+    void updateProgress();
+
     QWidget* m_client;
     PictureSurface* m_surface;
     QScrollBar* m_scroll;
-    DecodeBox* m_tmp;
-    QList<QRect> m_placed;
+    QWidget* m_tmp;
+    QProgressBar* m_progress;
+
+    QString m_archive;
+    QList<ViewerSlot> m_slots;
+    QList<int> m_reach; // m_reach[i]: the lowest bottom edge among slots 0..i
+    QList<ViewerPicture> m_pictures;
+    QSet<int> m_failed;
+    QSet<int> m_pending;
+    PictureCache m_cache{kDefaultCacheBytes};
+    int m_decodes = 0;
+    bool m_fillingFirstScreen = false;
+    int m_firstScreenTotal = 0;
+
+    std::shared_ptr<Jobs> m_jobs;
+    QThreadPool m_pool;
 };
 
 } // namespace morvex::pictures

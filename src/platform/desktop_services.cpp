@@ -2,11 +2,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFontMetrics>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPushButton>
 #include <QUrl>
 
 #include <cstdio>
@@ -42,6 +39,20 @@ MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     case MsgButtons::RetryCancel:
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         break;
+    case MsgButtons::YesNoOnly: {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        // Escape and the close box press a button that is never shown; the box then asks again.
+        QPushButton* none = box.addButton(QStringLiteral("-"), QMessageBox::RejectRole);
+        none->hide();
+        box.setEscapeButton(none);
+        box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+        for (;;) {
+            box.exec();
+            if (box.clickedButton() == box.button(QMessageBox::Yes)) return MsgAnswer::Yes;
+            if (box.clickedButton() == box.button(QMessageBox::No)) return MsgAnswer::No;
+        }
+    }
     }
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -58,6 +69,7 @@ MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     // A box closed with the window's close button counts as its safe answer.
     switch (request.buttons) {
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoOnly:
         return MsgAnswer::No;
     case MsgButtons::RetryCancel:
         return MsgAnswer::Cancel;
@@ -71,51 +83,14 @@ bool DesktopShell::openUrl(const QString& address) {
     return QDesktopServices::openUrl(QUrl::fromUserInput(address.trimmed()));
 }
 
-bool DesktopShell::openMail(const QString& address) {
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(address.trimmed());
+bool DesktopShell::openMail(const QString& mailtoAddress) {
+    const QUrl url(mailtoAddress, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("mailto")) return false;
     return QDesktopServices::openUrl(url);
 }
 
 bool DesktopShell::openFolder(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-SystemPrinters::SystemPrinters() : m_current(QPrinterInfo::defaultPrinterName()) {}
-
-QStringList SystemPrinters::deviceNames() const {
-    return QPrinterInfo::availablePrinterNames();
-}
-
-bool SystemPrinters::select(const QString& deviceName) {
-    if (!deviceNames().contains(deviceName)) return false;
-    m_current = deviceName;
-    return true;
-}
-
-bool SystemPrinters::endDocument(QString* error) {
-    const QStringList lines = std::exchange(m_lines, {});
-    QPrinter printer(QPrinter::HighResolution);
-    if (!m_current.isEmpty()) printer.setPrinterName(m_current);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error) *error = QStringLiteral("The printer \"%1\" could not be opened.").arg(m_current);
-        return false;
-    }
-    const QFontMetrics metrics(painter.font(), &printer);
-    const int lineHeight = metrics.lineSpacing();
-    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-    int y = metrics.ascent();
-    for (const QString& line : lines) {
-        if (y > pageHeight) {
-            printer.newPage();
-            y = metrics.ascent();
-        }
-        painter.drawText(0, y, line);
-        y += lineHeight;
-    }
-    return painter.end();
 }
 
 void ExitProgramEnd::endNow() {

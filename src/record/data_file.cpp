@@ -1,5 +1,7 @@
 #include "record/data_file.h"
 
+#include "platform/file_rules.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -36,6 +38,10 @@ bool DataFile::reportExists(qint64 length) {
 bool DataFile::open(const QString& path, QString* error) {
     if (m_file.isOpen()) m_file.close();
     m_file.setFileName(path);
+    if (const QString refusal = writeRefusal(path); !refusal.isEmpty()) {
+        if (error) *error = refusal;
+        return false;
+    }
     // ReadWrite creates a missing file with length 0 and never truncates an existing one.
     // Unbuffered: a write reaches the system at once, so its failure comes back with its reason.
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
@@ -63,16 +69,51 @@ bool DataFile::readRecord1(IncidentRecord& record, QString* error) {
     return true;
 }
 
+namespace {
+
+bool replaceWhole(const QString& path, const IncidentRecord& record, QString* error) {
+    ReplacingFile file(path);
+    return file.open(error) && file.write(record.bytes(), error) && file.commit(error);
+}
+
+} // namespace
+
 bool DataFile::writeRecord1(const IncidentRecord& record, QString* error) {
+    if (!m_file.isOpen()) {
+        if (error) *error = QStringLiteral("The file is not open.");
+        return false;
+    }
+    if (const QString refusal = writeRefusal(m_file.fileName()); !refusal.isEmpty()) {
+        if (error) *error = refusal;
+        return false;
+    }
+    if (m_file.size() >= kRecordSize) return writeInPlace(record, error);
+    if (!replaceWhole(m_file.fileName(), record, error)) return false;
+    // The handle still holds the file that was replaced: take up the new one.
+    m_file.close();
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        if (error) *error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool DataFile::writeRecord1(const QString& path, const IncidentRecord& record, QString* error) {
+    if (const QString refusal = writeRefusal(path); !refusal.isEmpty()) {
+        if (error) *error = refusal;
+        return false;
+    }
+    if (QFileInfo(path).size() < kRecordSize) return replaceWhole(path, record, error);
+    DataFile file;
+    return file.open(path, error) && file.writeInPlace(record, error);
+}
+
+bool DataFile::writeInPlace(const IncidentRecord& record, QString* error) {
     auto fail = [&] {
         if (error) *error = m_file.errorString();
         m_file.unsetError();
         return false;
     };
-    if (!m_file.isOpen()) {
-        if (error) *error = QStringLiteral("The file is not open.");
-        return false;
-    }
     if (!m_file.seek(0)) return fail();
     // A short write (a disk that fills up) is followed by another, which reports the reason.
     const QByteArray& bytes = record.bytes();
@@ -99,6 +140,24 @@ QString DataFile::sizeText() const {
 
 QString DataFile::sizeText(qint64 length) {
     return QString::number(length) + QStringLiteral(" bytes");
+}
+
+bool DataFile::readLoadedRecord(const QString& path, IncidentRecord& record, QString* error) {
+    record = IncidentRecord::blankForm();
+    if (!QFileInfo::exists(path)) return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    if (!reportExists(file.size())) return true;
+    const QByteArray bytes = file.read(kRecordSize);
+    if (file.error() != QFileDevice::NoError) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    record = IncidentRecord::fromBytes(bytes);
+    return true;
 }
 
 } // namespace morvex

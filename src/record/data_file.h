@@ -23,7 +23,8 @@ public:
     static bool reportExists(qint64 length);
 
     // Opens for reading and writing, creating the file with length 0 when it does not exist.
-    // On failure returns false and gives the system's reason.
+    // On failure returns false and gives the system's reason; a file that writeRefusal() turns
+    // down (read-only, not a regular file) is not opened.
     bool open(const QString& path, QString* error = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
@@ -36,13 +37,28 @@ public:
 
     // Writes the record's 4564 bytes at offset 0, then flushes and syncs. On failure returns
     // false with the system's reason; the caller decides what the user is told.
+    // A file of 4564 bytes or more is written in place (bytes 4564 onwards untouched). A shorter
+    // file holds nothing beyond the record, so the record goes whole into a new file that takes
+    // the old one's place only when complete: a failure (a full disk) leaves the old file as it
+    // was instead of half old and half new.
     bool writeRecord1(const IncidentRecord& record, QString* error = nullptr);
+
+    // The same write on a file that is not held open. A file that does not exist is created
+    // only by a write that succeeds.
+    static bool writeRecord1(const QString& path, const IncidentRecord& record, QString* error = nullptr);
 
     // The file's length for the size label: "4564 bytes".
     QString sizeText() const;
     static QString sizeText(qint64 length);
 
+    // Record 1 of the file at path as the editor holds it after its load, without keeping the
+    // file open: read when the file holds a report, the blank form otherwise. False with the
+    // system's reason when the file exists but cannot be read.
+    static bool readLoadedRecord(const QString& path, IncidentRecord& record, QString* error = nullptr);
+
 private:
+    bool writeInPlace(const IncidentRecord& record, QString* error);
+
     QFile m_file;
 };
 

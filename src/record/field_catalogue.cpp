@@ -5,8 +5,12 @@
 namespace morvex {
 
 int fieldIndexOfKey(const char* utf8Key) {
+    return fieldIndexOfKey(QByteArrayView(utf8Key));
+}
+
+int fieldIndexOfKey(QByteArrayView utf8Key) {
     for (std::size_t i = 0; i < kFields.size(); ++i)
-        if (std::strcmp(kFields[i].key, utf8Key) == 0) return static_cast<int>(i);
+        if (QByteArrayView(kFields[i].key) == utf8Key) return static_cast<int>(i);
     return -1;
 }
 

@@ -5,6 +5,8 @@
 // from the keyboard (-1: no limit of its own) and its kind. This table is the only description
 // of the record layout; the record codec, the data file, the editor and the INI copy all use it.
 
+#include <QByteArrayView>
+
 #include <array>
 #include <cstddef>
 
@@ -187,6 +189,8 @@ static_assert(detail::keyedFields() == kKeyedFieldCount, "118 fields have a cont
 
 // Index (0-based, into kFields) of the field with this INI key or control name; -1 if none.
 int fieldIndexOfKey(const char* utf8Key);
+// The whole key counts, NUL bytes included: a key with anything after a catalogue key is unknown.
+int fieldIndexOfKey(QByteArrayView utf8Key);
 int fieldIndexOfControl(const char* control);
 
 // One channel measurement row of the editor: its eight controls, row 1 at the top. The quality

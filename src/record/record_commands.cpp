@@ -34,21 +34,7 @@ QString keyOf(const FieldSpec& f) {
 // Record 1 as the editor would have it after its load: read when a report exists, the blank
 // form otherwise.
 bool loadRecord(const QString& path, IncidentRecord& record, QString* error) {
-    record = IncidentRecord::blankForm();
-    if (!QFileInfo::exists(path)) return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (!DataFile::reportExists(file.size())) return true;
-    const QByteArray bytes = file.read(kRecordSize);
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
-    }
-    record = IncidentRecord::fromBytes(bytes);
-    return true;
+    return DataFile::readLoadedRecord(path, record, error);
 }
 
 int show(const QString& path, bool json, QTextStream& out, QTextStream& err) {
@@ -76,74 +62,138 @@ int show(const QString& path, bool json, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+// The first raw control character inside a JSON string, which the JSON grammar forbids there
+// (and which the parser would otherwise take as it is), or -1.
+qsizetype rawControlInString(QByteArrayView json) {
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const auto c = static_cast<unsigned char>(json[i]);
+        if (!inString) {
+            inString = c == '"';
+        } else if (c == '\\') {
+            ++i; // the escaped character, whatever it is, is the parser's to judge
+        } else if (c == '"') {
+            inString = false;
+        } else if (c < 0x20) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 int write(const QString& path, QTextStream& in, QTextStream& out, QTextStream& err) {
-    const QByteArray input = in.readAll().toUtf8();
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(input, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        err << "morvex-tool: malformed JSON on standard input at offset " << parseError.offset << ": "
-            << parseError.errorString() << '\n';
+    // The bytes as they come: a decoding text stream would turn invalid UTF-8 into U+FFFD.
+    const QByteArray input = in.device() ? in.device()->readAll() : in.readAll().toUtf8();
+    RecordInput parsed;
+    QString message;
+    if (!parseRecordInput(input, &parsed, &message)) {
+        err << "morvex-tool: " << message << '\n';
         return 2;
     }
-    if (!doc.isObject()) {
-        err << "morvex-tool: standard input must hold one JSON object of key to value\n";
-        return 2;
-    }
-
-    // Check everything before touching the file.
-    const QJsonObject o = doc.object();
-    QList<QPair<int, QString>> values;
-    std::optional<QByteArray> reserved;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (!it.value().isString()) {
-            err << "morvex-tool: the value of \"" << it.key() << "\" is not a string\n";
-            return 2;
-        }
-        const QString v = it.value().toString();
-        if (it.key() == QLatin1String("reserved")) {
-            const QByteArray hex = v.toLatin1();
-            static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]{60}$"));
-            if (!hexDigits.match(v).hasMatch()) {
-                err << "morvex-tool: \"reserved\" must be 60 hexadecimal digits\n";
-                return 2;
-            }
-            reserved = QByteArray::fromHex(hex);
-            continue;
-        }
-        const int index = fieldIndexOfKey(it.key().toUtf8().constData());
-        if (index < 0 || kFields[std::size_t(index)].kind == FieldKind::Reserved) {
-            err << "morvex-tool: unknown key \"" << it.key() << "\"\n";
-            return 2;
-        }
-        if (kFields[std::size_t(index)].kind == FieldKind::Check && v != QLatin1String("0") &&
-            v != QLatin1String("1") && v != QLatin1String("2")) {
-            err << "morvex-tool: the check field \"" << it.key() << "\" takes \"0\", \"1\" or \"2\", not \""
-                << v << "\"\n";
-            return 2;
-        }
-        values.append({index, v});
-    }
-
     IncidentRecord record;
     QString error;
     if (!loadRecord(path, record, &error)) {
         err << "morvex-tool: cannot read \"" << path << "\": " << error << '\n';
         return 2;
     }
-    for (const auto& [index, v] : values)
-        record.setField(index, v);
-    if (reserved) record.setReserved(*reserved);
-
-    DataFile file;
-    if (!file.open(path, &error) || !file.writeRecord1(record, &error)) {
+    applyRecordInput(parsed, record);
+    if (!DataFile::writeRecord1(path, record, &error)) {
         err << "morvex-tool: cannot write \"" << path << "\": " << error << '\n';
         return 2;
     }
-    out << "Record 1 of " << path << " written (" << values.size() << " fields given).\n";
+    out << "Record 1 of " << path << " written (" << parsed.values.size() << " fields given).\n";
     return 0;
 }
 
 } // namespace
+
+qsizetype invalidUtf8Offset(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;  // overlong
+            if (c == 0xED) high = 0x9F; // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;  // overlong
+            if (c == 0xF4) high = 0x8F; // beyond U+10FFFF
+        } else {
+            return i;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high) return i;
+        for (int k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return i;
+        i += length;
+    }
+    return -1;
+}
+
+bool parseRecordInput(const QByteArray& input, RecordInput* parsed, QString* error) {
+    auto fail = [&](const QString& why) {
+        *error = why;
+        return false;
+    };
+    if (const qsizetype at = invalidUtf8Offset(input); at >= 0)
+        return fail(QStringLiteral("standard input is not valid UTF-8 at byte offset %1").arg(at));
+    if (const qsizetype at = rawControlInString(input); at >= 0)
+        return fail(QStringLiteral("malformed JSON on standard input at byte offset %1: control character "
+                                   "0x%2 inside a string (write it as an escape, such as \\u%3)")
+                        .arg(at)
+                        .arg(int(static_cast<unsigned char>(input[at])), 2, 16, QLatin1Char('0'))
+                        .arg(int(static_cast<unsigned char>(input[at])), 4, 16, QLatin1Char('0')));
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(input, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("malformed JSON on standard input at byte offset %1: %2")
+                        .arg(parseError.offset)
+                        .arg(parseError.errorString()));
+    if (!doc.isObject())
+        return fail(QStringLiteral("standard input must hold one JSON object of key to value"));
+
+    const QJsonObject o = doc.object();
+    RecordInput result;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString key = it.key();
+        if (!it.value().isString())
+            return fail(QStringLiteral("the value of \"%1\" is not a string").arg(key));
+        const QString v = it.value().toString();
+        if (key == QLatin1String("reserved")) {
+            static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]{60}$"));
+            if (!hexDigits.match(v).hasMatch())
+                return fail(QStringLiteral("\"reserved\" must be 60 hexadecimal digits"));
+            result.reserved = QByteArray::fromHex(v.toLatin1());
+            continue;
+        }
+        // The whole key counts: "Instaladora_empresa\u0000x" is not "Instaladora_empresa".
+        const int index = fieldIndexOfKey(QByteArrayView(key.toUtf8()));
+        if (index < 0 || kFields[std::size_t(index)].kind == FieldKind::Reserved)
+            return fail(QStringLiteral("unknown key \"%1\"").arg(key));
+        if (kFields[std::size_t(index)].kind == FieldKind::Check && v != QLatin1String("0") &&
+            v != QLatin1String("1") && v != QLatin1String("2"))
+            return fail(
+                QStringLiteral("the check field \"%1\" takes \"0\", \"1\" or \"2\", not \"%2\"").arg(key, v));
+        result.values.append({index, v});
+    }
+    *parsed = std::move(result);
+    return true;
+}
+
+void applyRecordInput(const RecordInput& input, IncidentRecord& record) {
+    for (const auto& [index, v] : input.values)
+        record.setField(index, v);
+    if (input.reserved) record.setReserved(*input.reserved);
+}
 
 int runRecordCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err) {
     const auto usage = [&] {

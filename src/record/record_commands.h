@@ -1,7 +1,14 @@
 #pragma once
 
+#include "record/incident_record.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QTextStream>
+
+#include <optional>
 
 namespace morvex {
 
@@ -10,5 +17,23 @@ namespace morvex {
 int runRecordCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err);
 
 extern const char* const kRecordCommandUsage;
+
+// What record write takes from its standard input, checked: fields by index with their new
+// text, and the reserved bytes when given.
+struct RecordInput {
+    QList<QPair<int, QString>> values;
+    std::optional<QByteArray> reserved;
+};
+
+// Checks record write's input: valid UTF-8 (a byte-order mark may come first), strict JSON
+// (control characters inside strings only as escapes), one object of known keys, compared
+// whole, to text values. On bad input returns false with the message, naming the byte offset
+// where the input goes wrong.
+bool parseRecordInput(const QByteArray& input, RecordInput* parsed, QString* error);
+void applyRecordInput(const RecordInput& input, IncidentRecord& record);
+
+// The offset of the first byte where bytes stop being valid UTF-8 (overlong forms, surrogates
+// and code points beyond U+10FFFF are invalid), or -1 when all of it is.
+qsizetype invalidUtf8Offset(QByteArrayView bytes);
 
 } // namespace morvex

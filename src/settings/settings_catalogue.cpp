@@ -7,10 +7,14 @@
 
 namespace morvex {
 
-QString settingApplication(const SettingSpec& entry) {
-    if (entry.application) return QString::fromUtf8(entry.application);
+QString programFileTitle() {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return name.isEmpty() ? QStringLiteral("morvex") : name;
+}
+
+QString settingApplication(const SettingSpec& entry) {
+    if (entry.application) return QString::fromUtf8(entry.application);
+    return programFileTitle();
 }
 
 QString readSetting(const SettingsStore& store, const SettingSpec& entry) {

@@ -76,6 +76,10 @@ inline constexpr SettingSpec CreditsFirm{"Sorvek", "Creditos", "CreditsFirm", "M
 // The application name of an entry (resolving the program file's name).
 QString settingApplication(const SettingSpec& entry);
 
+// The program file's name without its extension ("morvex"): the application of the entries that
+// have none, and the title of the key filters' warnings.
+QString programFileTitle();
+
 QString readSetting(const SettingsStore& store, const SettingSpec& entry);
 bool readSettingBool(const SettingsStore& store, const SettingSpec& entry);
 bool writeSetting(SettingsStore& store, const SettingSpec& entry, const QString& value);

@@ -1,5 +1,7 @@
 #include "transfer/ini_document.h"
 
+#include "platform/file_rules.h"
+
 #include "platform/cp1252.h"
 
 #include <QFile>
@@ -169,15 +171,12 @@ bool IniDocument::save(const QString& path, QString* error) const {
         if (error) *error = why;
         return false;
     };
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (!info.isFile()) return fail(QStringLiteral("not a file: %1").arg(path));
-        // A file nobody may write is read-only, also for an administrator; QSaveFile would
-        // otherwise replace it through its folder.
-        constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-        if (!(info.permissions() & anyWrite) || !info.isWritable())
-            return fail(QStringLiteral("read-only file: %1").arg(path));
-    }
+    // The rule every file of the program follows: a read-only file stays as it is, also for an
+    // administrator (QSaveFile would otherwise replace it through its folder).
+    if (const QString refusal = writeRefusal(path); !refusal.isEmpty())
+        return fail(QStringLiteral("%1: %2").arg(refusal, path));
+    if (const QFileInfo info(path); info.exists() && !info.isWritable())
+        return fail(QStringLiteral("Read-only file: %1").arg(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
     const QByteArray bytes = toBytes();

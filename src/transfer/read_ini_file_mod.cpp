@@ -18,14 +18,16 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
 
 } // namespace ReadIniFile_MOD
 
-bool writeIniValues(const QString& file, const QList<IniValue>& values) {
+bool writeIniValues(const QString& file, const QList<IniValue>& values, QString* error) {
     IniDocument doc;
     // A file that exists but cannot be read must not be replaced by one holding only these values.
-    if (!doc.load(file)) return false;
+    if (!doc.load(file, error)) return false;
     bool all = true;
     for (const IniValue& v : values)
         all = doc.setValue(v.section, v.key, v.value) && all;
-    return doc.save(file) && all;
+    if (!doc.save(file, error)) return false;
+    if (!all && error) *error = QStringLiteral("a section or key name cannot be written");
+    return all;
 }
 
 bool writeIniSection(const QString& file, const QString& section, const QList<IniEntry>& entries) {

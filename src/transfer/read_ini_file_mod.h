@@ -37,13 +37,14 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
 
 // Many values with one read and one write, in the given order; the file ends up as the same
 // WriteIniValue calls made one by one would leave it. A value whose names cannot be written is
-// left out and the others are still written. True when the file was written with every value.
+// left out and the others are still written. True when the file was written with every value;
+// otherwise error (when given) says why.
 struct IniValue {
     QString section;
     QString key;
     QString value;
 };
-bool writeIniValues(const QString& file, const QList<IniValue>& values);
+bool writeIniValues(const QString& file, const QList<IniValue>& values, QString* error = nullptr);
 
 // Replaces the whole section's entries (creating the file or the section as needed) and leaves
 // every other section as it was. True when the file was written.

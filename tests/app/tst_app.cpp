@@ -1,9 +1,9 @@
 #include "app/arranque.h"
 #include "app/mdi_morvex.h"
-#include "settings/settings_catalogue.h"
 #include "calendar/calendar_settings.h"
 #include "editor/incident_editor.h"
 #include "record/data_file.h"
+#include "settings/settings_catalogue.h"
 #include "test_services.h"
 #include "transfer/read_ini_file_mod.h"
 
@@ -65,7 +65,10 @@ private Q_SLOTS:
     void answeringNoInEditingStoresOnlyTheCounter();
     void failedWriteAtCloseIsReportedAndCanBeRetried();
     void unusableProgramFolderFallsBackToTheUserFolder();
+    void readOnlyDataFileIsLeftAlone();
     void secondCopyOnTheSameFolderTouchesNothing();
+    void installedProgramKeepsItsFilesInTheUserFolder();
+    void installedProgramWithoutAUsableUserFolder();
     void hostWindow();
 };
 
@@ -279,7 +282,7 @@ void TestApp::answeringNoInEditingStoresOnlyTheCounter() {
     QCOMPARE(ts.dialogs.shown.size(), 1);
     const MessageBoxRequest q = ts.dialogs.shown.first();
     QCOMPARE(q.title, QStringLiteral("Se han realizado cambios sin guardar"));
-    QCOMPARE(q.buttons, MsgButtons::YesNo);
+    QCOMPARE(q.buttons, MsgButtons::YesNoOnly); // no escape answer
     QCOMPARE(q.icon, MsgIcon::None);
     QCOMPARE(q.text, QStringLiteral(
                          "No se puede salir en modo de edición sin antes guardar los cambios realizados."
@@ -336,6 +339,30 @@ void TestApp::unusableProgramFolderFallsBackToTheUserFolder() {
     QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
 }
 
+void TestApp::readOnlyDataFileIsLeftAlone() {
+    // Whoever runs the program (an administrator too), a data file without a write bit is not
+    // written: the program says so and works in the user folder.
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    IncidentRecord record = IncidentRecord::blankForm();
+    record.setField(fieldIndexOfKey("Instaladora_empresa"), QStringLiteral("Antenas Martí"));
+    {
+        QFile f(dataPath(ts));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(record.bytes()), 4564);
+    }
+    QVERIFY(QFile::setPermissions(dataPath(ts), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    Run run(ts);
+    QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    const QString text = ts.dialogs.shown.first().text;
+    QVERIFY2(text.contains(QStringLiteral("Read-only file")), qPrintable(text));
+    QVERIFY2(text.contains(ts.folders->userData), qPrintable(text));
+    run.close();
+    QCOMPARE(fileBytes(dataPath(ts)), record.bytes());
+    QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
+}
+
 void TestApp::secondCopyOnTheSameFolderTouchesNothing() {
     test::TestServices ts;
     store(ts, setting::NumTimes, QStringLiteral("3"));
@@ -357,6 +384,43 @@ void TestApp::secondCopyOnTheSameFolderTouchesNothing() {
 
     first.close();
     QCOMPARE(QFileInfo(dataPath(ts)).size(), 4564);
+}
+
+// Installed into a system folder: the user's folder from the start, and no warning about the
+// program's folder, which is read-only by design.
+void TestApp::installedProgramKeepsItsFilesInTheUserFolder() {
+    test::TestServices ts;
+    ts.folders->installed = true;
+    Run run(ts); // a first start, so the INI files are written too
+    QVERIFY(run.started);
+    QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
+    QCOMPARE(run.editor()->services().folders->programFolder(), ts.folders->userData);
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    QVERIFY2(ts.dialogs.shown.first().text.startsWith(QStringLiteral("Aquesta és la primera vegada")),
+             qPrintable(ts.dialogs.shown.first().text));
+    for (const char* name : {"Start.ini", "Edicion.ini", "Morvex_datos.dat"})
+        QVERIFY2(QFileInfo::exists(QDir(ts.folders->userData).filePath(QString::fromLatin1(name))), name);
+    run.close();
+    QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
+    QCOMPARE(QDir(ts.folders->program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestApp::installedProgramWithoutAUsableUserFolder() {
+    test::TestServices ts;
+    ts.folders->installed = true;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    QVERIFY(QDir().mkpath(DataFile::pathIn(ts.folders->userData)));
+    Run run(ts);
+    QVERIFY(run.started);
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    const MessageBoxRequest box = ts.dialogs.shown.first();
+    QCOMPARE(box.icon, MsgIcon::Critical);
+    // The box names the file that could not be used, the user's, not the installed folder.
+    QVERIFY2(box.text.contains(DataFile::pathIn(ts.folders->userData)), qPrintable(box.text));
+    QVERIFY2(!box.text.contains(ts.folders->program), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("La incidència no es podrà desar.")), qPrintable(box.text));
+    QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
+    QCOMPARE(QDir(ts.folders->program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestApp::hostWindow() {

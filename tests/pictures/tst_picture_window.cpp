@@ -3,6 +3,7 @@
 #include "pictures/picture_viewer.h"
 #include "pictures/picture_window.h"
 #include "test_services.h"
+#include "viewer_probe.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -56,7 +57,7 @@ private Q_SLOTS:
 
     void threePicturesInOneRow();
     void undecodablePicturesRepeatThePreviousOne();
-    void scrollingMovesTheSurfaceWithoutDecoding();
+    void scrollingDecodesEachPictureOnce();
     void largePhotosDecodeUpToTheLimit();
     void noArchiveGivesAnEmptyViewer();
     void extractButtonWritesIntoTheCapturesFolder();
@@ -290,13 +291,13 @@ void TestPictureWindow::threePicturesInOneRow() {
     QCOMPARE(v->surface()->surfaceHeight(), 243);
     QCOMPARE(v->surface()->width(), 1230);
     QVERIFY(!v->scrollBar()->isEnabled());
-    QVERIFY(near(v->surface()->pixel(160, 120), kRed));
-    QVERIFY(near(v->surface()->pixel(480, 120), kGreen));
-    QVERIFY(near(v->surface()->pixel(800, 120), kBlue));
-    QCOMPARE(v->surface()->pixel(0, 0), PictureSurface::background()); // the one-pixel gap
-    QCOMPARE(v->surface()->pixel(321, 100), PictureSurface::background());
-    QCOMPARE(v->surface()->pixel(1000, 100), PictureSurface::background());
-    QCOMPARE(v->decodeBox()->decodeCount(), 3);
+    QVERIFY(near(surfacePixel(v, 160, 120), kRed));
+    QVERIFY(near(surfacePixel(v, 480, 120), kGreen));
+    QVERIFY(near(surfacePixel(v, 800, 120), kBlue));
+    QCOMPARE(surfacePixel(v, 0, 0), PictureSurface::background()); // the one-pixel gap
+    QCOMPARE(surfacePixel(v, 321, 100), PictureSurface::background());
+    QCOMPARE(surfacePixel(v, 1000, 100), PictureSurface::background());
+    QCOMPARE(v->decodeCount(), 3);
 }
 
 void TestPictureWindow::undecodablePicturesRepeatThePreviousOne() {
@@ -308,13 +309,13 @@ void TestPictureWindow::undecodablePicturesRepeatThePreviousOne() {
     PictureViewer* v = show();
     QCOMPARE(v->placed(),
              (QList<QRect>{{1, 1, 24, 24}, {26, 1, 100, 50}, {127, 1, 100, 50}, {228, 1, 100, 50}}));
-    QCOMPARE(v->surface()->pixel(10, 10), kGrey); // the light grey box
-    QVERIFY(near(v->surface()->pixel(150, 20), kGreen));
-    QVERIFY(near(v->surface()->pixel(300, 20), kGreen));
+    QCOMPARE(surfacePixel(v, 10, 10), kGrey); // the light grey box
+    QVERIFY(near(surfacePixel(v, 150, 20), kGreen));
+    QVERIFY(near(surfacePixel(v, 300, 20), kGreen));
     QCOMPARE(v->surface()->surfaceHeight(), 24 + 1 + 2);
 }
 
-void TestPictureWindow::scrollingMovesTheSurfaceWithoutDecoding() {
+void TestPictureWindow::scrollingDecodesEachPictureOnce() {
     QList<QPair<QByteArray, QByteArray>> entries;
     const QByteArray red = jpeg(640, 240, kRed), blue = jpeg(640, 240, kBlue);
     for (int i = 0; i < 4; ++i)
@@ -332,16 +333,20 @@ void TestPictureWindow::scrollingMovesTheSurfaceWithoutDecoding() {
     QCOMPARE(bar->pageStep(), 240);
     QCOMPARE(bar->singleStep(), 242);
     QCOMPARE(bar->geometry(), QRect(1160, 0, 17, 600));
-    const int decodes = v->decodeBox()->decodeCount();
+    QVERIFY(waitForScreen(v));
+    QCOMPARE(v->decodeCount(), 3); // the rows in view
     bar->setValue(bar->maximum());
     QCOMPARE(v->surface()->y(), -(966 - 605));
     // The last row is inside the viewport now: its bottom edge is above the inner height.
     QVERIFY(v->surface()->y() + 724 + 240 <= v->innerHeight());
+    QVERIFY(waitForScreen(v));
     const QImage seen = v->grab().toImage();
     QVERIFY(near(seen.pixelColor(300, v->contentsRect().top() + v->surface()->y() + 724 + 120), kBlue));
     bar->setValue(50);
     QCOMPARE(v->surface()->y(), -50);
-    QCOMPARE(v->decodeBox()->decodeCount(), decodes);
+    QVERIFY(waitForScreen(v));
+    // Every picture was decoded once; back at the top they come from the cache.
+    QCOMPARE(v->decodeCount(), 4);
 }
 
 void TestPictureWindow::largePhotosDecodeUpToTheLimit() {
@@ -351,10 +356,10 @@ void TestPictureWindow::largePhotosDecodeUpToTheLimit() {
     PictureViewer* v = show();
     QCOMPARE(v->placed().size(), 2);
     QCOMPARE(v->placed().first(), QRect(1, 1, 8000, 6000));
-    QVERIFY(near(v->surface()->pixel(1229, 3000), kBlue)); // cut at the surface's right edge
+    QVERIFY(near(surfacePixel(v, 1229, 3000), kBlue)); // cut at the surface's right edge
     // 56 megapixels is refused like an undecodable picture: the previous one again, on a new row.
     QCOMPARE(v->placed().last(), QRect(1, 6002, 8000, 6000));
-    QVERIFY(near(v->surface()->pixel(600, 6100), kBlue));
+    QVERIFY(near(surfacePixel(v, 600, 6100), kBlue));
 }
 
 void TestPictureWindow::noArchiveGivesAnEmptyViewer() {

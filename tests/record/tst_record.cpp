@@ -3,6 +3,10 @@
 #include "record/record_commands.h"
 
 #include "file_size_limit.h"
+#include "full_disk.h"
+#include "transfer/ini_document.h"
+
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -66,11 +70,15 @@ private Q_SLOTS:
     void shortFileTailReadsAsBlankForm();
     void writeLeavesFurtherRecordsAlone();
     void writeFailureIsReported();
+    void failedWriteLeavesTheFileAsItWas_data();
+    void failedWriteLeavesTheFileAsItWas();
+    void readOnlyFileIsNotWritten();
 
     void toolShowsWhatItWrote();
     void toolKeepsUnnamedFieldsAndTheTail();
     void toolRejectsBadInput_data();
     void toolRejectsBadInput();
+    void toolTakesByteOrderMarkAndEscapes();
 };
 
 void TestRecord::catalogueLayout() {
@@ -301,6 +309,116 @@ void TestRecord::writeFailureIsReported() {
     QVERIFY(!error.isEmpty());
 }
 
+void TestRecord::failedWriteLeavesTheFileAsItWas_data() {
+    QTest::addColumn<QString>("disk");
+    QTest::addColumn<int>("oldSize"); // -1: no file yet
+    // A short report (2283 to 4563 bytes) grows to a whole record: the write that fails part-way.
+    QTest::newRow("short report, file size limit") << "limit" << 3000;
+    QTest::newRow("short report, full disk") << "full" << 3000;
+    QTest::newRow("new file, file size limit") << "limit" << -1;
+    QTest::newRow("new file, full disk") << "full" << -1;
+    QTest::newRow("empty file, full disk") << "full" << 0;
+}
+
+void TestRecord::failedWriteLeavesTheFileAsItWas() {
+    QFETCH(QString, disk);
+    QFETCH(int, oldSize);
+    QTemporaryDir tmp;
+    test::FullDisk full;
+    QString folder = tmp.path();
+    if (disk == u"full") {
+        QString whyNot;
+        if (!full.mount(64, &whyNot)) QSKIP(qPrintable(whyNot));
+        folder = full.path();
+    } else if (!test::FileSizeLimit::available()) {
+        QSKIP("needs a per-process file size limit");
+    }
+    const QString path = DataFile::pathIn(folder);
+    IncidentRecord old = IncidentRecord::blankForm();
+    old.setField(idx("Instaladora_empresa"), QStringLiteral("Antenas Martí"));
+    const QByteArray before = old.bytes().left(std::max(oldSize, 0));
+    if (oldSize >= 0) writeAll(path, before);
+    const QString reason =
+        disk == u"full" ? QStringLiteral("No space left on device") : QStringLiteral("File too large");
+    const QByteArray json = R"({"Tecnicos_Comentario": "Señal cortada a las 20 h"})";
+    auto unchanged = [&] {
+        if (oldSize < 0) return !QFileInfo::exists(path);
+        return readAll(path) == before;
+    };
+    auto folderHoldsOnly = [&](QStringList names) {
+        if (disk == u"full") names << QStringLiteral("filler");
+        names.sort();
+        QStringList there = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        there.sort();
+        if (there != names) qWarning() << "folder holds" << there;
+        return there == names;
+    };
+    const QStringList oldFiles = oldSize >= 0 ? QStringList{DataFile::kFileName} : QStringList{};
+    {
+        std::optional<test::FileSizeLimit> limit;
+        if (disk == u"full")
+            QVERIFY(full.fill());
+        else
+            limit.emplace(std::max(oldSize, 0) + 500);
+
+        const ToolRun run = runTool({QStringLiteral("write"), path}, json);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QVERIFY(unchanged());
+        QVERIFY(folderHoldsOnly(oldFiles));
+
+        // The editor's close writes through the same code.
+        if (oldSize >= 0) {
+            DataFile file;
+            QVERIFY(file.open(path));
+            QString error;
+            QVERIFY(!file.writeRecord1(old, &error));
+            QVERIFY2(error.contains(reason), qPrintable(error));
+            QVERIFY(unchanged());
+            QVERIFY(folderHoldsOnly(oldFiles));
+        }
+    }
+    // With room again, the same write succeeds and holds the old and the new field.
+    full.drain();
+    QCOMPARE(runTool({QStringLiteral("write"), path}, json).status, 0);
+    const IncidentRecord after = IncidentRecord::fromBytes(readAll(path));
+    QCOMPARE(QFileInfo(path).size(), 4564);
+    QCOMPARE(after.value(idx("Instaladora_empresa")),
+             oldSize > 50 ? QStringLiteral("Antenas Martí") : QString());
+    QCOMPARE(after.value(idx("Tecnicos_Comentario")), QStringLiteral("Señal cortada a las 20 h"));
+}
+
+void TestRecord::readOnlyFileIsNotWritten() {
+    // Whoever runs this (an administrator too), a file without any write bit stays as it is.
+    QTemporaryDir dir;
+    const QString path = DataFile::pathIn(dir.path());
+    const QByteArray before = IncidentRecord::blankForm().bytes();
+    writeAll(path, before);
+    QVERIFY(QFile::setPermissions(path,
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    const ToolRun run = runTool({QStringLiteral("write"), path}, R"({"Instaladora_fijo": "93"})");
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("Read-only file")), qPrintable(run.err));
+    QString error;
+    DataFile file;
+    QVERIFY(!file.open(path, &error));
+    QCOMPARE(error, QStringLiteral("Read-only file"));
+    QVERIFY(!file.writeRecord1(IncidentRecord::blankForm(), &error));
+    QCOMPARE(readAll(path), before);
+
+    // The INI files follow the same rule.
+    const QString ini = dir.filePath(QStringLiteral("Start.ini"));
+    writeAll(ini, "[S]\r\nK=old\r\n");
+    QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner));
+    IniDocument doc;
+    QVERIFY(doc.load(ini));
+    QVERIFY(!doc.save(ini, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Read-only file")), qPrintable(error));
+    QCOMPARE(readAll(ini), QByteArray("[S]\r\nK=old\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 void TestRecord::toolShowsWhatItWrote() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Morvex_datos.dat"));
@@ -384,6 +502,33 @@ void TestRecord::toolRejectsBadInput_data() {
     QTest::newRow("unwritable file") << QStringList{"write", QStringLiteral("nofolder/x.dat")}
                                      << QByteArray(R"({"Instaladora_fijo": "93"})") << "cannot write";
     QTest::newRow("no command") << QStringList{} << QByteArray() << "usage";
+    // Keys are compared whole.
+    QTest::newRow("NUL inside a key")
+        << QStringList{"write", file} << QByteArray(R"({"Instaladora_empresa\u0000x": "y"})")
+        << "unknown key";
+    QTest::newRow("key with a prefix of a known key")
+        << QStringList{"write", file} << QByteArray(R"({"Instaladora_": "y"})") << "unknown key";
+    // The input must be UTF-8 and strict JSON; the message names the byte where it goes wrong.
+    QTest::newRow("Latin-1 byte") << QStringList{"write", file}
+                                  << QByteArray("{\"Instaladora_fijo\": \"Pe\xF1" "a\"}")
+                                  << "not valid UTF-8 at byte offset 24";
+    QTest::newRow("overlong slash") << QStringList{"write", file}
+                                    << QByteArray("{\"Instaladora_fijo\": \"\xC0\xAF\"}")
+                                    << "UTF-8 at byte offset 22";
+    QTest::newRow("encoded surrogate")
+        << QStringList{"write", file} << QByteArray("{\"Instaladora_fijo\": \"\xED\xA0\x80\"}")
+        << "UTF-8 at byte offset 22";
+    QTest::newRow("cut sequence at the end")
+        << QStringList{"write", file} << QByteArray("{\"a\": \"\xE2\x82") << "UTF-8 at byte offset 7";
+    QTest::newRow("raw tab in a string")
+        << QStringList{"write", file} << QByteArray("{\"Instaladora_fijo\": \"93\t12\"}")
+        << "byte offset 24: control character 0x09";
+    QTest::newRow("raw line break in a key")
+        << QStringList{"write", file} << QByteArray("{\"Instaladora\n_fijo\": \"93\"}")
+        << "byte offset 13: control character 0x0a";
+    QTest::newRow("not a regular file")
+        << QStringList{"write", QStringLiteral("/dev/zero")} << QByteArray(R"({"Instaladora_fijo": "93"})")
+        << "Not a regular file";
 }
 
 void TestRecord::toolRejectsBadInput() {
@@ -404,6 +549,18 @@ void TestRecord::toolRejectsBadInput() {
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(readAll(path), original);
+}
+
+void TestRecord::toolTakesByteOrderMarkAndEscapes() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    const ToolRun run = runTool(
+        {QStringLiteral("write"), path},
+        "\xEF\xBB\xBF{\"Tecnicos_Comentario\": \"a\\tb\\u0001\", \"Instaladora_persona\": \"Pe\xC3\xB1" "a\"}");
+    QCOMPARE(run.status, 0);
+    const IncidentRecord r = IncidentRecord::fromBytes(readAll(path));
+    QCOMPARE(r.value(idx("Tecnicos_Comentario")), QStringLiteral("a\tb\u0001"));
+    QCOMPARE(r.value(idx("Instaladora_persona")), QStringLiteral("Peña"));
 }
 
 QTEST_GUILESS_MAIN(TestRecord)

@@ -1,0 +1,87 @@
+// Copy of the form into Start.ini or Edicion.ini and paste from Edicion.ini, through the
+// controls and the transfer table.
+
+#include "editor/incident_editor.h"
+#include "editor/record_binding.h"
+#include "lang/modes_texts.h"
+#include "transfer/read_ini_file_mod.h"
+#include "transfer/transfer_table.h"
+
+#include <QCheckBox>
+#include <QDir>
+
+namespace morvex {
+
+namespace {
+
+namespace mt = texts::modes;
+
+QString sectionOf(const transfer::Entry& e) {
+    return QString::fromUtf8(e.key);
+}
+
+} // namespace
+
+// Every control's value under its section, in transfer order: one read and one write of the file.
+static bool copyForm(const IncidentEditor& editor, const QString& file, QString* error) {
+    QList<IniValue> values;
+    values.reserve(qsizetype(transfer::entries().size()));
+    const QString key = QString::fromLatin1(transfer::kValueKey);
+    for (const transfer::Entry& e : transfer::entries())
+        if (QWidget* w = editor.control(QString::fromLatin1(e.control)))
+            values.append({sectionOf(e), key, controlValue(w)});
+    return writeIniValues(file, values, error);
+}
+
+void IncidentEditor::Com_copy() {
+    // At the editor's end it is no longer shown, and the focus stays where it is.
+    if (isVisible()) focusToAnular();
+    copyForm(*this, QDir(dataFolder()).filePath(QString::fromLatin1(kStartIniName)), nullptr);
+}
+
+bool IncidentEditor::Com_copy_directo() {
+    focusToAnular();
+    const QString file = QDir(dataFolder()).filePath(QString::fromLatin1(kEdicionIniName));
+    QString error;
+    if (copyForm(*this, file, &error)) return true;
+    // The user is about to rely on this copy (and perhaps clear the form): a failure is said.
+    m_services.dialogs->message(mt::copyFailedText.in(m_lang).arg(QDir::toNativeSeparators(file), error),
+                                MsgIcon::Critical, MsgButtons::Ok, mt::copyFailedTitle.in(m_lang));
+    return false;
+}
+
+void IncidentEditor::Com_paste() {
+    focusToAnular();
+    IniDocument doc;
+    doc.load(QDir(dataFolder()).filePath(QString::fromLatin1(kEdicionIniName)));
+
+    // A file without any of the form's sections (never copied into, or deleted) would empty
+    // every box: nothing changes and the user is told.
+    const QStringList present = doc.sectionNames();
+    bool any = false;
+    for (const transfer::Entry& e : transfer::entries())
+        any = any || present.contains(sectionOf(e), Qt::CaseInsensitive);
+    if (!any) {
+        m_services.dialogs->message(mt::nothingCopiedText.in(m_lang), MsgIcon::Information, MsgButtons::Ok,
+                                    mt::nothingCopiedTitle.in(m_lang));
+        return;
+    }
+
+    const QString key = QString::fromLatin1(transfer::kValueKey);
+    for (const transfer::Entry& e : transfer::entries()) {
+        QWidget* w = control(QString::fromLatin1(e.control));
+        if (!w) continue;
+        const QString value = doc.readValue(sectionOf(e), key, QString());
+        if (e.kind == FieldKind::Check) {
+            // Only the three states set a box; anything else leaves it as it is.
+            bool ok = false;
+            const int state = value.toInt(&ok);
+            if (!ok || state < 0 || state > 2) continue;
+            setControlValue(w, QString::number(state));
+        } else {
+            setControlValue(w, value);
+        }
+    }
+}
+
+} // namespace morvex

@@ -1,0 +1,553 @@
+// The editor's modes: the three states and their transitions, the edit look, the markers and
+// their blinking, the hints, the help panel, the captures button and the close question.
+
+#include "app/arranque.h"
+#include "app/mdi_morvex.h"
+#include "editor/editor_controls.h"
+#include "modes_fixture.h"
+#include "pictures/picture_window.h"
+#include "platform/desktop_services.h"
+#include "platform/twips.h"
+#include "record/field_catalogue.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
+
+using namespace morvex;
+using test::ModesFixture;
+using test::textColour;
+
+namespace {
+
+enum class State { NotStarted, Viewing, Editing };
+
+const QColor kBrown(128, 64, 0), kRowBrown(129, 64, 0), kGreen(0, 128, 0), kBlack(0, 0, 0);
+
+// Everything the state table says about a state, as the user sees it.
+void verifyState(const ModesFixture& f, State s) {
+    const bool editing = s == State::Editing;
+    QCOMPARE(f.editor->modoEdicion(), editing ? 1 : 0);
+    const QString date = f.get<QLabel>("Label_fecha")->text();
+    if (s == State::NotStarted) QVERIFY(date.isEmpty());
+    if (s == State::Viewing) QVERIFY(!date.isEmpty());
+    QCOMPARE(f.button("Com_nuevo")->isHidden(), s != State::NotStarted);
+    QCOMPARE(f.button("ComModificar")->isHidden(), s == State::NotStarted);
+    QCOMPARE(f.button("ComModificar")->text(),
+             editing ? QStringLiteral("Guardar") : QStringLiteral("Modificar"));
+
+    for (QComboBox* c : f.editor->findChildren<QComboBox*>())
+        QVERIFY2(c->isEnabled() == editing, qPrintable(c->objectName()));
+    for (QLineEdit* e : f.editor->findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(e->parentWidget()))
+            QVERIFY2(e->isEnabled() == editing, qPrintable(e->objectName()));
+    for (QPlainTextEdit* e : f.editor->findChildren<QPlainTextEdit*>())
+        QVERIFY2(e->isEnabled() == editing, qPrintable(e->objectName()));
+    if (s != State::NotStarted) // a start over an empty data file leaves them as built
+        for (const QString& name : IncidentEditor::modeCheckBoxes())
+            QVERIFY2(f.editor->control(name)->isEnabled() == editing, qPrintable(name));
+
+    QCOMPARE(f.get("Frame_multiple")->isEnabled(), editing);
+    QCOMPARE(f.get("Command4")->isEnabled(), !editing);
+    QCOMPARE(f.get("Com_imp")->isEnabled(), !editing);
+    const QColor windowText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    for (const char* name : {"Label13", "Label_FechaMedicion", "Label25", "Check_MismaAntena"})
+        QCOMPARE(textColour(f.get(name)), editing ? kBrown : kBlack);
+    for (const char* name : {"Label11", "Label_TDT_SAT", "Label22"})
+        QCOMPARE(textColour(f.get(name)), editing ? kGreen : kBlack);
+    QCOMPARE(textColour(f.get("Check(7)")), editing ? kRowBrown : windowText);
+    // txtelefonos is green as built; the look sets it green or black.
+    if (editing) QCOMPARE(textColour(f.get("txtelefonos"), QPalette::Text), kGreen);
+}
+
+#define VERIFY_STATE(f, s)                                                                                   \
+    do {                                                                                                     \
+        verifyState(f, s);                                                                                   \
+        if (QTest::currentTestFailed()) return;                                                              \
+    } while (0)
+
+QString focusName() {
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->objectName().isEmpty())
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+bool markerShown(const ModesFixture& f, const char* name) {
+    return !f.get(name)->isHidden();
+}
+
+} // namespace
+
+class TstEditorModes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadGivesNotStartedOrViewing();
+    void startOpensTheFormAndAsksForTheDate_data();
+    void startOpensTheFormAndAsksForTheDate();
+    void modificarOpensAndGuardarSaves();
+    void saveWithoutAChannelStaysInEditing();
+    void failedTestKeepsEditing();
+    void editLookOffOnlyUnderModificar();
+    void backToEditingLeavesTheLookAlone();
+    void markersBlinkTogether();
+    void indicadorRojoKeepsTheColourWhilePhonesEmpty();
+    void mainButtonHintFollowsTheCaption_data();
+    void mainButtonHintFollowsTheCaption();
+    void hoverResetsTheLinkBoxes_data();
+    void hoverResetsTheLinkBoxes();
+    void helpPanelDragCloseAndTimer();
+    void capturasOpensOneWindowOfTheLanguage_data();
+    void capturasOpensOneWindowOfTheLanguage();
+    void activationInsideTheHost();
+    void closeInEditing_data();
+    void closeInEditing();
+    void closeInViewingWritesWithoutAsking();
+    void closeQuestionHasNoEscapeAnswer();
+};
+
+void TstEditorModes::loadGivesNotStartedOrViewing() {
+    ModesFixture empty(Lang::Spanish);
+    VERIFY_STATE(empty, State::NotStarted);
+
+    // A record with a date read at load: Viewing, check boxes locked.
+    IncidentRecord record = IncidentRecord::blankForm();
+    record.setField(fieldIndexOfKey("Ubicacion_Fecha"), QStringLiteral("05/03/2012"));
+    ModesFixture view(Lang::Catalan, true, &record);
+    VERIFY_STATE(view, State::Viewing);
+    QCOMPARE(view.get<QLabel>("Label_fecha")->text(), QStringLiteral("05/03/2012"));
+}
+
+void TstEditorModes::startOpensTheFormAndAsksForTheDate_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("date chosen") << QStringLiteral("21/12/2026");
+    QTest::newRow("picker closed") << QString();
+}
+
+void TstEditorModes::startOpensTheFormAndAsksForTheDate() {
+    QFETCH(QString, answer);
+    ModesFixture f(Lang::Spanish);
+    // Start clears nothing.
+    f.get<QLineEdit>("TextContactoEmpresa")->setText(QStringLiteral("Antenas Martí"));
+    f.ts.dateAnswers = {answer};
+    QTest::mouseClick(f.button("Com_nuevo"), Qt::LeftButton);
+    VERIFY_STATE(f, State::Editing);
+    QCOMPARE(f.get<QLabel>("Label_fecha")->text(), answer);
+    QCOMPARE(f.get<QLineEdit>("TextContactoEmpresa")->text(), QStringLiteral("Antenas Martí"));
+    // The point just below and right of Label_fecha (6530 + 1095, 5520 + 285 twips, as pixels).
+    QCOMPARE(f.ts.dateRequests.size(), 1);
+    QCOMPARE(f.ts.dateRequests[0], qMakePair(pixelsToTwips(twipsToPixels(5520) + twipsToPixels(285)),
+                                             pixelsToTwips(twipsToPixels(6530) + twipsToPixels(1095))));
+    QCOMPARE(focusName(), QStringLiteral("ComAnular"));
+    for (const QString& name : IncidentEditor::modeCheckBoxes())
+        QVERIFY(f.editor->control(name)->isEnabled());
+}
+
+void TstEditorModes::modificarOpensAndGuardarSaves() {
+    for (Lang lang : {Lang::Spanish, Lang::Catalan}) {
+        ModesFixture f(lang);
+        test::startFilled(f);
+        const QByteArray dataBefore = test::fileBytes(f.dataPath());
+
+        // Second click: all tests pass, a channel is in: Viewing, the row pass comes next.
+        QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
+        VERIFY_STATE(f, State::Viewing);
+        QVERIFY(f.ts.dialogs.shown.isEmpty());
+        QVERIFY(f.editor->timer(QStringLiteral("Tim_des_canales"))->isActive());
+        QVERIFY(!f.editor->timer(QStringLiteral("Tim_destello_cuadrado"))->isActive());
+        QVERIFY(!markerShown(f, "ImaRojo"));
+        // Start.ini holds what is on screen; the data file waits for the close.
+        QCOMPARE(ReadIniFile_MOD::ReadIniValue(f.startIni(), QStringLiteral("Instaladora_empresa"),
+                                               QStringLiteral("Sorvek"), {}),
+                 QStringLiteral("v TextContactoEmpresa"));
+        QCOMPARE(test::fileBytes(f.dataPath()), dataBefore);
+        QVERIFY(!QFile::exists(f.edicionIni()) ||
+                ReadIniFile_MOD::ReadIniValue(f.edicionIni(), QStringLiteral("Instaladora_empresa"),
+                                              QStringLiteral("Sorvek"), {})
+                    .isEmpty());
+
+        // First click under "Modificar": opens again, nothing validated.
+        f.get<QLineEdit>("txtFields(51)")->setText(QString());
+        QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
+        VERIFY_STATE(f, State::Editing);
+        QVERIFY(f.ts.dialogs.shown.isEmpty());
+    }
+}
+
+void TstEditorModes::saveWithoutAChannelStaysInEditing() {
+    for (Lang lang : {Lang::Spanish, Lang::Catalan}) {
+        const bool es = lang == Lang::Spanish;
+        ModesFixture f(lang);
+        test::startFilled(f);
+        f.get<QCheckBox>("Check1")->setCheckState(Qt::PartiallyChecked); // no channel box changed
+        QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
+
+        QCOMPARE(f.ts.dialogs.shown.size(), 1);
+        test::verifyLastBox(
+            f.ts.dialogs, MsgIcon::Critical, MsgButtons::Ok,
+            es ? QStringLiteral("No hay ningún canal introducido en las cajas de texto")
+               : QStringLiteral("No hi ha cap canal introduït a les caixes de text"),
+            es ? QStringLiteral(
+                     "Obviamente para enviarnos la incidencia hay que insertar los canales afectados y "
+                     "en este momento las diez cajas están vacías.")
+               : QStringLiteral("Òbviament per enviar-nos la incidència cal inserir els canals afectats i en "
+                                "aquest moment les deu caixes estan buides."));
+        if (QTest::currentTestFailed()) return;
+        VERIFY_STATE(f, State::Editing);
+        QVERIFY(!markerShown(f, "ImaRojo"));
+        QVERIFY(!f.editor->timer(QStringLiteral("Tim_destello_cuadrado"))->isActive());
+        QVERIFY(f.editor->timer(QStringLiteral("Tim_des_canales"))->isActive());
+        QCOMPARE(ReadIniFile_MOD::ReadIniValue(f.startIni(), QStringLiteral("Ubicacion_Fecha"),
+                                               QStringLiteral("Sorvek"), {}),
+                 QStringLiteral("05/03/2012"));
+    }
+}
+
+void TstEditorModes::failedTestKeepsEditing() {
+    ModesFixture f(Lang::Catalan);
+    QTest::mouseClick(f.button("Com_nuevo"), Qt::LeftButton);
+    f.ts.dialogs.onShow = [&f](const MessageBoxRequest&) {
+        // The look is on while the message is up.
+        QVERIFY(f.get("Frame_multiple")->isEnabled());
+    };
+    QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
+    QCOMPARE(f.ts.dialogs.shown.size(), 1);
+    VERIFY_STATE(f, State::Editing);
+    QVERIFY(!f.editor->timer(QStringLiteral("Tim_des_canales"))->isActive());
+    QVERIFY(
+        !QFile::exists(f.startIni()) ||
+        ReadIniFile_MOD::ReadIniValue(f.startIni(), QStringLiteral("Cobertura"), QStringLiteral("Sorvek"), {})
+            .isEmpty());
+}
+
+void TstEditorModes::editLookOffOnlyUnderModificar() {
+    ModesFixture f(Lang::Spanish);
+    f.editor->ComAbrir_colores();
+    f.button("ComModificar")->setText(QStringLiteral("Guardar"));
+    f.editor->ComCerrar_colores();
+    QCOMPARE(textColour(f.get("Label13")), kBrown); // still on
+    QVERIFY(f.get("Frame_multiple")->isEnabled());
+    f.button("ComModificar")->setText(QStringLiteral("Modificar"));
+    f.editor->ComCerrar_colores();
+    QCOMPARE(textColour(f.get("Label13")), kBlack);
+    QCOMPARE(textColour(f.get("txtelefonos"), QPalette::Text), kBlack);
+    QVERIFY(!f.get("Frame_multiple")->isEnabled());
+    QVERIFY(f.get("Command4")->isEnabled());
+}
+
+void TstEditorModes::backToEditingLeavesTheLookAlone() {
+    ModesFixture f(Lang::Spanish);
+    f.editor->Com_NoCerrar();
+    QCOMPARE(f.editor->modoEdicion(), 1);
+    QCOMPARE(f.button("ComModificar")->text(), QStringLiteral("Guardar"));
+    QVERIFY(f.get("Check(0)")->isEnabled());
+    QVERIFY(!f.get("Frame_multiple")->isEnabled());
+    QCOMPARE(textColour(f.get("Label13")), kBlack);
+
+    f.editor->leaveEditing();
+    QCOMPARE(f.editor->modoEdicion(), 0);
+    QCOMPARE(f.button("ComModificar")->text(), QStringLiteral("Modificar"));
+    QVERIFY(!f.get("Check(0)")->isEnabled());
+    QVERIFY(!f.get<QLineEdit>("TextCorreo")->isEnabled());
+}
+
+void TstEditorModes::markersBlinkTogether() {
+    ModesFixture f(Lang::Spanish);
+    QTimer* blink = f.editor->timer(QStringLiteral("Tim_destello_cuadrado"));
+    QCOMPARE(blink->interval(), 700);
+    QVERIFY(blink->isActive());
+    // Parked markers are out of sight although the timer runs.
+    const QRect visible(0, 0, twipsToPixels(17985), twipsToPixels(9825));
+    for (const char* name : {"ImaRojo", "Option_dB", "Option_ber", "Option_analisis"})
+        QVERIFY(
+            !visible.intersects(QRect(f.get(name)->mapTo(f.editor.get(), QPoint()), f.get(name)->size())));
+
+    f.get("Option_ber")->hide(); // out of step: the next tick brings it in line with ImaRojo
+    f.editor->Tim_destello_cuadrado_Timer();
+    for (const char* name : {"ImaRojo", "Option_dB", "Option_ber", "Option_analisis"})
+        QVERIFY2(!markerShown(f, name), name);
+    f.editor->Tim_destello_cuadrado_Timer();
+    for (const char* name : {"ImaRojo", "Option_dB", "Option_ber", "Option_analisis"})
+        QVERIFY2(markerShown(f, name), name);
+
+    f.editor->moveMarker(QStringLiteral("Option_dB"), 6075, 675);
+    QCOMPARE(f.get("Option_dB")->mapTo(f.editor.get(), QPoint()),
+             QPoint(twipsToPixels(6075), twipsToPixels(675)));
+}
+
+void TstEditorModes::indicadorRojoKeepsTheColourWhilePhonesEmpty() {
+    ModesFixture f(Lang::Spanish);
+    auto* marker = f.get<MarkerButton>("ImaRojo");
+    marker->setColour(QColor(0, 255, 0));
+    f.editor->Indicador_Rojo();
+    QCOMPARE(marker->colour(), QColor(0, 255, 0));
+    f.get<QLineEdit>("txtelefonos")->setText(QStringLiteral(" "));
+    f.editor->Indicador_Rojo();
+    QCOMPARE(marker->colour(), QColor(255, 0, 0));
+}
+
+void TstEditorModes::mainButtonHintFollowsTheCaption_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("es Modificar") << int(Lang::Spanish) << "Modificar"
+                                  << "Modifica el archivo creado para la incidencia";
+    QTest::newRow("es Guardar") << int(Lang::Spanish) << "Guardar"
+                                << "Guarda los cambios en el archivo Morvex_datos.dat";
+    QTest::newRow("ca Modificar") << int(Lang::Catalan) << "Modificar"
+                                  << "Modifica l'arxiu creat per a la incidència";
+    QTest::newRow("ca Guardar") << int(Lang::Catalan) << "Guardar"
+                                << "Guarda els canvis en l'arxiu Morvex_dades.dat";
+}
+
+void TstEditorModes::mainButtonHintFollowsTheCaption() {
+    QFETCH(int, lang);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    ModesFixture f{Lang(lang)};
+    QPushButton* main = f.button("ComModificar");
+    main->show();
+    main->setText(caption);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), main->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &move);
+    QCOMPARE(main->toolTip(), hint);
+}
+
+void TstEditorModes::hoverResetsTheLinkBoxes_data() {
+    QTest::addColumn<int>("lang");
+    QTest::newRow("es") << int(Lang::Spanish);
+    QTest::newRow("ca") << int(Lang::Catalan);
+}
+
+void TstEditorModes::hoverResetsTheLinkBoxes() {
+    QFETCH(int, lang);
+    ModesFixture f{Lang(lang)};
+    const bool es = Lang(lang) == Lang::Spanish;
+    QWidget* background = f.get(es ? "Picture_castellano" : "Picture_catalan");
+    for (const char* name : {"TextCorreo", "TextWeb"}) {
+        QPalette p = f.get(name)->palette();
+        p.setColor(QPalette::Text, Qt::red);
+        f.get(name)->setPalette(p);
+    }
+    QCOMPARE(textColour(f.get("txtFields(51)"), QPalette::Text), kBlack);
+    // Over a text box nothing changes; over the background (a label counts as background) it does.
+    QTest::mouseMove(f.get("TextContactoEmpresa"), QPoint(3, 3));
+    QCOMPARE(textColour(f.get("TextCorreo"), QPalette::Text), QColor(Qt::red));
+    QMouseEvent move(QEvent::MouseMove, QPointF(twipsToPixels(4400), twipsToPixels(5200)),
+                     background->mapToGlobal(QPointF(twipsToPixels(4400), twipsToPixels(5200))), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QVERIFY(!background->childAt(move.position().toPoint()));
+    QApplication::sendEvent(background, &move);
+    QCOMPARE(textColour(f.get("TextCorreo"), QPalette::Text), QColor(0, 0, 255));
+    QCOMPARE(textColour(f.get("TextWeb"), QPalette::Text), QColor(0, 0, 255));
+    QCOMPARE(textColour(f.get("txtFields(51)"), QPalette::Text), es ? QColor(0, 0, 255) : kBlack);
+}
+
+void TstEditorModes::helpPanelDragCloseAndTimer() {
+    for (Lang lang : {Lang::Spanish, Lang::Catalan}) {
+        ModesFixture f(lang);
+        QWidget* help = f.get("PictureMovemos");
+        QTimer* timer = f.editor->timer(QStringLiteral("TimAyuda"));
+        QCOMPARE(timer->interval(), 19000);
+        // What the help button does: show it, start the timer.
+        help->show();
+        timer->start();
+        const QPoint start = help->pos();
+
+        // The right button does not drag; the left one does, until it is released.
+        QTest::mousePress(help, Qt::RightButton, {}, QPoint(50, 20));
+        QMouseEvent rmove(QEvent::MouseMove, QPointF(90, 60), help->mapToGlobal(QPointF(90, 60)),
+                          Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(help, &rmove);
+        QTest::mouseRelease(help, Qt::RightButton, {}, QPoint(90, 60));
+        QCOMPARE(help->pos(), start);
+        QTest::mousePress(help, Qt::LeftButton, {}, QPoint(50, 20));
+        QMouseEvent lmove(QEvent::MouseMove, QPointF(90, 60), help->mapToGlobal(QPointF(90, 60)),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(help, &lmove);
+        QCOMPARE(help->pos(), start + QPoint(40, 40));
+        QTest::mouseRelease(help, Qt::LeftButton, {}, QPoint(90, 60));
+        QMouseEvent after(QEvent::MouseMove, QPointF(10, 10), help->mapToGlobal(QPointF(10, 10)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(help, &after);
+        QCOMPARE(help->pos(), start + QPoint(40, 40));
+
+        // The close picture hides it; each tick hides it and the timer keeps running.
+        auto* close = f.get(lang == Lang::Spanish ? "Image2" : "ImaCancel");
+        QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(help->isHidden());
+        help->show();
+        f.editor->TimAyuda_Timer();
+        QVERIFY(help->isHidden());
+        QVERIFY(timer->isActive());
+    }
+}
+
+void TstEditorModes::capturasOpensOneWindowOfTheLanguage_data() {
+    hoverResetsTheLinkBoxes_data();
+}
+
+void TstEditorModes::capturasOpensOneWindowOfTheLanguage() {
+    QFETCH(int, lang);
+    ModesFixture f{Lang(lang)};
+    QTest::mouseClick(f.button("Command4"), Qt::LeftButton);
+    auto* window = qobject_cast<pictures::PictureWindow*>(f.editor->pictureWindow());
+    QVERIFY(window);
+    QCOMPARE(window->lang(), Lang(lang));
+    QCOMPARE(window->objectName(), pictures::PictureWindow::variantName(Lang(lang)));
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(focusName(), QStringLiteral("ComAnular"));
+    // A second click brings the same window forward.
+    window->showMinimized();
+    QTest::mouseClick(f.button("Command4"), Qt::LeftButton);
+    QCOMPARE(f.editor->pictureWindow(), window);
+    QVERIFY(!window->isMinimized());
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    QCOMPARE(
+        std::count_if(tops.begin(), tops.end(),
+                      [](QWidget* w) { return qobject_cast<pictures::PictureWindow*>(w) && w->isVisible(); }),
+        1);
+    window->close();
+    QTRY_VERIFY(!f.editor->pictureWindow()); // closed windows are gone; the next click opens a new one
+}
+
+void TstEditorModes::activationInsideTheHost() {
+    test::TestServices ts;
+    ts.settings->write(QStringLiteral("Sorvek"), QStringLiteral("Contador_Morvex"),
+                       QStringLiteral("NumTimes"), QStringLiteral("3"));
+    Arranque_FRM startup(ts.services());
+    QVERIFY(startup.start());
+    IncidentEditor* editor = startup.editor();
+    QVERIFY(!editor->control(QStringLiteral("Com_nuevo"))->isHidden());
+    // Capturas opens its window inside the host, beside the editor.
+    editor->control<QPushButton>(QStringLiteral("Command4"))->click();
+    QWidget* pictures = editor->pictureWindow();
+    QVERIFY(pictures);
+    auto* sub = qobject_cast<QMdiSubWindow*>(pictures->parentWidget());
+    QVERIFY(sub);
+    QCOMPARE(sub->mdiArea(), qobject_cast<QMdiSubWindow*>(editor->parentWidget())->mdiArea());
+    // Meanwhile a date appears (as a paste would set it); when the editor is the active document
+    // again, the main button follows the date.
+    editor->control<QLabel>(QStringLiteral("Label_fecha"))->setText(QStringLiteral("01/02/2013"));
+    sub->close();
+    QMdiArea* area = sub->mdiArea();
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
+    QVERIFY(editor->control(QStringLiteral("Com_nuevo"))->isHidden());
+    QVERIFY(!editor->control(QStringLiteral("ComModificar"))->isHidden());
+    QCOMPARE(editor->modoEdicion(), 0);
+    QCOMPARE(editor->control<QPushButton>(QStringLiteral("ComModificar"))->text(),
+             QStringLiteral("Modificar"));
+}
+
+void TstEditorModes::closeInEditing_data() {
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("es Yes") << int(Lang::Spanish) << true;
+    QTest::newRow("es No") << int(Lang::Spanish) << false;
+    QTest::newRow("ca Yes") << int(Lang::Catalan) << true;
+    QTest::newRow("ca No") << int(Lang::Catalan) << false;
+}
+
+void TstEditorModes::closeInEditing() {
+    QFETCH(int, lang);
+    QFETCH(bool, yes);
+    const bool es = Lang(lang) == Lang::Spanish;
+    ModesFixture f{Lang(lang)};
+    QTest::mouseClick(f.button("Com_nuevo"), Qt::LeftButton);
+    // Mandatory fields empty: Yes saves without the tests.
+    f.get<QLineEdit>("TextContactoEmpresa")->setText(QStringLiteral("Antenas Martí"));
+    f.ts.dialogs.script = {yes ? MsgAnswer::Yes : MsgAnswer::No};
+    f.editor->close();
+
+    QCOMPARE(f.ts.dialogs.shown.size(), 1);
+    test::verifyLastBox(
+        f.ts.dialogs, MsgIcon::None, MsgButtons::YesNoOnly,
+        es ? QStringLiteral("Se han realizado cambios sin guardar")
+           : QStringLiteral("S'han realitzat canvis sense guardar"),
+        es ? QStringLiteral("No se puede salir en modo de edición sin antes guardar los cambios "
+                            "realizados.\r\n\r\n\r\n") +
+                 QString(20, QLatin1Char(' ')) +
+                 QStringLiteral("¿Quieres guardar ahora los cambios realizados?")
+           : QStringLiteral(
+                 "No es pot sortir en mode d'edició sense abans guardar els canvis realitzats.\r\n\r\n\r\n") +
+                 QString(25, QLatin1Char(' ')) + QStringLiteral("Vols guardar ara els canvis realitzats?"));
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(f.ts.programEnd.calls, 1);
+    // The program ends at once: the editor going away afterwards writes nothing more.
+    f.editor.reset();
+    const QByteArray data = test::fileBytes(f.dataPath());
+    const QString saved = ReadIniFile_MOD::ReadIniValue(f.startIni(), QStringLiteral("Instaladora_empresa"),
+                                                        QStringLiteral("Sorvek"), {});
+    if (yes) {
+        QCOMPARE(data.size(), kRecordSize);
+        QCOMPARE(IncidentRecord::fromBytes(data).value(fieldIndexOfKey("Instaladora_empresa")),
+                 QStringLiteral("Antenas Martí"));
+        QCOMPARE(saved, QStringLiteral("Antenas Martí"));
+    } else {
+        QCOMPARE(data.size(), 0);
+        QVERIFY(saved.isEmpty());
+    }
+}
+
+void TstEditorModes::closeInViewingWritesWithoutAsking() {
+    ModesFixture f(Lang::Spanish);
+    test::startFilled(f);
+    QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
+    QCOMPARE(f.editor->modoEdicion(), 0);
+    // Changed on screen after the save (as a paste could): the close and the end copy it.
+    f.get<QLineEdit>("TextWeb")->setText(QStringLiteral("www.example.org"));
+    f.editor->close();
+    QVERIFY(f.ts.dialogs.shown.isEmpty());
+    QCOMPARE(f.ts.programEnd.calls, 0);
+    QCOMPARE(
+        IncidentRecord::fromBytes(test::fileBytes(f.dataPath())).value(fieldIndexOfKey("Instaladora_web")),
+        QStringLiteral("www.example.org"));
+    QVERIFY(ReadIniFile_MOD::ReadIniValue(f.startIni(), QStringLiteral("Instaladora_web"),
+                                          QStringLiteral("Sorvek"), {})
+                .isEmpty());
+    f.editor.reset(); // destroyed: Start.ini once more
+    QCOMPARE(ReadIniFile_MOD::ReadIniValue(f.startIni(), QStringLiteral("Instaladora_web"),
+                                           QStringLiteral("Sorvek"), {}),
+             QStringLiteral("www.example.org"));
+}
+
+// The real message box: Escape and the close box give no answer, Enter is Yes.
+void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
+    MessageBoxDialogs dialogs;
+    int escapes = 0;
+    QTimer poke;
+    poke.setInterval(20);
+    connect(&poke, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (escapes < 2) {
+            ++escapes;
+            if (escapes == 1)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+            return;
+        }
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poke.start();
+    QCOMPARE(dialogs.message(QStringLiteral("¿?"), MsgIcon::None, MsgButtons::YesNoOnly, QStringLiteral("t")),
+             MsgAnswer::Yes);
+    QCOMPARE(escapes, 2);
+
+    // The ordinary Yes/No box keeps its escape answer.
+    escapes = 0;
+    disconnect(&poke, nullptr, nullptr, nullptr);
+    connect(&poke, &QTimer::timeout, [&] {
+        if (auto* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QCOMPARE(dialogs.message(QStringLiteral("?"), MsgIcon::None, MsgButtons::YesNo, QStringLiteral("t")),
+             MsgAnswer::No);
+}
+
+QTEST_MAIN(TstEditorModes)
+#include "tst_editor_modes.moc"
