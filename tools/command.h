@@ -15,6 +15,9 @@ struct Command {
     const char* usage; // lines for --help
     // args: everything after the command's name. Returns the exit status.
     int (*run)(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err);
+    // Fonts, PDF files and printers need a GUI application; without a display it runs on the
+    // offscreen platform.
+    bool needsGui = false;
 };
 
 std::vector<Command>& commands();

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <algorithm>
+#include <memory>
 
 namespace morvex::tool {
 
@@ -14,8 +16,24 @@ std::vector<Command>& commands() {
 
 } // namespace morvex::tool
 
+namespace {
+
+// The application the named command needs: a GUI one for those that draw (on the offscreen
+// platform unless one is chosen), a core one otherwise.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    const bool gui =
+        argc > 1 && std::any_of(morvex::tool::commands().begin(), morvex::tool::commands().end(),
+                                [&](const auto& c) { return c.needsGui && qstrcmp(c.name, argv[1]) == 0; });
+    if (!gui) return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+    QCoreApplication& app = *application;
     QFile inFile, outFile, errFile;
     inFile.open(stdin, QIODevice::ReadOnly);
     outFile.open(stdout, QIODevice::WriteOnly);

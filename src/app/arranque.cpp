@@ -73,24 +73,30 @@ bool Arranque_FRM::chooseFolder() {
         return false;
     };
     const QString programFolder = m_services.folders->programFolder();
-    QString reason;
-    switch (probeFolder(programFolder, &reason)) {
-    case Probe::Usable:
-        m_folder = programFolder;
-        return true;
-    case Probe::InUse:
-        return alreadyOpen(programFolder);
-    case Probe::Unusable:
-        break;
-    }
-    const QString dataPath = QDir::toNativeSeparators(DataFile::pathIn(programFolder));
     const QString fallback = m_services.folders->userDataFolder();
+    // An installed program's folder is a system folder, read-only by design: the per-user folder
+    // is the one in use from the start, and that is no news worth a message.
+    const bool installed = m_services.folders->programFolderIsInstalled();
+    QString reason;
+    if (!installed) {
+        switch (probeFolder(programFolder, &reason)) {
+        case Probe::Usable:
+            m_folder = programFolder;
+            return true;
+        case Probe::InUse:
+            return alreadyOpen(programFolder);
+        case Probe::Unusable:
+            break;
+        }
+    }
+    const QString dataPath = QDir::toNativeSeparators(DataFile::pathIn(installed ? fallback : programFolder));
     QString fallbackReason;
     switch (probeFolder(fallback, &fallbackReason)) {
     case Probe::Usable:
-        m_services.dialogs->message(
-            st::folderUnusable.in(lang).arg(dataPath, reason, QDir::toNativeSeparators(fallback)),
-            MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
+        if (!installed)
+            m_services.dialogs->message(
+                st::folderUnusable.in(lang).arg(dataPath, reason, QDir::toNativeSeparators(fallback)),
+                MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
         m_folder = fallback;
         return true;
     case Probe::InUse:
@@ -100,9 +106,9 @@ bool Arranque_FRM::chooseFolder() {
     }
     // Neither folder can hold the file: the program still opens, and closing tells the user
     // that the incident could not be written.
-    m_services.dialogs->message(st::noFolderAtAll.in(lang).arg(dataPath, reason), MsgIcon::Critical,
-                                MsgButtons::Ok, QStringLiteral("Morvex"));
-    m_folder = programFolder;
+    m_services.dialogs->message(st::noFolderAtAll.in(lang).arg(dataPath, installed ? fallbackReason : reason),
+                                MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Morvex"));
+    m_folder = installed ? fallback : programFolder;
     return true;
 }
 

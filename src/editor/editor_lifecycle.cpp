@@ -24,6 +24,7 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
     : QWidget(parent), m_lang(lang), m_services(services) {
     setObjectName(variantName(lang));
     buildForm();
+    connectPrinting();
     connectModes();
     auto* clock = new QTimer(this);
     clock->setObjectName(QStringLiteral("tmrHora"));
@@ -141,6 +142,9 @@ void IncidentEditor::load() {
     // 8. The print panel's button.
     if (auto* choose = control<QPushButton>(QStringLiteral("Com_elige_imp")))
         choose->setText(st::chooseAndPrint.in(m_lang));
+
+    // 9. The printer list.
+    Obtener_Impresoras();
 
     tmrHora_Timer();
 }

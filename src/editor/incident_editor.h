@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPlainTextEdit;
 class QTimer;
 
 namespace morvex {
@@ -128,6 +129,28 @@ public:
     // The clock label's tick.
     void tmrHora_Timer();
 
+    // ---- printing: the printer panel and the report (editor_printing.cpp) -------------------
+
+    // Fills List_imp with the system's printers, in its order, then the PDF entry. When the
+    // system's list has not arrived yet it is filled on arrival, or when the panel opens.
+    void Obtener_Impresoras();
+    // Makes the printer whose device name is exactly this one current; none: no change.
+    void Establecer(const QString& Nombre_Impresora);
+    // The report of what the controls show now.
+    QString reportFromControls() const;
+    // The report into txtImprimir, then Imprimir_Texto with it.
+    void Componer_Informe();
+    // Prints the box's display lines after one empty line, as one job (or into the PDF file
+    // when the PDF entry was chosen), then hides the panel. A failure is shown in an error box
+    // naming the printer or the file, and the panel stays open.
+    void Imprimir_Texto(QPlainTextEdit* box);
+    // Clicks of Com_imp (opens the panel), Com_elige_imp (prints) and Image1 (closes).
+    void Com_imp_Click();
+    void Com_elige_imp_Click();
+    void Image1_Click();
+    // Where the PDF entry writes: "Morvex_informe.pdf" in the data folder.
+    QString reportPdfPath() const;
+
     // ---- channel rows, key filters, field aids, clearing (editor_rows, editor_filters, -------
     // ---- editor_aids) ----------------------------------------------------------------------
 
@@ -184,6 +207,12 @@ private:
     int m_runCount = 0;
     QDateTime m_previousRun;
     bool m_closeHandled = false;
+
+    // ---- printing (editor_printing.cpp) ----
+    void connectPrinting();
+    void fillPrinterList();
+    bool m_printersListed = false;
+    bool m_printToPdf = false;
 
     // ---- modes: private state of editor_modes.cpp ----------------------------------------------
     void connectModes();

@@ -2,11 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFontMetrics>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QUrl>
 
@@ -95,42 +91,6 @@ bool DesktopShell::openMail(const QString& mailtoAddress) {
 
 bool DesktopShell::openFolder(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-SystemPrinters::SystemPrinters() : m_current(QPrinterInfo::defaultPrinterName()) {}
-
-QStringList SystemPrinters::deviceNames() const {
-    return QPrinterInfo::availablePrinterNames();
-}
-
-bool SystemPrinters::select(const QString& deviceName) {
-    if (!deviceNames().contains(deviceName)) return false;
-    m_current = deviceName;
-    return true;
-}
-
-bool SystemPrinters::endDocument(QString* error) {
-    const QStringList lines = std::exchange(m_lines, {});
-    QPrinter printer(QPrinter::HighResolution);
-    if (!m_current.isEmpty()) printer.setPrinterName(m_current);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error) *error = QStringLiteral("The printer \"%1\" could not be opened.").arg(m_current);
-        return false;
-    }
-    const QFontMetrics metrics(painter.font(), &printer);
-    const int lineHeight = metrics.lineSpacing();
-    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-    int y = metrics.ascent();
-    for (const QString& line : lines) {
-        if (y > pageHeight) {
-            printer.newPage();
-            y = metrics.ascent();
-        }
-        painter.drawText(0, y, line);
-        y += lineHeight;
-    }
-    return painter.end();
 }
 
 void ExitProgramEnd::endNow() {

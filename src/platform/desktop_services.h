@@ -1,9 +1,10 @@
 #pragma once
 
 // The real implementations of the services that need the window toolkit: message boxes, the
-// shell, the printers and ending the program. Created by main() only.
+// shell and ending the program (the printers are in system_printers.h). Created by main() only.
 
 #include "platform/services.h"
+#include "platform/system_printers.h"
 
 #include <QStringList>
 
@@ -19,20 +20,6 @@ public:
     bool openUrl(const QString& address) override;
     bool openMail(const QString& mailtoAddress) override;
     bool openFolder(const QString& path) override;
-};
-
-class SystemPrinters final : public Printers {
-public:
-    SystemPrinters();
-    QStringList deviceNames() const override;
-    QString current() const override { return m_current; }
-    bool select(const QString& deviceName) override;
-    void printLine(const QString& line) override { m_lines.append(line); }
-    bool endDocument(QString* error = nullptr) override;
-
-private:
-    QString m_current;
-    QStringList m_lines;
 };
 
 class ExitProgramEnd final : public ProgramEnd {

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace morvex {
 
 class SettingsStore;
@@ -65,15 +67,31 @@ public:
 
 // ---------------------------------------------------------------------------------------------
 // The system's printers. Printing is line by line into one document, ended by endDocument().
+// Asking the system for its printers can be slow (a print service that asks its network), so
+// the list may arrive after the first window is shown.
 
 class Printers {
 public:
     virtual ~Printers() = default;
+    // The device names in the system's order; waits for the system's answer if it has not
+    // arrived yet.
     virtual QStringList deviceNames() const = 0;
+    // Whether deviceNames() answers at once.
+    virtual bool deviceNamesReady() const { return true; }
+    // Runs `ready` on the thread of the user interface once the list has arrived (right away
+    // when it already has), unless `context` is gone by then.
+    virtual void whenDeviceNamesReady(QObject* context, std::function<void()> ready) {
+        (void)context;
+        ready();
+    }
+    // The printer that will print: the system's default until another is selected.
     virtual QString current() const = 0;
+    // Makes the printer with exactly this device name current; false (current unchanged) when
+    // there is none.
     virtual bool select(const QString& deviceName) = 0;
     virtual void printLine(const QString& line) = 0;
-    // Sends the document to the printer; false with a reason when it could not be printed.
+    // Sends the lines printed so far to the current printer as one job and starts a new
+    // document; false with the reason when the job could not be printed.
     virtual bool endDocument(QString* error = nullptr) = 0;
 };
 
@@ -102,6 +120,9 @@ public:
     virtual QString tempFolder() const = 0;
     // The user's home folder, where the picture window starts browsing.
     virtual QString homeFolder() const = 0;
+    // True when the program runs from the system folder a package installed it to: that folder
+    // is never written, and the per-user folder is the one in use from the start.
+    virtual bool programFolderIsInstalled() const { return false; }
 };
 
 // ---------------------------------------------------------------------------------------------

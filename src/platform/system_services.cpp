@@ -1,6 +1,9 @@
 #include "platform/system_services.h"
 
+#include "platform/install_folders.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace morvex {
@@ -17,7 +20,21 @@ quint32 SystemClock::tickCount() const {
     return static_cast<quint32>(m_started.elapsed());
 }
 
-ProgramFolders::ProgramFolders(QString programFolder) : m_programFolder(std::move(programFolder)) {}
+ProgramFolders::ProgramFolders(QString programFolder)
+    : m_programFolder(std::move(programFolder)), m_installed(isInstalledProgramFolder(m_programFolder)) {}
+
+bool isInstalledProgramFolder(const QString& folder) {
+    // Symbolic links (/bin -> /usr/bin) and trailing separators do not make another folder.
+    auto same = [](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+    };
+    if (folder.isEmpty()) return false;
+    const QString f = same(folder);
+    for (const char* installed : kInstalledProgramFolders)
+        if (f == same(QString::fromUtf8(installed))) return true;
+    return false;
+}
 
 QString ProgramFolders::userDataFolder() const {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Morvex");

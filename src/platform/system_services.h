@@ -27,10 +27,17 @@ public:
     QString userDataFolder() const override;
     QString tempFolder() const override;
     QString homeFolder() const override;
+    bool programFolderIsInstalled() const override { return m_installed; }
 
 private:
     QString m_programFolder;
+    bool m_installed;
 };
+
+// Whether a folder is one of the folders an installation puts the program into (the package's
+// /usr/bin, or the bin folder of `cmake --install`). A copy run from anywhere else, a build
+// folder or a folder copied onto a memory stick, keeps its files beside itself.
+bool isInstalledProgramFolder(const QString& folder);
 
 // The folders of another Folders, with the program's folder replaced by the folder actually in
 // use (the start-up falls back on the per-user folder when the program's own cannot hold the
@@ -42,6 +49,7 @@ public:
     QString userDataFolder() const override { return m_base.userDataFolder(); }
     QString tempFolder() const override { return m_base.tempFolder(); }
     QString homeFolder() const override { return m_base.homeFolder(); }
+    bool programFolderIsInstalled() const override { return m_base.programFolderIsInstalled(); }
 
 private:
     const Folders& m_base;

@@ -142,4 +142,22 @@ QString DataFile::sizeText(qint64 length) {
     return QString::number(length) + QStringLiteral(" bytes");
 }
 
+bool DataFile::readLoadedRecord(const QString& path, IncidentRecord& record, QString* error) {
+    record = IncidentRecord::blankForm();
+    if (!QFileInfo::exists(path)) return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    if (!reportExists(file.size())) return true;
+    const QByteArray bytes = file.read(kRecordSize);
+    if (file.error() != QFileDevice::NoError) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    record = IncidentRecord::fromBytes(bytes);
+    return true;
+}
+
 } // namespace morvex

@@ -51,6 +51,11 @@ public:
     QString sizeText() const;
     static QString sizeText(qint64 length);
 
+    // Record 1 of the file at path as the editor holds it after its load, without keeping the
+    // file open: read when the file holds a report, the blank form otherwise. False with the
+    // system's reason when the file exists but cannot be read.
+    static bool readLoadedRecord(const QString& path, IncidentRecord& record, QString* error = nullptr);
+
 private:
     bool writeInPlace(const IncidentRecord& record, QString* error);
 

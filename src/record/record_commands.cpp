@@ -34,21 +34,7 @@ QString keyOf(const FieldSpec& f) {
 // Record 1 as the editor would have it after its load: read when a report exists, the blank
 // form otherwise.
 bool loadRecord(const QString& path, IncidentRecord& record, QString* error) {
-    record = IncidentRecord::blankForm();
-    if (!QFileInfo::exists(path)) return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (!DataFile::reportExists(file.size())) return true;
-    const QByteArray bytes = file.read(kRecordSize);
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
-    }
-    record = IncidentRecord::fromBytes(bytes);
-    return true;
+    return DataFile::readLoadedRecord(path, record, error);
 }
 
 int show(const QString& path, bool json, QTextStream& out, QTextStream& err) {

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void unusableProgramFolderFallsBackToTheUserFolder();
     void readOnlyDataFileIsLeftAlone();
     void secondCopyOnTheSameFolderTouchesNothing();
+    void installedProgramKeepsItsFilesInTheUserFolder();
+    void installedProgramWithoutAUsableUserFolder();
     void hostWindow();
 };
 
@@ -382,6 +384,43 @@ void TestApp::secondCopyOnTheSameFolderTouchesNothing() {
 
     first.close();
     QCOMPARE(QFileInfo(dataPath(ts)).size(), 4564);
+}
+
+// Installed into a system folder: the user's folder from the start, and no warning about the
+// program's folder, which is read-only by design.
+void TestApp::installedProgramKeepsItsFilesInTheUserFolder() {
+    test::TestServices ts;
+    ts.folders->installed = true;
+    Run run(ts); // a first start, so the INI files are written too
+    QVERIFY(run.started);
+    QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
+    QCOMPARE(run.editor()->services().folders->programFolder(), ts.folders->userData);
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    QVERIFY2(ts.dialogs.shown.first().text.startsWith(QStringLiteral("Aquesta és la primera vegada")),
+             qPrintable(ts.dialogs.shown.first().text));
+    for (const char* name : {"Start.ini", "Edicion.ini", "Morvex_datos.dat"})
+        QVERIFY2(QFileInfo::exists(QDir(ts.folders->userData).filePath(QString::fromLatin1(name))), name);
+    run.close();
+    QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
+    QCOMPARE(QDir(ts.folders->program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestApp::installedProgramWithoutAUsableUserFolder() {
+    test::TestServices ts;
+    ts.folders->installed = true;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    QVERIFY(QDir().mkpath(DataFile::pathIn(ts.folders->userData)));
+    Run run(ts);
+    QVERIFY(run.started);
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    const MessageBoxRequest box = ts.dialogs.shown.first();
+    QCOMPARE(box.icon, MsgIcon::Critical);
+    // The box names the file that could not be used, the user's, not the installed folder.
+    QVERIFY2(box.text.contains(DataFile::pathIn(ts.folders->userData)), qPrintable(box.text));
+    QVERIFY2(!box.text.contains(ts.folders->program), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("La incidència no es podrà desar.")), qPrintable(box.text));
+    QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
+    QCOMPARE(QDir(ts.folders->program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestApp::hostWindow() {

@@ -1,5 +1,6 @@
 #include "platform/cp1252.h"
 #include "platform/settings_store.h"
+#include "platform/system_services.h"
 #include "platform/twips.h"
 #include "test_services.h"
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void truthValues();
     void twipsConversion();
     void untitledBoxShowsTheApplicationTitle();
+    void installedProgramFolders_data();
+    void installedProgramFolders();
 };
 
 void TestPlatform::everyByteSurvivesARoundTrip() {
@@ -145,6 +148,28 @@ void TestPlatform::untitledBoxShowsTheApplicationTitle() {
     QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("Pelnor"));
     QCOMPARE(dialogs.shown[1].title, QStringLiteral("Morvex"));
+}
+
+void TestPlatform::installedProgramFolders_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("package") << "/usr/bin" << true;
+    QTest::newRow("package, trailing slash") << "/usr/bin/" << true;
+    QTest::newRow("package, roundabout path") << "/usr/../usr/bin" << true;
+    QTest::newRow("cmake --install") << "/usr/local/bin" << true;
+    QTest::newRow("build folder") << QCoreApplication::applicationDirPath() << false;
+    QTest::newRow("beside the package") << "/usr/bin2" << false;
+    QTest::newRow("under the package") << "/usr/bin/morvex.d" << false;
+    QTest::newRow("system, not ours") << "/usr/sbin" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+// Only the folders an installation puts the program into count as installed.
+void TestPlatform::installedProgramFolders() {
+    QFETCH(QString, folder);
+    QFETCH(bool, installed);
+    QCOMPARE(isInstalledProgramFolder(folder), installed);
+    QCOMPARE(ProgramFolders(folder).programFolderIsInstalled(), installed);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

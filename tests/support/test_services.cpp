@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 namespace morvex::test {
 
 MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
@@ -39,9 +41,22 @@ bool RecordingPrinters::select(const QString& deviceName) {
     return true;
 }
 
+void RecordingPrinters::arrive() {
+    listPending = false;
+    for (auto& fn : std::exchange(waiting, {}))
+        fn();
+}
+
+void RecordingPrinters::whenDeviceNamesReady(QObject*, std::function<void()> ready) {
+    if (listPending)
+        waiting.append(std::move(ready));
+    else
+        ready();
+}
+
 bool RecordingPrinters::endDocument(QString* error) {
     if (failEnd) {
-        if (error) *error = QStringLiteral("printer failed");
+        if (error) *error = failReason;
         lines.clear();
         return false;
     }

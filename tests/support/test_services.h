@@ -49,8 +49,20 @@ public:
     QStringList lines;            // lines of the document being printed
     QList<QStringList> documents; // every ended document
     bool failEnd = false;
+    QString failReason = QStringLiteral("printer failed");
+    // A system list that has not arrived yet: deviceNamesReady() is false and the waiting
+    // callbacks run when arrive() is called (deviceNames() still answers, as a wait would).
+    bool listPending = false;
+    QList<std::function<void()>> waiting;
+    mutable int listRequests = 0; // calls of deviceNames()
+    void arrive();
 
-    QStringList deviceNames() const override { return names; }
+    QStringList deviceNames() const override {
+        ++listRequests;
+        return names;
+    }
+    bool deviceNamesReady() const override { return !listPending; }
+    void whenDeviceNamesReady(QObject* context, std::function<void()> ready) override;
     QString current() const override { return currentName; }
     bool select(const QString& deviceName) override;
     void printLine(const QString& line) override { lines.append(line); }
@@ -80,6 +92,9 @@ public:
     QString userDataFolder() const override { return userData; }
     QString tempFolder() const override { return temp; }
     QString homeFolder() const override { return home; }
+    // Set to run as an installed program, whose own folder is never written.
+    bool installed = false;
+    bool programFolderIsInstalled() const override { return installed; }
 };
 
 class RecordingProgramEnd final : public ProgramEnd {

@@ -1,0 +1,88 @@
+#include "lang/report_texts.h"
+
+namespace morvex::texts::report {
+
+const BiText header{"Grupo de Trabajo Ingeniería Pelnor", "Grup de Treball Enginyeria Pelnor"};
+const BiText section1{"        1. Datos de contacto de la empresa instaladora",
+                      "        1. Dades de contacte de l'empresa instal·ladora"};
+const BiText section2{"        2. Número de canal y medidas de la señal para canales analógicos y digitales",
+                      "        2. Nombre de canal i mesures del senyal per a canals analògics i digitals"};
+const BiText section3{
+    "        3. Ubicación del centro emisor, datos técnicos y elementos utilizados para la medida",
+    "        3. Ubicació del centre emissor, dades tècniques i elements utilitzats per a la mesura"};
+
+const BiText companyName{" ==> Nombre de la empresa:   ", " ==> Nom de l'empresa:   "};
+const BiText installerRegister{" ==> Número de registro de instaladores de telecomunicaciones:   ",
+                               " ==> Nombre de registre d'instal·ladors de telecomunicacions:   "};
+const BiText responsiblePerson{" ==> Nombre de la persona responsable:   ",
+                               " ==> Nom de la persona responsable:   "};
+const BiText landline{" ==> Teléfono fijo:   ", " ==> Telèfon fix:   "};
+const BiText mobile{" ==> Teléfono móvil:   ", " ==> Telèfon mòbil:   "};
+const BiText ownPhoneArrow{" ==> ", " ==> "};
+const BiText mail{" ==> E-mail:   ", " ==> E-mail:   "};
+const BiText web{" ==> Dirección URL:   ", " ==> Direcció URL:   "};
+const BiText address{" ==> Dirección:   ", " ==> Direcció:   "};
+const BiText postcode{" ==> Código postal:   ", " ==> Codi postal:   "};
+const BiText town{" ==> Población:   ", " ==> Població:   "};
+const BiText city{" ==> Ciudad:   ", " ==> Ciutat:   "};
+const BiText measuringPlace{" ==> Dirección o coordenadas donde se hace la medida:   ",
+                            " ==> Direcció o coordenades on es fa la mesura:   "};
+
+const BiText analogDigital{" ==> Analógico/Digital?:   ", " ==> Analògic/Digital?:   "};
+const BiText channel{" ==> Canal:   ", " ==> Canal:   "};
+const BiText level{" ==> Tensión dBuV:   ", " ==> Tensió dBuV:   "};
+const BiText cber{" ==> CBER:   ", " ==> CBER:   "};
+const BiText mer{" ==> MER dB:   ", " ==> MER dB:   "};
+const BiText cn{" ==> C/N dB:   ", " ==> C/N dB:   "};
+const BiText quality{" ==> Análisis subjetivo de la calidad de la señal:   ",
+                     " ==> Anàlisi subjectiva de la qualitat del senyal:   "};
+const BiText observations{" ==> Observaciones:   ", " ==> Observacions:   "};
+
+const BiText polarisation{" ==> Polarización de la antena:   ", " ==> Polarització de l'antena:   "};
+const BiText broadcast{" ==> Difusión de la señal:   ", " ==> Difusió del senyal:   "};
+const BiText signalType{" ==> Tipo señal que se recibe:   ", " ==> Tipus senyal que es rep:   "};
+const BiText overallQuality{" ==> Calidad en general de la señal:   ",
+                            " ==> Qualitat en general del senyal:   "};
+const BiText modulation{" ==> T. modulación:   ", " ==> T. modulació:   "};
+const BiText transmissionMode{" ==> Modo transmisión:   ", " ==> Mode transmissió:   "};
+const BiText propagation{" ==> Modo de Propagación:  ", " ==> Mode de Propagació:  "};
+const BiText antennaMaker{" ==> Fabricante de la antena:   ", " ==> Fabricant de l'antena:   "};
+const BiText satellite{" ==> Descripción de TDT-SAT por el Satélite Hispasat:   ",
+                       " ==> Descripció de TDT-SAT pel Satèl·lit Hispasat:   "};
+const BiText antennaHeight{" ==> Altura total de la antena:   ", " ==> Altura total de l'antena:   "};
+const BiText sameAntenna{" ==> Se utiliza la misma antena para canales analógicos y digitales?:   ",
+                         " ==> S'utilitza la mateixa antena per a canals analògics i digitals?:   "};
+const BiText analogCoverage{" ==> Existe cobertura de televisión analógica?:   ",
+                            " ==> Hi ha cobertura de televisió analògica?:   "};
+const BiText antennaType{" ==> Tipo de antena Rx:   ", " ==> Tipus d'antena Rx:   "};
+const BiText antennaAge{" ==> Antigüedad de la antena:   ", " ==> Antiguitat de l'antena:   "};
+const BiText cableLength{" ==> Longitud cable:   ", " ==> Longitud cable:   "};
+const BiText cableAge{" ==> Antigüedad del cable:   ", " ==> Antiguitat del cable:   "};
+const BiText instrument{" ==> Equipo de medida utilizado:   ", " ==> Equip de mesura utilitzat:   "};
+const BiText instrumentAge{" ==> Antigüedad del equipo:   ", " ==> Antiguitat de l'equip:   "};
+const BiText transmitterName{" ==> Nombre del centro emisor/reemisor:   ",
+                             " ==> Nom del centre emissor/reemissor:   "};
+const BiText transmitterPostcode{" ==> Código postal:   ", " ==> Codi postal:   "};
+const BiText transmitterTown{" ==> Localidad del centro emisor:   ", " ==> Localitat del centre emissor:   "};
+const BiText transmitterCity{" ==> Ciudad:   ", " ==> Ciutat:   "};
+const BiText pointDescription{" ==> Descripción del Punto Medido:   ",
+                              " ==> Descripció del Punt Mesurat:   "};
+const BiText measurementDate{" ==> Fecha de la medición:   ", " ==> Data del mesurament:   "};
+
+const BiText printedOn{"Imprimido el ", "Imprès el "};
+const BiText printedAt{" a las ", " a les "};
+
+const BiText pdfEntry{"Archivo PDF", "Arxiu PDF"};
+const BiText willUsePrinter{"Se usará la impresora: %1 para imprimir el texto",
+                            "S'usarà la impressora: %1 per imprimir el text"};
+const BiText pdfWritten{"El informe se ha guardado en el archivo:\n\n%1",
+                        "L'informe s'ha desat a l'arxiu:\n\n%1"};
+const BiText printFailed{"No se ha podido imprimir el informe en la impresora \"%1\":\n\n%2\n\n"
+                         "Elige otra impresora o inténtalo de nuevo.",
+                         "No s'ha pogut imprimir l'informe a la impressora \"%1\":\n\n%2\n\n"
+                         "Elegeix una altra impressora o torna-ho a provar."};
+const BiText pdfFailed{"No se ha podido guardar el informe en el archivo \"%1\":\n\n%2",
+                       "No s'ha pogut desar l'informe a l'arxiu \"%1\":\n\n%2"};
+const BiText printFailedTitle{"Impresión no realizada", "Impressió no realitzada"};
+
+} // namespace morvex::texts::report

@@ -1,0 +1,73 @@
+#include "platform/line_pages.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace morvex {
+
+QString pageFontFamily() {
+    return QStringLiteral("Arial");
+}
+
+bool paintLinePages(QPagedPaintDevice& device, const QStringList& lines, QString* error) {
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        if (error) *error = QStringLiteral("the device could not be opened for drawing");
+        return false;
+    }
+    QFont font(pageFontFamily());
+    font.setPointSizeF(kPageFontPoints);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &device);
+    // The painter's origin is the top left corner of the area inside the margins.
+    const double height = device.pageLayout().paintRectPixels(device.logicalDpiY()).height();
+    double y = metrics.ascent();
+    for (const QString& line : lines) {
+        if (y + metrics.descent() > height) {
+            if (!device.newPage()) {
+                painter.end();
+                if (error) *error = QStringLiteral("a new page could not be started");
+                return false;
+            }
+            y = metrics.ascent();
+        }
+        painter.drawText(QPointF(0, y), line);
+        y += metrics.lineSpacing();
+    }
+    if (!painter.end()) {
+        if (error) *error = QStringLiteral("the document could not be completed");
+        return false;
+    }
+    return true;
+}
+
+bool writeLinesPdf(const QStringList& lines, const QString& path, const QString& title, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Morvex"));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kPageMarginsMm,
+                                         QPageLayout::Millimeter));
+        if (!paintLinePages(writer, lines, error)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace morvex

@@ -1,0 +1,50 @@
+#pragma once
+
+// The system's printers through Qt's print support. The system's list and default printer are
+// asked for on a thread of their own as soon as the service is created, so the first window
+// never waits for a slow print service.
+
+#include "platform/services.h"
+
+#include <QStringList>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace morvex {
+
+class SystemPrinters final : public Printers {
+public:
+    SystemPrinters();
+    ~SystemPrinters() override;
+    SystemPrinters(const SystemPrinters&) = delete;
+    SystemPrinters& operator=(const SystemPrinters&) = delete;
+
+    QStringList deviceNames() const override;
+    bool deviceNamesReady() const override;
+    void whenDeviceNamesReady(QObject* context, std::function<void()> ready) override;
+    QString current() const override;
+    bool select(const QString& deviceName) override;
+    void printLine(const QString& line) override { m_lines.append(line); }
+    bool endDocument(QString* error = nullptr) override;
+
+    // The title the print service gives the job.
+    static constexpr const char* kJobTitle = "Morvex informe";
+
+private:
+    void waitForList() const;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
+    bool m_ready = false;
+    QStringList m_names;
+    QString m_current;
+    std::vector<std::pair<QObject*, std::function<void()>>> m_waiting;
+    std::thread m_query;
+    QStringList m_lines;
+};
+
+} // namespace morvex
