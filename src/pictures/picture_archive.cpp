@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <limits>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace morvex::pictures {
 
 namespace {
@@ -174,6 +178,32 @@ bool ArchiveReader::copyData(const PictureEntry& entry, QIODevice* out, QString*
 
 namespace {
 
+// Copies up to size bytes of the picture into the archive inside the kernel, without passing
+// them through this process, and returns how many it copied. The caller copies the rest the
+// usual way: where the kernel cannot copy (another file system, a pipe), and after a failure,
+// which the usual write then meets again and reports through the archive's own error.
+qint64 kernelCopy(QFile& picture, QSaveFile& out, qint64 size) {
+#ifdef Q_OS_LINUX
+    const int in = picture.handle();
+    const int to = out.handle();
+    const qint64 start = out.pos();
+    if (in < 0 || to < 0 || !out.flush()) return 0;
+    loff_t from = 0;
+    loff_t at = start;
+    while (from < size) {
+        const ssize_t n = ::copy_file_range(in, &from, to, &at, size_t(size - from), 0);
+        if (n <= 0) break;
+    }
+    if (from > 0 && !out.seek(start + from)) return 0;
+    return from;
+#else
+    Q_UNUSED(picture);
+    Q_UNUSED(out);
+    Q_UNUSED(size);
+    return 0;
+#endif
+}
+
 // Writes one entry, streaming the picture. On failure nothing of the entry counts: the caller
 // rewinds to where the entry began. The picture's own error goes to *reason.
 bool writeEntry(QSaveFile& out, qint32 index, const QString& path, const QByteArray& storedName,
@@ -202,8 +232,12 @@ bool writeEntry(QSaveFile& out, qint32 index, const QString& path, const QByteAr
     header.append(storedName);
     if (!writeAll(out, header.constData(), header.size())) return false;
 
-    QByteArray buffer(int(std::min<qint64>(kChunkSize, std::max<qint64>(size, 1))), Qt::Uninitialized);
-    qint64 remaining = size;
+    qint64 remaining = size - kernelCopy(picture, out, size);
+    if (!picture.seek(size - remaining)) {
+        *reason = picture.errorString();
+        return false;
+    }
+    QByteArray buffer(int(std::min<qint64>(kChunkSize, std::max<qint64>(remaining, 1))), Qt::Uninitialized);
     while (remaining > 0) {
         const qint64 want = std::min<qint64>(remaining, buffer.size());
         const qint64 got = picture.read(buffer.data(), want);
@@ -224,7 +258,8 @@ bool writeEntry(QSaveFile& out, qint32 index, const QString& path, const QByteAr
 PackOutcome packArchive(const QString& folder, const QStringList& names, const QString& archivePath) {
     PackOutcome outcome;
     QSaveFile out(archivePath);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Unbuffered: the pictures go into the file by the kernel's copy, beside what is written here.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         outcome.error = out.errorString();
         return outcome;
     }

@@ -1,4 +1,5 @@
 #include "archive_fixtures.h"
+#include "file_size_limit.h"
 #include "pictures/archive_tool.h"
 #include "pictures/picture_archive.h"
 #include "pictures/picture_extractor.h"
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void unreadablePictureIsLeftOutNotFilledWithOtherBytes();
     void nothingPackableKeepsTheOldArchive();
     void unwritableArchiveReportsWhy();
+    void failedWriteKeepsTheOldArchive();
 
     // reading
     void truncatedArchiveYieldsTheWholeEntriesBefore_data();
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void hostileNamesAreNeverWritten_data();
     void hostileNamesAreNeverWritten();
     void existingLinkIsReplacedNotFollowed();
+    void failedWriteLeavesTheEarlierPicture();
     void missingArchiveExtractsNothing();
 
     // viewer layout
@@ -222,6 +225,29 @@ void TestPictures::unwritableArchiveReportsWhy() {
     QVERIFY(o.packed.isEmpty());
 }
 
+void TestPictures::failedWriteKeepsTheOldArchive() {
+    if (!FileSizeLimit::available()) QSKIP("needs a per-process file size limit");
+    QByteArray big(300000, Qt::Uninitialized);
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char((i * 131) >> 3);
+    picture(QStringLiteral("a.jpg"), big);
+    picture(QStringLiteral("b.jpg"), "second");
+    QVERIFY(writeBytes(m_archive, "old archive"));
+    {
+        FileSizeLimit limit(200000);
+        QVERIFY(limit.active());
+        const PackOutcome o = packArchive(m_pics, listPictureFiles(m_pics), m_archive);
+        QVERIFY(!o.written);
+        QVERIFY(!o.error.isEmpty());
+    }
+    QCOMPARE(readBytes(m_archive), QByteArray("old archive"));
+    QCOMPARE(QDir(path(QStringLiteral("prog"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QString::fromLatin1(kArchiveFileName)});
+    // With room, the same pictures pack byte for byte.
+    QVERIFY(packArchive(m_pics, listPictureFiles(m_pics), m_archive).written);
+    QCOMPARE(readBytes(m_archive), le32(2) + entryBytes(0, "a.jpg", big) + entryBytes(1, "b.jpg", "second"));
+}
+
 void TestPictures::truncatedArchiveYieldsTheWholeEntriesBefore_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
@@ -334,6 +360,34 @@ void TestPictures::existingLinkIsReplacedNotFollowed() {
     QVERIFY(!a.isSymLink());
     QCOMPARE(readBytes(a.filePath()), QByteArray("picture"));
     QVERIFY(!QFileInfo(target + QStringLiteral("/b.jpg")).isSymLink());
+}
+
+void TestPictures::failedWriteLeavesTheEarlierPicture() {
+    if (!FileSizeLimit::available()) QSKIP("needs a per-process file size limit");
+    const QString target = path(QStringLiteral("out"));
+    QDir().mkpath(target);
+    QVERIFY(writeBytes(target + QStringLiteral("/big.jpg"), "earlier"));
+    const QByteArray big(5000, 'b');
+    QVERIFY(writeBytes(m_archive, le32(3) + entryBytes(0, "small.jpg", "tiny") +
+                                      entryBytes(1, "big.jpg", big) + entryBytes(2, "last.jpg", "end")));
+    FileSizeLimit limit(1000);
+    QVERIFY(limit.active());
+    const ExtractOutcome o = extractArchive(m_archive, target);
+    limit.lift();
+    QCOMPARE(o.written.size(), 2);
+    QCOMPARE(o.failed.size(), 1);
+    QCOMPARE(o.failed.first().name, QStringLiteral("big.jpg"));
+    QVERIFY(!o.failed.first().reason.isEmpty());
+    QCOMPARE(readBytes(target + QStringLiteral("/big.jpg")), QByteArray("earlier"));
+    QCOMPARE(readBytes(target + QStringLiteral("/small.jpg")), QByteArray("tiny"));
+    QCOMPARE(readBytes(target + QStringLiteral("/last.jpg")), QByteArray("end"));
+    QCOMPARE(
+        QDir(target).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{QStringLiteral("big.jpg"), QStringLiteral("last.jpg"), QStringLiteral("small.jpg")}));
+    // With room, every picture is extracted byte for byte.
+    const ExtractOutcome again = extractArchive(m_archive, target);
+    QCOMPARE(again.written.size(), 3);
+    QCOMPARE(readBytes(target + QStringLiteral("/big.jpg")), big);
 }
 
 void TestPictures::missingArchiveExtractsNothing() {
