@@ -361,6 +361,18 @@ void TstEditorFilters::channelFlagFollowsEveryChangeOfAChannelBox() {
     QTest::keyClick(f.box(QStringLiteral("txtFields(42)")), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(flag->checkState(), Qt::Checked);
 
+    // The INI paste, unfiltered: a letter and a comma in a channel box of row 1, a comma in a
+    // level box.
+    f.box(QStringLiteral("txtFields(42)"))->setText(QStringLiteral("a,"));
+    f.box(QStringLiteral("txtFields(5)"))->setText(QStringLiteral("1,5"));
+    QVERIFY(f.editor->Com_copy_directo());
+    f.editor->LimpiarTextBox(f.editor.get());
+    f.editor->Com_paste();
+    QCOMPARE(f.box(QStringLiteral("txtFields(42)"))->text(), QStringLiteral("a,"));
+    QCOMPARE(f.box(QStringLiteral("txtFields(5)"))->text(), QStringLiteral("1,5"));
+    QCOMPARE(flag->checkState(), Qt::Checked);
+    QCOMPARE(f.ts.dialogs.shown.size(), 0);
+
     // Reading a record.
     f.editor->LimpiarTextBox(f.editor.get());
     f.editor->record().setField(fieldIndexOfControl("txtFields(40)"), QStringLiteral("33 "));
