@@ -139,6 +139,7 @@ private Q_SLOTS:
     void csvReadsBackWithAStandardReader();
     void csvOnStandardOutput();
     void sqliteImportIsDailyAndAddsEachRecordOnce();
+    void failedImportAddsNothing();
     void skippedFiles_data();
     void skippedFiles();
     void badArgumentsWriteNothing_data();
@@ -245,6 +246,36 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
         QCOMPARE(q.value(0).toString(), QStringLiteral("L'Hospitalet de Llobregat"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+// One run is one transaction: when the second file cannot be stored, the first is not kept either.
+void TestExport::failedImportAddsNothing() {
+    Inbox in;
+    const QString db = in.path(QStringLiteral("strict.db"));
+    auto count = [&] {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("strict")));
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) && q.next() ? q.value(0).toInt() : -1;
+    };
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("strict"));
+        sql.setDatabaseName(db);
+        QVERIFY(sql.open());
+        // The operator's own table, which refuses Catalan company names.
+        QStringList columns;
+        for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")})
+            columns.append(QLatin1Char('"') + c + QStringLiteral("\" TEXT"));
+        QSqlQuery q(sql);
+        QVERIFY2(q.exec(QStringLiteral("CREATE TABLE incidents (") + columns.join(QStringLiteral(", ")) +
+                        QStringLiteral(", UNIQUE (record_sha256), CHECK (\"Instaladora_empresa\" NOT LIKE "
+                                       "'Instal%'))")),
+                 qPrintable(q.lastError().text()));
+        QCOMPARE(count(), 0);
+    }
+    const Run run = exportHere({QStringLiteral("--sqlite"), db, in.a, in.b});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("nothing was written")), qPrintable(run.err));
+    QCOMPARE(count(), 0);
+    QSqlDatabase::removeDatabase(QStringLiteral("strict"));
 }
 
 void TestExport::skippedFiles_data() {
