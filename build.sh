@@ -23,8 +23,55 @@ build_dir=${MORVEX_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" --parallel
 
+# Printing tests: a real CUPS queue "MorvexTest" on the cups-pdf back end, and poppler-utils to
+# read PDF files back. Set up when this user may (root, or sudo without a password); otherwise
+# the tests that need them skip and say why. Every wait is bounded, so a broken CUPS cannot
+# hang the run.
+setup_print_tests() {
+    local sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! sudo -n true 2>/dev/null; then
+            echo "Printing tests: no root and no password-less sudo; CUPS is left as it is."
+            return 0
+        fi
+        sudo_cmd=(sudo -n)
+    fi
+    local need=() p
+    for p in cups printer-driver-cups-pdf poppler-utils; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+    done
+    if [ ${#need[@]} -gt 0 ]; then
+        echo "Installing for the printing tests: ${need[*]}"
+        if ! { timeout 600 "${sudo_cmd[@]}" apt-get update &&
+               DEBIAN_FRONTEND=noninteractive timeout 900 "${sudo_cmd[@]}" \
+                   apt-get install -y --no-install-recommends "${need[@]}"; }; then
+            echo "Printing tests: could not install ${need[*]}."
+            return 0
+        fi
+    fi
+    if ! timeout 10 lpstat -r 2>/dev/null | grep -q "is running"; then
+        # cupsd puts itself in the background once it listens.
+        timeout 30 "${sudo_cmd[@]}" /usr/sbin/cupsd || true
+        local i
+        for i in $(seq 1 40); do
+            timeout 5 lpstat -r 2>/dev/null | grep -q "is running" && break
+            sleep 0.25
+        done
+    fi
+    if ! timeout 10 lpstat -r 2>/dev/null | grep -q "is running"; then
+        echo "Printing tests: the CUPS scheduler did not start."
+        return 0
+    fi
+    if ! timeout 10 lpstat -p MorvexTest >/dev/null 2>&1; then
+        timeout 60 "${sudo_cmd[@]}" lpadmin -p MorvexTest -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -E \
+            2>/dev/null || echo "Printing tests: could not add the CUPS queue MorvexTest."
+    fi
+    timeout 10 "${sudo_cmd[@]}" cupsenable MorvexTest 2>/dev/null || true
+    timeout 10 "${sudo_cmd[@]}" cupsaccept MorvexTest 2>/dev/null || true
+}
+
 case "${1:-run}" in
 run) exec "$build_dir/morvex" ;;
-test) cd "$build_dir" && exec ctest --output-on-failure --parallel "$(nproc)" ;;
+test) setup_print_tests; cd "$build_dir" && exec ctest --output-on-failure --parallel "$(nproc)" ;;
 *) echo "usage: bash build.sh run|test" >&2; exit 2 ;;
 esac

@@ -118,7 +118,7 @@ void IncidentEditor::Imprimir_Texto(QPlainTextEdit* box) {
 }
 
 void IncidentEditor::Com_imp_Click() {
-    control(QStringLiteral("ComAnular"))->setFocus();
+    focusToAnular();
     // The list is there at the latest when the panel opens.
     fillPrinterList();
     QWidget* panel = control(QStringLiteral("Fram_imprime"));

@@ -2,19 +2,133 @@
 
 #include "editor/incident_editor.h"
 
-#include "record/field_catalogue.h"
+#include "editor/core/channel_row_table.h"
+#include "lang/editor_rows_texts.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace morvex {
+
+namespace {
+
+namespace rt = texts::rows;
+
+int checkStateDigit(Qt::CheckState state) {
+    switch (state) {
+    case Qt::Unchecked:
+        return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        break;
+    }
+    return 2;
+}
+
+QString fourFieldsText(Lang lang) {
+    const QString twoBreaks = QStringLiteral("\r\n\r\n");
+    return rt::fourFieldsParagraph1.in(lang) + twoBreaks + rt::fourFieldsParagraph2.in(lang) + twoBreaks +
+           rt::fourFieldsHeading.in(lang) + QStringLiteral("\r\n") + rt::fourFieldsParagraph3.in(lang);
+}
+
+} // namespace
 
 void IncidentEditor::wireRowsFiltersAndAids() {
     wireKeyFilters();
     wireFieldAids();
+
+    if (QTimer* pass = timer(QStringLiteral("Tim_des_canales")))
+        connect(pass, &QTimer::timeout, this, &IncidentEditor::Tim_des_canales_Timer);
+    if (QTimer* park = timer(QStringLiteral("Tim_des_canales_desconecta")))
+        connect(park, &QTimer::timeout, this, &IncidentEditor::Tim_des_canales_desconecta_Timer);
+    for (int row = 1; row <= kChannelRowCount; ++row)
+        if (auto* check = control<QAbstractButton>(QStringLiteral("Comm%1").arg(row)))
+            connect(check, &QAbstractButton::clicked, this, [this, row] { Revisar_Fila(row); });
+    if (auto* clear = control<QAbstractButton>(QStringLiteral("Com_borra_tex")))
+        connect(clear, &QAbstractButton::clicked, this, &IncidentEditor::Com_borra_tex_Click);
 }
+
+// ---- the row checks ----------------------------------------------------------------------------
+
+void IncidentEditor::Revisar_Fila(int row) {
+    if (row < 1 || row > kChannelRowCount) return;
+    const ChannelRowControls& controls = kChannelRows[std::size_t(row - 1)];
+    const RowMarkerTops& tops = kRowMarkerTops[std::size_t(row - 1)];
+    auto hasText = [this](const char* name) {
+        auto* box = control<QLineEdit>(QString::fromLatin1(name));
+        return box && !box->text().isEmpty();
+    };
+    auto* analogDigital = control<QCheckBox>(QString::fromLatin1(controls.analogDigital));
+    auto* quality = control<QComboBox>(QString::fromLatin1(controls.quality));
+    if (!analogDigital || !quality) return;
+
+    RowContents contents;
+    contents.channel = hasText(controls.channel);
+    contents.level = hasText(controls.level);
+    contents.cber = hasText(controls.cber);
+    contents.quality = !quality->currentText().isEmpty();
+    contents.analogDigital = checkStateDigit(analogDigital->checkState());
+
+    switch (judgeRow(contents)) {
+    case RowVerdict::Complete:
+    case RowVerdict::Clean:
+        return;
+    case RowVerdict::FourFields:
+        ComAbrir_colores();
+        m_services.dialogs->message(fourFieldsText(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
+                                    rt::fourFieldsTitle.in(m_lang));
+        Com_NoCerrar();
+        placeRowMarker("ImaRojo", kImaRojoCheckLeft, tops.checkMarker);
+        placeRowMarker("Option_dB", kOptionDbLeft, tops.marker);
+        placeRowMarker("Option_ber", kOptionBerLeft, tops.marker);
+        placeRowMarker("Option_analisis", kOptionAnalisisLeft, tops.marker);
+        return;
+    case RowVerdict::NoChannel:
+        // Only the analogue/digital choice is taken back; the level, CBER and quality stay.
+        analogDigital->setCheckState(Qt::PartiallyChecked);
+        ComAbrir_colores();
+        m_services.dialogs->message(rt::noChannelText.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
+                                    rt::noChannelTitle.in(m_lang));
+        Com_NoCerrar();
+        placeRowMarker("ImaRojo", kImaRojoChannelLeft, tops.marker);
+        return;
+    }
+}
+
+void IncidentEditor::placeRowMarker(const char* marker, int left, int top) {
+    Indicador_Rojo();
+    moveMarker(QString::fromLatin1(marker), left, top);
+    if (QTimer* blink = timer(QStringLiteral("Tim_destello_cuadrado"))) blink->start();
+}
+
+void IncidentEditor::Tim_des_canales_Timer() {
+    // The pass waits in its warnings, where the timers go on ticking: a tick then must not start
+    // it again, and a 1 ms timer left running would tick behind every box.
+    if (m_rows.passRunning) return;
+    m_rows.passRunning = true;
+    QTimer* pass = timer(QStringLiteral("Tim_des_canales"));
+    if (pass) pass->stop();
+    for (int row = 1; row <= kChannelRowCount; ++row)
+        Revisar_Fila(row);
+    if (pass) pass->stop();
+    if (QTimer* park = timer(QStringLiteral("Tim_des_canales_desconecta"))) park->start();
+    m_rows.passRunning = false;
+}
+
+void IncidentEditor::Tim_des_canales_desconecta_Timer() {
+    for (const MarkerPlace& parked : kParkedMarkers)
+        moveMarker(QString::fromLatin1(parked.marker), parked.left, parked.top);
+    if (QTimer* park = timer(QStringLiteral("Tim_des_canales_desconecta"))) park->stop();
+}
+
+// ---- clearing ------------------------------------------------------------------------------------
 
 void IncidentEditor::LimpiarTextBox(QWidget* frm) {
     for (QLineEdit* edit : frm->findChildren<QLineEdit*>())
@@ -36,6 +150,19 @@ void IncidentEditor::LimpiarTextBox(QWidget* frm) {
     for (const ChannelRowControls& row : kChannelRows)
         grey(row.analogDigital);
     grey("Check1");
+}
+
+void IncidentEditor::Com_borra_tex_Click() {
+    focusToAnular();
+    LimpiarTextBox(this);
+    if (auto* date = control<QLabel>(QStringLiteral("Label_fecha"))) date->setText(QString());
+    Fijar_Modo(0);
+    auto* main = control<QPushButton>(QStringLiteral("ComModificar"));
+    if (main) main->hide();
+    if (QWidget* start = control(QStringLiteral("Com_nuevo"))) start->show();
+    if (main) main->setText(QStringLiteral("Modificar"));
+    ComCerrar_colores();
+    Desactivar_Checks();
 }
 
 } // namespace morvex

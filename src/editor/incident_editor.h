@@ -154,6 +154,15 @@ public:
     // ---- channel rows, key filters, field aids, clearing (editor_rows, editor_filters, -------
     // ---- editor_aids) ----------------------------------------------------------------------
 
+    // Row check of channel row `row` (1 to 10), the Click of Comm1 to Comm10: an incomplete row
+    // gets its warning, the editor goes back to editing and the markers point at the row.
+    void Revisar_Fila(int row);
+    // The tick of Tim_des_canales: the row checks of all ten rows, once per save. A tick that
+    // comes while the pass waits in a warning does nothing.
+    void Tim_des_canales_Timer();
+    // The tick of Tim_des_canales_desconecta: the four markers parked out of sight.
+    void Tim_des_canales_desconecta_Timer();
+
     // Double-click aids: "Fax:" in the phone label, the mail program, the web browser, the
     // coordinates page (txtFields(51); other indices do nothing).
     void txtelefonos_DblClick();
@@ -164,6 +173,8 @@ public:
     // Empties every text and combo box of `frm`, then greys the twelve data check boxes and
     // last the channel flag Check1.
     void LimpiarTextBox(QWidget* frm);
+    // The clear button: the form emptied and the editor back in Not started, without asking.
+    void Com_borra_tex_Click();
 
     // ---- about: the about window, the help note, the program's folder (editor_about_links.cpp) --
     // Click of Com_about: the about window, not modal; one window, a second click brings it to
@@ -198,6 +209,12 @@ private:
     void wireRowsFiltersAndAids();
     void wireKeyFilters();
     void wireFieldAids();
+    // Indicador_Rojo, the marker moved (twips), the blinking started.
+    void placeRowMarker(const char* marker, int left, int top);
+    struct RowsState {
+        bool passRunning = false; // the row pass is waiting in one of its warnings
+    };
+    RowsState m_rows;
 
     Lang m_lang;
     Services m_services;

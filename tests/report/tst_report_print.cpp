@@ -1,0 +1,320 @@
+// The report on paper: display lines in the report box's font, pages of a PDF file, the real
+// print service (a CUPS queue on the cups-pdf back end) and morvex-tool report.
+
+#include "pdf_probe.h"
+#include "platform/line_pages.h"
+#include "platform/system_printers.h"
+#include "record/data_file.h"
+#include "record/field_catalogue.h"
+#include "record/incident_record.h"
+#include "report/report_printing.h"
+#include "report/report_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace morvex;
+
+namespace {
+
+const ReportHeader kHeader{QStringLiteral("Ana Puig"), QStringLiteral("grupo@example.com")};
+const QDateTime kPrinted(QDate(2012, 3, 5), QTime(10, 30, 0));
+
+QString blankReport(Lang lang = Lang::Spanish) {
+    return composeReport(lang, RecordReportValues(IncidentRecord::blankForm()), kHeader, kPrinted);
+}
+
+QStringList numbered(int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Linea %1").arg(i, 3, 10, QLatin1Char('0'));
+    return lines;
+}
+
+// Where cups-pdf puts its files: its configuration's "Out" folder for the user printing.
+QStringList cupsPdfFolders() {
+    QStringList folders;
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly)) {
+        const QRegularExpression out(QStringLiteral("^\\s*Out\\s+(\\S+)"),
+                                     QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = out.match(QString::fromUtf8(conf.readAll()));
+        if (m.hasMatch()) {
+            QString folder = m.captured(1);
+            folder.replace(QStringLiteral("${HOME}"), QDir::homePath());
+            folder.replace(QStringLiteral("${USER}"), qEnvironmentVariable("USER"));
+            folders << folder;
+        }
+    }
+    folders << QDir::homePath() + QStringLiteral("/PDF") << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
+    folders.removeDuplicates();
+    return folders;
+}
+
+QSet<QString> pdfFilesIn(const QStringList& folders) {
+    QSet<QString> files;
+    for (const QString& folder : folders)
+        for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+            files.insert(f.absoluteFilePath());
+    return files;
+}
+
+struct ToolRun {
+    int status = -1;
+    QByteArray out, err;
+};
+
+// morvex-tool as a user starts it: no display, no platform chosen.
+ToolRun runTool(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(MORVEX_TOOL), args);
+    if (!p.waitForFinished(60000)) return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+} // namespace
+
+class TestReportPrint : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void displayLinesFitTheBox();
+    void reportTakesTwoSheets();
+    void pagesKeepEveryLineInOrder();
+    void pdfThatCannotBeWritten();
+    void toolWritesPdfWithoutDisplay();
+    void toolText();
+    void toolRefusesBadInput_data();
+    void toolRefusesBadInput();
+    void systemPrintersSelectExactly();
+    void cupsQueueReceivesTheJob();
+};
+
+void TestReportPrint::displayLinesFitTheBox() {
+    const QFontMetricsF metrics(reportBoxFont());
+    auto width = [&](const QString& s) {
+        QString t = s;
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return metrics.horizontalAdvance(t);
+    };
+    // No line of an empty report is wider than the box.
+    QCOMPARE(reportDisplayLines(blankReport()).size(), 135);
+    QCOMPARE(reportDisplayLines(blankReport(Lang::Catalan)).size(), 135);
+
+    const QString words = QStringLiteral("medida de la señal con lluvia ").repeated(12).trimmed();
+    const QString longWord = QString(300, QLatin1Char('W'));
+    for (const QString& line : {words, longWord}) {
+        const QStringList shown = reportDisplayLines(line);
+        QVERIFY2(shown.size() > 1, qPrintable(line));
+        QCOMPARE(shown.join(QString()), line);
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY2(width(shown[i]) <= kReportBoxWidthPixels, qPrintable(shown[i]));
+            if (i + 1 == shown.size()) continue;
+            // Each break is as late as it can be: the next word (or character) would not fit.
+            const QString next = shown[i + 1];
+            const QString nextPiece = line == words ? next.section(QLatin1Char(' '), 0, 0) : next.left(1);
+            QVERIFY(width(shown[i] + nextPiece) > kReportBoxWidthPixels);
+        }
+        if (line == words)
+            for (const QString& part : shown.mid(0, shown.size() - 1))
+                QVERIFY2(part.endsWith(QLatin1Char(' ')), qPrintable(part)); // broken between words
+    }
+}
+
+// The print button promises two sheets: the report with its empty first line fills two pages.
+void TestReportPrint::reportTakesTwoSheets() {
+    if (!test::havePdfTools()) QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the PDF back");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.pdf"));
+    QString error;
+    QVERIFY2(writeLinesPdf(printedReportLines(blankReport()), path, QStringLiteral("t"), &error),
+             qPrintable(error));
+    QCOMPARE(test::pdfPages(path), 2);
+    const QString text = test::pdfText(path);
+    QVERIFY(text.contains(QStringLiteral("Grupo de Trabajo Ingeniería Pelnor")));
+    QVERIFY(text.contains(QStringLiteral("Imprimido el 05/03/2012 a las 10:30:00 .")));
+}
+
+void TestReportPrint::pagesKeepEveryLineInOrder() {
+    if (!test::havePdfTools()) QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the PDF back");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.pdf"));
+    const QStringList lines = numbered(250);
+    QVERIFY(writeLinesPdf(lines, path, QStringLiteral("t")));
+    const int pages = test::pdfPages(path);
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QStringList found;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = test::runTool(QStringLiteral("pdftotext"),
+                                           {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                            QString::number(page), path, QStringLiteral("-")});
+        const QStringList onPage =
+            text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("Linea"));
+        QVERIFY(!onPage.isEmpty());
+        found << onPage;
+    }
+    for (QString& l : found)
+        l = l.trimmed();
+    QCOMPARE(found, lines);
+}
+
+void TestReportPrint::pdfThatCannotBeWritten() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/r.pdf"));
+    QString error;
+    QVERIFY(!writeLinesPdf(numbered(3), path, QStringLiteral("t"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestReportPrint::toolWritesPdfWithoutDisplay() {
+    if (!test::havePdfTools()) QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the PDF back");
+    QTemporaryDir dir;
+    IncidentRecord record = IncidentRecord::blankForm();
+    record.setField(fieldIndexOfControl("TextContactoEmpresa"), QStringLiteral("Antenas Martí"));
+    const QString data = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    {
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(record.bytes());
+    }
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const ToolRun run = runTool({QStringLiteral("report"), data, QStringLiteral("--lang"),
+                                 QStringLiteral("ca"), QStringLiteral("--pdf"), pdf});
+    QVERIFY2(run.status == 0, run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(test::pdfPages(pdf), 2);
+    const QString text = test::pdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Grup de Treball Enginyeria Pelnor")));
+    QVERIFY(text.contains(QStringLiteral("Antenas Martí")));
+}
+
+void TestReportPrint::toolText() {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("short.dat"));
+    {
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x')); // too short to hold a report: the empty form's report
+    }
+    const ToolRun run = runTool({QStringLiteral("report"), data});
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QString out = QString::fromUtf8(run.out);
+    QVERIFY(out.endsWith(QStringLiteral(" .")));
+    // All but the printing time, which is the tool's own.
+    const QString expected = blankReport();
+    const qsizetype lastBreak = expected.lastIndexOf(QStringLiteral("\r\n"));
+    const qsizetype outBreak = out.lastIndexOf(QStringLiteral("\r\n"));
+    QVERIFY(!out.left(outBreak).contains(QStringLiteral("Responsable: Ana Puig"))); // the tool's own settings
+    const auto body = [](const QString& s, qsizetype end) {
+        return s.left(end).section(QStringLiteral("\r\n"), 4); // from line 5 on
+    };
+    QCOMPARE(body(out, outBreak), body(expected, lastBreak));
+    QVERIFY(QRegularExpression(
+                QStringLiteral("^Imprimido el \\d\\d/\\d\\d/\\d{4} a las \\d\\d:\\d\\d:\\d\\d \\.$"))
+                .match(out.mid(outBreak + 2))
+                .hasMatch());
+}
+
+void TestReportPrint::toolRefusesBadInput_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << QStringList{"report", "@dir/none.dat", "--pdf", "@dir/out.pdf"}
+                                  << "cannot read";
+    QTest::newRow("unknown language")
+        << QStringList{"report", "@data", "--lang", "fr", "--pdf", "@dir/out.pdf"} << "unknown language";
+    QTest::newRow("output folder missing")
+        << QStringList{"report", "@data", "--pdf", "@dir/no/out.pdf"} << "cannot write";
+    QTest::newRow("unknown printer") << QStringList{"report", "@data", "--printer", "No such printer 7f3a"}
+                                     << "no printer named";
+    QTest::newRow("pdf and printer") << QStringList{"report",       "@data",     "--pdf",
+                                                    "@dir/out.pdf", "--printer", "x"}
+                                     << "exclude";
+    QTest::newRow("no file") << QStringList{"report", "--lang", "es"} << "no data file";
+}
+
+// Exit status 2 with a message, and nothing written.
+void TestReportPrint::toolRefusesBadInput() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    {
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(IncidentRecord::blankForm().bytes());
+    }
+    for (QString& a : args)
+        a.replace(QStringLiteral("@data"), data).replace(QStringLiteral("@dir"), dir.path());
+    const ToolRun run = runTool(args);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Morvex_datos.dat")});
+}
+
+void TestReportPrint::systemPrintersSelectExactly() {
+    SystemPrinters printers;
+    const QString before = printers.current();
+    QVERIFY(!printers.select(QStringLiteral("No such printer 7f3a")));
+    QCOMPARE(printers.current(), before);
+    const QStringList names = printers.deviceNames();
+    if (names.isEmpty()) QSKIP("the system has no printer to select");
+    QVERIFY(printers.deviceNamesReady());
+    QVERIFY(printers.select(names.last()));
+    QCOMPARE(printers.current(), names.last());
+    if (names.last() != names.last().toLower()) QVERIFY(!printers.select(names.last().toLower()));
+}
+
+// The report sent through Qt's printing to the real print service arrives as a PDF of the
+// same pages in the cups-pdf folder.
+void TestReportPrint::cupsQueueReceivesTheJob() {
+    if (!test::havePdfTools()) QSKIP("pdfinfo (poppler-utils) is needed to count the pages");
+    const QString queue = QStringLiteral("MorvexTest");
+    SystemPrinters printers;
+    if (!printers.deviceNames().contains(queue))
+        QSKIP("no CUPS queue \"MorvexTest\": `bash build.sh test` adds it when run as root or with "
+              "password-less sudo (cups and printer-driver-cups-pdf)");
+    const QStringList folders = cupsPdfFolders();
+    const QSet<QString> before = pdfFilesIn(folders);
+
+    const QStringList lines = printedReportLines(blankReport());
+    QVERIFY(printers.select(queue));
+    for (const QString& line : lines)
+        printers.printLine(line);
+    QString error;
+    QVERIFY2(printers.endDocument(&error), qPrintable(error));
+
+    // The spooler works on its own time; wait for the file, but not for ever.
+    QString arrived;
+    QDeadlineTimer deadline(60000);
+    while (arrived.isEmpty() && !deadline.hasExpired()) {
+        for (const QString& f : pdfFilesIn(folders))
+            if (!before.contains(f) && f.contains(QStringLiteral("Morvex")) && test::pdfPages(f) > 0)
+                arrived = f;
+        if (arrived.isEmpty()) QTest::qWait(250);
+    }
+    QVERIFY2(!arrived.isEmpty(),
+             qPrintable(QStringLiteral("no new PDF in %1 within 60 s").arg(folders.join(", "))));
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("same.pdf"));
+    QVERIFY(writeLinesPdf(lines, ours, QStringLiteral("t")));
+    QCOMPARE(test::pdfPages(arrived), test::pdfPages(ours));
+    QCOMPARE(test::pdfPages(arrived), 2);
+    QFile::remove(arrived);
+}
+
+QTEST_MAIN(TestReportPrint)
+#include "tst_report_print.moc"
