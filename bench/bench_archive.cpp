@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         return packArchive(dir, listPictureFiles(dir), QString::fromLocal8Bit(argv[3])).written ? 0 : 1;
     }
     if (argc >= 4 && qstrcmp(argv[1], "extract-child") == 0) {
-        const ExtractOutcome o = extractArchive(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        const ExtractOutcome o =
+            extractArchive(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
         return o.failed.isEmpty() && !o.written.isEmpty() ? 0 : 1;
     }
     QCoreApplication app(argc, argv);
@@ -45,12 +46,15 @@ int main(int argc, char** argv) {
     bench::shell(QStringLiteral("cat%1 > %2 && sync").arg(catFiles, copied)); // file cache warm, disk quiet
     bench::paired(
         "pack 40 x 5 MB (200 MB) against cat + sync of the output", "pack", "cat+sync", 5,
-        [&] { return bench::spawnAndWait({self, QStringLiteral("pack-child"), pics, packed}); },
+        [&] {
+            return bench::spawnAndWait({self, QStringLiteral("pack-child"), pics, packed});
+        },
         [&] { return bench::shell(QStringLiteral("cat%1 > %2 && sync %2").arg(catFiles, copied)); },
         [&] {
             QFile::remove(packed);
             QFile::remove(copied);
         });
+    bench::spawnAndWait({self, QStringLiteral("pack-child"), pics, packed});
     const qint64 expected = 4 + 40 * (12 + 7 + 5000000);
     std::printf("archive %lld bytes (expected %lld)\n", QFileInfo(packed).size(), expected);
     QDir(pics).removeRecursively();
@@ -72,8 +76,12 @@ int main(int argc, char** argv) {
     const QString outB = work + QStringLiteral("/tar_out");
     bench::paired(
         "extract 4000 x 50 KB against tar -xf + sync", "extract", "tar+sync", 5,
-        [&] { return bench::spawnAndWait({self, QStringLiteral("extract-child"), packed, outA}); },
-        [&] { return bench::shell(QStringLiteral("mkdir -p %1 && tar -xf %2 -C %1 && sync").arg(outB, tarFile)); },
+        [&] {
+            return bench::spawnAndWait({self, QStringLiteral("extract-child"), packed, outA});
+        },
+        [&] {
+            return bench::shell(QStringLiteral("mkdir -p %1 && tar -xf %2 -C %1 && sync").arg(outB, tarFile));
+        },
         [&] {
             QDir(outA).removeRecursively();
             QDir(outB).removeRecursively();
@@ -81,7 +89,9 @@ int main(int argc, char** argv) {
         });
     bench::paired(
         "extract 4000 x 50 KB against plain tar -xf", "extract", "tar", 3,
-        [&] { return bench::spawnAndWait({self, QStringLiteral("extract-child"), packed, outA}); },
+        [&] {
+            return bench::spawnAndWait({self, QStringLiteral("extract-child"), packed, outA});
+        },
         [&] { return bench::shell(QStringLiteral("mkdir -p %1 && tar -xf %2 -C %1").arg(outB, tarFile)); },
         [&] {
             QDir(outA).removeRecursively();

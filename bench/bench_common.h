@@ -103,7 +103,8 @@ inline double median(std::vector<double> v) {
 inline double paired(const char* title, const char* nameA, const char* nameB, int rounds,
                      const std::function<Run()>& a, const std::function<Run()>& b,
                      const std::function<void()>& prepare = {}) {
-    std::printf("\n%s\n%-8s %12s %12s %12s %12s %8s\n", title, "round", nameA, "peak", nameB, "peak", "ratio");
+    std::printf("\n%s\n%-8s %12s %12s %12s %12s %8s\n", title, "round", nameA, "peak", nameB, "peak",
+                "ratio");
     std::vector<double> ta, tb, ratios;
     for (int r = 1; r <= rounds; ++r) {
         if (prepare) prepare();

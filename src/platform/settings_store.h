@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <map>
+#include <memory>
+
+class QSettings;
+
 namespace morvex {
 
 // Per-user store of text values addressed by application, section and key. Each application
@@ -11,6 +16,9 @@ class SettingsStore {
 public:
     // folder: where the store keeps its files (created on first write).
     explicit SettingsStore(QString folder);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     // The per-user location used by the real program.
     static QString defaultFolder();
@@ -35,7 +43,13 @@ public:
 
 private:
     QString fileFor(const QString& application) const;
+    // Each application's file is read once and kept open for the run; writes go through the
+    // same object, so reads never parse the file again.
+    QSettings& settingsFor(const QString& application) const;
+
     QString m_folder;
+    mutable std::map<QString, std::unique_ptr<QSettings>> m_open;
+    bool m_folderMade = false;
 };
 
 } // namespace morvex
