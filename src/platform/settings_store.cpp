@@ -44,8 +44,23 @@ bool SettingsStore::write(const QString& application, const QString& section, co
     m_folderMade = true;
     QSettings& s = settingsFor(application);
     s.setValue(section + QLatin1Char('/') + key, value);
+    if (m_batchDepth > 0) {
+        m_unwritten.insert(application);
+        return true;
+    }
     s.sync();
     return s.status() == QSettings::NoError;
+}
+
+bool SettingsStore::flush() {
+    bool ok = true;
+    for (const QString& application : m_unwritten) {
+        QSettings& s = settingsFor(application);
+        s.sync();
+        ok = ok && s.status() == QSettings::NoError;
+    }
+    m_unwritten.clear();
+    return ok;
 }
 
 QString SettingsStore::boolText(bool value) {
