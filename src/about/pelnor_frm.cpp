@@ -193,6 +193,8 @@ void Pelnor_FRM::build() {
 
     m_picScroll = placed(new PictureBox(this, Qt::black), kPicScroll);
     m_picScroll->setFont(layoutFont("Arial", 9.75));
+    // It paints every pixel of itself, so nothing behind it needs painting at each step.
+    m_picScroll->setAttribute(Qt::WA_OpaquePaintEvent);
 
     label(this, kLabel11, QString::fromUtf8(about_texts::kLabel11), kBlue, font());
     label(this, kLabel10, QString::fromUtf8(about_texts::kLabel10), kBlue, font());
@@ -285,6 +287,14 @@ void Pelnor_FRM::ScrollCredits() {
     const int textHeight =
         metrics.boundingRect(QRect(0, 0, boxWidth, 0), kCreditsFlags, drawableText(m_creditsText)).height();
     m_crawl.restart(m_picScroll->height(), textHeight);
+    // The text is laid out and drawn once; each step only shows it a pixel higher.
+    m_creditsImage = QImage(QSize(boxWidth, std::max(textHeight, 1)), QImage::Format_RGB32);
+    m_creditsImage.fill(Qt::black);
+    QPainter p(&m_creditsImage);
+    p.setFont(m_picScroll->font());
+    p.setPen(Qt::white);
+    p.drawText(m_creditsImage.rect(), kCreditsFlags, drawableText(m_creditsText));
+    p.end();
     creditsStep();
     m_credits->start();
 }
@@ -295,10 +305,7 @@ void Pelnor_FRM::creditsStep() {
     QImage& canvas = m_picScroll->canvas();
     canvas.fill(Qt::black);
     QPainter p(&canvas);
-    p.setFont(m_picScroll->font());
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, top, canvas.width(), m_crawl.textHeight()), kCreditsFlags,
-               drawableText(m_creditsText));
+    p.drawImage(0, top, m_creditsImage);
     p.end();
     m_picScroll->update();
 }

@@ -9,6 +9,7 @@
 #include "about/title_animation.h"
 #include "platform/services.h"
 
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
@@ -59,6 +60,7 @@ private:
     TitleAnimation m_title;
     CreditsCrawl m_crawl;
     QString m_creditsText;
+    QImage m_creditsImage; // the whole text as drawn, white on black
     bool m_stopped = false;
 
     PictureBox* m_picScroll = nullptr;
