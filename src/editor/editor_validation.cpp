@@ -1,8 +1,8 @@
 // Validar_Formulario: the mandatory-field tests of a save, run from the table.
 
+#include "editor/core/validation_table.h"
 #include "editor/editor_controls.h"
 #include "editor/incident_editor.h"
-#include "editor/core/validation_table.h"
 #include "lang/modes_texts.h"
 
 #include <QCheckBox>

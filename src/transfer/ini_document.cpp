@@ -178,12 +178,21 @@ bool IniDocument::save(const QString& path, QString* error) const {
     if (const QFileInfo info(path); info.exists() && !info.isWritable())
         return fail(QStringLiteral("Read-only file: %1").arg(path));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    // Unbuffered: the whole file goes down in one write, and a failing write keeps its reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
     const QByteArray bytes = toBytes();
     // Flush before committing: commit() looks only at errors of write(), and a small file is
     // still in QFileDevice's buffer then, so a disk that fails on flushing would go unnoticed
     // and the short file would replace the old one.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    // A short write says nothing about why; writing the rest again brings out the system's
+    // reason (a full disk, a file-size limit).
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += n;
+    }
+    if (done != bytes.size() || !file.flush()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return fail(why);

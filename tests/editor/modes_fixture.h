@@ -102,6 +102,14 @@ inline void verifyLastBox(const ScriptedDialogs& dialogs, MsgIcon icon, MsgButto
     QCOMPARE(box.text, text);
 }
 
+// The named control holding the focus (an editable combo box's focus sits in its edit part).
+inline QString focusName() {
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->objectName().isEmpty())
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
 inline QColor textColour(const QWidget* w, QPalette::ColorRole role = QPalette::WindowText) {
     return w->palette().color(QPalette::Active, role);
 }

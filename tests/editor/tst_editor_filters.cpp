@@ -361,6 +361,18 @@ void TstEditorFilters::channelFlagFollowsEveryChangeOfAChannelBox() {
     QTest::keyClick(f.box(QStringLiteral("txtFields(42)")), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(flag->checkState(), Qt::Checked);
 
+    // The INI paste, unfiltered: a letter and a comma in a channel box of row 1, a comma in a
+    // level box.
+    f.box(QStringLiteral("txtFields(42)"))->setText(QStringLiteral("a,"));
+    f.box(QStringLiteral("txtFields(5)"))->setText(QStringLiteral("1,5"));
+    QVERIFY(f.editor->Com_copy_directo());
+    f.editor->LimpiarTextBox(f.editor.get());
+    f.editor->Com_paste();
+    QCOMPARE(f.box(QStringLiteral("txtFields(42)"))->text(), QStringLiteral("a,"));
+    QCOMPARE(f.box(QStringLiteral("txtFields(5)"))->text(), QStringLiteral("1,5"));
+    QCOMPARE(flag->checkState(), Qt::Checked);
+    QCOMPARE(f.ts.dialogs.shown.size(), 0);
+
     // Reading a record.
     f.editor->LimpiarTextBox(f.editor.get());
     f.editor->record().setField(fieldIndexOfControl("txtFields(40)"), QStringLiteral("33 "));
@@ -403,6 +415,8 @@ void TstEditorFilters::shellGetsOnlyMendedAddresses_data() {
         << correo << "a@b.com?attach=/home/u/.ssh/id&cc=x@y" << mail
         << "mailto:a@b.com%3Fattach%3D%2Fhome%2Fu%2F.ssh%2Fid%26cc%3Dx@y" << false;
     QTest::newRow("mail: blank inside") << correo << "a b@c.com" << mail << "mailto:a%20b@c.com" << false;
+    QTest::newRow("mail: its own prefix") << correo << "MAILTO:ana@example.com?subject=x" << mail
+                                          << "mailto:ana@example.com%3Fsubject%3Dx" << false;
     QTest::newRow("mail: empty") << correo << "" << none << "" << false;
     QTest::newRow("mail: blanks only") << correo << "   " << none << "" << false;
 

@@ -67,13 +67,6 @@ void verifyState(const ModesFixture& f, State s) {
         if (QTest::currentTestFailed()) return;                                                              \
     } while (0)
 
-QString focusName() {
-    QWidget* w = QApplication::focusWidget();
-    while (w && w->objectName().isEmpty())
-        w = w->parentWidget();
-    return w ? w->objectName() : QString();
-}
-
 bool markerShown(const ModesFixture& f, const char* name) {
     return !f.get(name)->isHidden();
 }
@@ -139,7 +132,7 @@ void TstEditorModes::startOpensTheFormAndAsksForTheDate() {
     QCOMPARE(f.ts.dateRequests.size(), 1);
     QCOMPARE(f.ts.dateRequests[0], qMakePair(pixelsToTwips(twipsToPixels(5520) + twipsToPixels(285)),
                                              pixelsToTwips(twipsToPixels(6530) + twipsToPixels(1095))));
-    QCOMPARE(focusName(), QStringLiteral("ComAnular"));
+    QCOMPARE(test::focusName(), QStringLiteral("ComAnular"));
     for (const QString& name : IncidentEditor::modeCheckBoxes())
         QVERIFY(f.editor->control(name)->isEnabled());
 }
@@ -399,7 +392,7 @@ void TstEditorModes::capturasOpensOneWindowOfTheLanguage() {
     QCOMPARE(window->objectName(), pictures::PictureWindow::variantName(Lang(lang)));
     QVERIFY(window->isVisible());
     QVERIFY(!window->isModal());
-    QCOMPARE(focusName(), QStringLiteral("ComAnular"));
+    QCOMPARE(test::focusName(), QStringLiteral("ComAnular"));
     // A second click brings the same window forward.
     window->showMinimized();
     QTest::mouseClick(f.button("Command4"), Qt::LeftButton);
