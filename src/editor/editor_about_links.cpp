@@ -20,7 +20,7 @@ void IncidentEditor::connectAboutLinks() {
 }
 
 void IncidentEditor::Com_about_Click() {
-    if (QWidget* anular = control(QStringLiteral("ComAnular"))) anular->setFocus();
+    focusToAnular();
     if (!m_aboutWindow) {
         // Owned by the editor so that it never outlives it; a top-level window all the same.
         m_aboutWindow = new Pelnor_FRM(m_services, this);
@@ -31,13 +31,13 @@ void IncidentEditor::Com_about_Click() {
 }
 
 void IncidentEditor::Command2_Click() {
-    if (QWidget* anular = control(QStringLiteral("ComAnular"))) anular->setFocus();
+    focusToAnular();
     m_services.dialogs->message(about_texts::helpNote(m_lang), MsgIcon::Information);
     if (QWidget* panel = control(QStringLiteral("PictureMovemos"))) {
         panel->show();
         panel->raise();
     }
-    if (auto* help = findChild<QTimer*>(QStringLiteral("TimAyuda"))) help->start();
+    if (QTimer* help = timer(QStringLiteral("TimAyuda"))) help->start();
 }
 
 void IncidentEditor::Com_resolucion_Click() {

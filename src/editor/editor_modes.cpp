@@ -367,7 +367,9 @@ void IncidentEditor::connectModes() {
     // picture.
     if (QWidget* help = control(QStringLiteral("PictureMovemos"))) {
         new EventHook(help, [this, help](QEvent* e) {
-            auto* me = static_cast<QMouseEvent*>(e);
+            // Every event passes here; only mouse events are taken apart.
+            auto* me = dynamic_cast<QMouseEvent*>(e);
+            if (!me) return false;
             switch (e->type()) {
             case QEvent::MouseButtonPress:
                 if (me->button() != Qt::LeftButton) return false;

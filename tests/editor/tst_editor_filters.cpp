@@ -415,6 +415,8 @@ void TstEditorFilters::shellGetsOnlyMendedAddresses_data() {
         << correo << "a@b.com?attach=/home/u/.ssh/id&cc=x@y" << mail
         << "mailto:a@b.com%3Fattach%3D%2Fhome%2Fu%2F.ssh%2Fid%26cc%3Dx@y" << false;
     QTest::newRow("mail: blank inside") << correo << "a b@c.com" << mail << "mailto:a%20b@c.com" << false;
+    QTest::newRow("mail: its own prefix") << correo << "MAILTO:ana@example.com?subject=x" << mail
+                                          << "mailto:ana@example.com%3Fsubject%3Dx" << false;
     QTest::newRow("mail: empty") << correo << "" << none << "" << false;
     QTest::newRow("mail: blanks only") << correo << "   " << none << "" << false;
 

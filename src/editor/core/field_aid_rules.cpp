@@ -6,7 +6,9 @@
 namespace morvex {
 
 QString mailtoAddress(const QString& text) {
-    const QString address = text.trimmed();
+    QString address = text.trimmed();
+    // An address pasted with its own prefix is still one address.
+    if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) address = address.mid(7).trimmed();
     if (address.isEmpty()) return {};
     // '@' and '+' are ordinary parts of an address; everything that could end it or start a
     // query is encoded.

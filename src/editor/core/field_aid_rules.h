@@ -9,7 +9,8 @@ namespace morvex {
 
 // "mailto:" and the box's text as one percent-encoded address: no blank after the colon, and
 // "?", "&", "#" and the like in the text stay part of the address instead of adding headers or
-// attachments. Leading and trailing blanks are dropped. Empty when there is no address.
+// attachments. Leading and trailing blanks and a "mailto:" the text already has are dropped.
+// Empty when there is no address.
 QString mailtoAddress(const QString& text);
 
 // The web address to open for the box's text: an http or https address as it stands, a text

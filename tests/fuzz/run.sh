@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (bash build.sh fuzz, into build-fuzz/) and runs each for SECONDS
+# seconds, one after the other, starting from its seed corpus in tests/fuzz/corpus/<target>/.
+#   bash tests/fuzz/run.sh 30            every target, 30 s each
+#   bash tests/fuzz/run.sh 600 fuzz_ini  one target
+# A crash, a sanitizer report, a leak or a broken check stops that target and fails the run;
+# the input that caused it is kept as build-fuzz/findings/<target>/crash-* (or leak-*, timeout-*),
+# to be replayed with: build-fuzz/tests/fuzz/<target> FILE
+# Inputs that reached new code are kept in build-fuzz/corpus/<target>/ for the next run.
+set -euo pipefail
+seconds=${1:?usage: bash tests/fuzz/run.sh SECONDS [TARGET...]}
+shift
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+fuzz_dir=${MORVEX_FUZZ_BUILD_DIR:-build-fuzz}
+bash build.sh fuzz
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_record fuzz_ini fuzz_archive)
+
+failed=()
+for target in "${targets[@]}"; do
+    corpus=$fuzz_dir/corpus/$target
+    findings=$fuzz_dir/findings/$target
+    mkdir -p "$corpus" "$findings"
+    echo "== $target: $seconds s"
+    status=0
+    "$fuzz_dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "tests/fuzz/corpus/$target" \
+        >"$fuzz_dir/$target.log" 2>&1 || status=$?
+    grep -E "^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added):" \
+        "$fuzz_dir/$target.log" || true
+    if [ "$status" -ne 0 ]; then
+        tail -n 40 "$fuzz_dir/$target.log"
+        echo "== $target FAILED (exit $status); input kept in $findings/, log in $fuzz_dir/$target.log"
+        failed+=("$target")
+    fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzzing found faults in: ${failed[*]}" >&2
+    exit 1
+fi
+echo "fuzzing: no finding in ${targets[*]}"
