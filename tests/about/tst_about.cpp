@@ -102,6 +102,9 @@ void TestAbout::window() {
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QCOMPARE(w->palette().color(QPalette::Window), QColor(155, 201, 255));
+    // The red name stands in front of its grey shadow.
+    QWidget* red = child(*w.form, "Label3");
+    QCOMPARE(w->childAt(red->geometry().center()), red);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(w->geometry().center().y() - screen.center().y()) <= 1);
