@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void toolRefusesBadInput();
     void systemPrintersSelectExactly();
     void cupsQueueReceivesTheJob();
+    void cupsQueueThatRefusesJobs();
 };
 
 void TestReportPrint::displayLinesFitTheBox() {
@@ -314,6 +316,33 @@ void TestReportPrint::cupsQueueReceivesTheJob() {
     QCOMPARE(test::pdfPages(arrived), test::pdfPages(ours));
     QCOMPARE(test::pdfPages(arrived), 2);
     QFile::remove(arrived);
+}
+
+// A queue that turns jobs away: the print is a failure with the reason, not a silent success.
+// The queue is one of this test's own, so other runs printing on MorvexTest are not disturbed.
+void TestReportPrint::cupsQueueThatRefusesJobs() {
+    auto admin = [](const char* command, const QStringList& args) {
+        const QString program = QStandardPaths::findExecutable(
+            QString::fromLatin1(command), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        QProcess p;
+        p.start(program, args);
+        return !program.isEmpty() && p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    };
+    const QString queue = QStringLiteral("MorvexRefuses%1").arg(QCoreApplication::applicationPid());
+    if (!admin("lpadmin", {QStringLiteral("-p"), queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+                           QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"),
+                           QStringLiteral("-E")}))
+        QSKIP("cannot add a CUPS queue here (no CUPS scheduler, no cups-pdf, or no right to lpadmin)");
+    const auto remove = qScopeGuard([&] { admin("lpadmin", {QStringLiteral("-x"), queue}); });
+    QVERIFY(admin("cupsreject", {queue}));
+
+    SystemPrinters printers;
+    QVERIFY(printers.select(queue));
+    printers.printLine(QStringLiteral("refused"));
+    QString error;
+    QVERIFY(!printers.endDocument(&error));
+    QVERIFY2(error.contains(QStringLiteral("does not accept jobs")), qPrintable(error));
 }
 
 QTEST_MAIN(TestReportPrint)
