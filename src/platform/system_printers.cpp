@@ -16,15 +16,15 @@ namespace morvex {
 
 namespace {
 
-// Runs fn on the user interface's thread, unless context is gone by then.
-void postToUi(QObject* context, std::function<void()> fn) {
-    QPointer<QObject> guard(context);
+// Runs fn on the user interface's thread, unless the context is gone by then. The guard was
+// taken on that thread, when the caller asked to wait.
+void postToUi(const QPointer<QObject>& context, std::function<void()> fn) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     QMetaObject::invokeMethod(
         app,
-        [guard, fn = std::move(fn)] {
-            if (guard) fn();
+        [context, fn = std::move(fn)] {
+            if (context) fn();
         },
         Qt::QueuedConnection);
 }
@@ -60,7 +60,7 @@ SystemPrinters::SystemPrinters() {
     m_query = std::thread([this] {
         const QStringList names = QPrinterInfo::availablePrinterNames();
         const QString defaultName = QPrinterInfo::defaultPrinterName();
-        std::vector<std::pair<QObject*, std::function<void()>>> waiting;
+        std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
         {
             const std::lock_guard lock(m_mutex);
             m_names = names;
@@ -98,7 +98,7 @@ void SystemPrinters::whenDeviceNamesReady(QObject* context, std::function<void()
     {
         const std::lock_guard lock(m_mutex);
         if (!m_ready) {
-            m_waiting.emplace_back(context, std::move(ready));
+            m_waiting.emplace_back(QPointer<QObject>(context), std::move(ready));
             return;
         }
     }

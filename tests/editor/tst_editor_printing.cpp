@@ -182,6 +182,17 @@ void TestEditorPrinting::toolGivesTheEditorsText() {
     QCOMPARE(status, 0);
     QCOMPARE(err, QString());
     QCOMPARE(out, fromEditor);
+
+    // --printer: the same lines as the editor's print, as one job on that printer.
+    out.clear();
+    const int printed =
+        runReportCommand({DataFile::pathIn(f.ts.folders->program), QStringLiteral("--lang"), option,
+                          QStringLiteral("--printer"), QStringLiteral("Printer B")},
+                         outStream, errStream, {f.ts.settings.get(), &f.ts.clock, &f.ts.printers});
+    QCOMPARE(printed, 0);
+    QCOMPARE(out, QString());
+    QCOMPARE(f.ts.printers.currentName, QStringLiteral("Printer B"));
+    QCOMPARE(f.ts.printers.documents, QList<QStringList>{printedReportLines(fromEditor)});
 }
 
 void TestEditorPrinting::secondPrinterChosen() {

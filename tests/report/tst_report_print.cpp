@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace morvex;
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void toolRefusesBadInput_data();
     void toolRefusesBadInput();
     void systemPrintersSelectExactly();
+    void printerListArrivesOnTheUiThread();
     void cupsQueueReceivesTheJob();
     void cupsQueueThatRefusesJobs();
 };
@@ -278,6 +280,31 @@ void TestReportPrint::systemPrintersSelectExactly() {
     QVERIFY(printers.select(names.last()));
     QCOMPARE(printers.current(), names.last());
     if (names.last() != names.last().toLower()) QVERIFY(!printers.select(names.last().toLower()));
+}
+
+// The system's list is fetched on a thread of its own; whoever waits for it is called back on
+// the user interface's thread, once, and not at all when it is gone by then.
+void TestReportPrint::printerListArrivesOnTheUiThread() {
+    SystemPrinters printers;
+    QObject alive;
+    auto gone = std::make_unique<QObject>();
+    int calls = 0, goneCalls = 0;
+    QThread* thread = nullptr;
+    const bool readyAtOnce = printers.deviceNamesReady();
+    printers.whenDeviceNamesReady(&alive, [&] {
+        ++calls;
+        thread = QThread::currentThread();
+    });
+    if (!readyAtOnce) {
+        printers.whenDeviceNamesReady(gone.get(), [&] { ++goneCalls; });
+        gone.reset();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 30000);
+    QCOMPARE(thread, QCoreApplication::instance()->thread());
+    QVERIFY(printers.deviceNamesReady());
+    QCoreApplication::processEvents();
+    QCOMPARE(calls, 1);
+    QCOMPARE(goneCalls, 0);
 }
 
 // The report sent through Qt's printing to the real print service arrives as a PDF of the
