@@ -102,6 +102,7 @@ private Q_SLOTS:
     void printerListArrivesOnTheUiThread();
     void cupsQueueReceivesTheJob();
     void cupsQueueThatRefusesJobs();
+    void cupsQueueGoneAfterListing();
 };
 
 void TestReportPrint::displayLinesFitTheBox() {
@@ -345,24 +346,36 @@ void TestReportPrint::cupsQueueReceivesTheJob() {
     QFile::remove(arrived);
 }
 
+namespace {
+
+// A CUPS administration command (lpadmin, cupsreject); false when it is missing or fails.
+bool cupsAdmin(const char* command, const QStringList& args) {
+    const QString program = QStandardPaths::findExecutable(
+        QString::fromLatin1(command), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+    if (program.isEmpty()) return false;
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A cups-pdf queue of the test's own, so other runs printing on MorvexTest are not disturbed.
+bool addOwnQueue(const QString& queue) {
+    return cupsAdmin("lpadmin", {QStringLiteral("-p"), queue, QStringLiteral("-v"),
+                                 QStringLiteral("cups-pdf:/"), QStringLiteral("-m"),
+                                 QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"), QStringLiteral("-E")});
+}
+
+constexpr const char* kNoOwnQueue =
+    "cannot add a CUPS queue here (no CUPS scheduler, no cups-pdf, or no right to lpadmin)";
+
+} // namespace
+
 // A queue that turns jobs away: the print is a failure with the reason, not a silent success.
-// The queue is one of this test's own, so other runs printing on MorvexTest are not disturbed.
 void TestReportPrint::cupsQueueThatRefusesJobs() {
-    auto admin = [](const char* command, const QStringList& args) {
-        const QString program = QStandardPaths::findExecutable(
-            QString::fromLatin1(command), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
-        QProcess p;
-        p.start(program, args);
-        return !program.isEmpty() && p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit &&
-               p.exitCode() == 0;
-    };
     const QString queue = QStringLiteral("MorvexRefuses%1").arg(QCoreApplication::applicationPid());
-    if (!admin("lpadmin", {QStringLiteral("-p"), queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                           QStringLiteral("-m"), QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"),
-                           QStringLiteral("-E")}))
-        QSKIP("cannot add a CUPS queue here (no CUPS scheduler, no cups-pdf, or no right to lpadmin)");
-    const auto remove = qScopeGuard([&] { admin("lpadmin", {QStringLiteral("-x"), queue}); });
-    QVERIFY(admin("cupsreject", {queue}));
+    if (!addOwnQueue(queue)) QSKIP(kNoOwnQueue);
+    const auto remove = qScopeGuard([&] { cupsAdmin("lpadmin", {QStringLiteral("-x"), queue}); });
+    QVERIFY(cupsAdmin("cupsreject", {queue}));
 
     SystemPrinters printers;
     QVERIFY(printers.select(queue));
@@ -370,6 +383,21 @@ void TestReportPrint::cupsQueueThatRefusesJobs() {
     QString error;
     QVERIFY(!printers.endDocument(&error));
     QVERIFY2(error.contains(QStringLiteral("does not accept jobs")), qPrintable(error));
+}
+
+// A printer removed after the list was read: the print fails and says so.
+void TestReportPrint::cupsQueueGoneAfterListing() {
+    const QString queue = QStringLiteral("MorvexGone%1").arg(QCoreApplication::applicationPid());
+    if (!addOwnQueue(queue)) QSKIP(kNoOwnQueue);
+    auto remove = qScopeGuard([&] { cupsAdmin("lpadmin", {QStringLiteral("-x"), queue}); });
+    SystemPrinters printers;
+    QVERIFY(printers.select(queue));
+    remove.dismiss();
+    QVERIFY(cupsAdmin("lpadmin", {QStringLiteral("-x"), queue}));
+    printers.printLine(QStringLiteral("nowhere"));
+    QString error;
+    QVERIFY(!printers.endDocument(&error));
+    QVERIFY2(error.contains(QStringLiteral("no longer available")), qPrintable(error));
 }
 
 QTEST_MAIN(TestReportPrint)
