@@ -144,6 +144,7 @@ void Arranque_FRM::Cargar_Valores() {
 
 void Arranque_FRM::closeItself(bool wasCastellano) {
     SettingsStore& settings = *m_services.settings;
+    const SettingsStore::Batch oneWrite(settings);
     writeSetting(settings, setting::Sorvekhijo, m_labelPasword->text());
     writeSetting(settings, setting::LenguajeOpcion,
                  wasCastellano ? QStringLiteral("Castellano") : QStringLiteral("Catalán"));

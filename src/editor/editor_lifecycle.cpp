@@ -156,8 +156,13 @@ void IncidentEditor::activate() {
 }
 
 bool IncidentEditor::event(QEvent* e) {
-    if (e->type() == QEvent::Show) attachToHost();
-    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) activate();
+    // The activation rule runs when the editor is shown and when it becomes the host's active
+    // document again (attachToHost); not when a message box or the date picker gives the focus
+    // back, so an Editing form whose picker was closed keeps "Guardar".
+    if (e->type() == QEvent::Show) {
+        attachToHost();
+        activate();
+    }
     return QWidget::event(e);
 }
 

@@ -407,10 +407,16 @@ void IncidentEditor::attachToHost() {
     QMdiArea* area = sub ? sub->mdiArea() : nullptr;
     if (!area || m_modesState.hostArea == area) return;
     m_modesState.hostArea = area;
+    m_modesState.lastActiveDocument = area->activeSubWindow();
     // Becoming the active document again (after the picture window closes, for instance) runs
     // the activation rule: which main button shows.
+    // Only a change from another document counts: the host losing and regaining the focus
+    // (a modal box, the date picker) re-activates the same document.
     connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-        if (active && active == sub) activate();
+        if (!active) return;
+        if (active == sub && m_modesState.lastActiveDocument && m_modesState.lastActiveDocument != sub)
+            activate();
+        m_modesState.lastActiveDocument = active;
     });
 }
 

@@ -239,6 +239,7 @@ private:
     struct ModesState {
         QPointer<QWidget> pictureWindow;
         QPointer<QObject> hostArea;
+        QPointer<QObject> lastActiveDocument; // the host's last active sub-window
         QPoint dragOffset;
         bool dragging = false;
         bool endedAtOnce = false; // the program was ended at once: nothing more is written

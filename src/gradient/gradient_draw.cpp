@@ -29,8 +29,17 @@ void plotLine(QImage& image, GradientPoint from, GradientPoint to, QRgb colour) 
     int y = from.y;
     const int w = image.width();
     const int h = image.height();
+    // The pixels are reached directly: scanLine() would check for sharing at every pixel.
+    QRgb* const pixels = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    bool entered = false;
     while (x != to.x || y != to.y) {
-        if (x >= 0 && y >= 0 && x < w && y < h) reinterpret_cast<QRgb*>(image.scanLine(y))[x] = colour;
+        if (x >= 0 && y >= 0 && x < w && y < h) {
+            pixels[y * stride + x] = colour;
+            entered = true;
+        } else if (entered) {
+            break; // a straight line leaves the rectangle once and for all
+        }
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;

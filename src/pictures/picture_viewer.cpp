@@ -297,55 +297,48 @@ void PictureViewer::requestVisible() {
         auto inFlight = std::make_shared<InFlight>();
         const QString path = m_archive;
         m_pool.start([this, jobs, inFlight, generation, p, picture, path] {
+            auto report = [this, generation, p](DecodeOutcome outcome, QImage pixels = QImage()) {
+                QMetaObject::invokeMethod(
+                    this, [this, generation, p, outcome, pixels] { decoded(generation, p, outcome, pixels); },
+                    Qt::QueuedConnection);
+            };
             {
                 QMutexLocker lock(&jobs->mutex);
                 if (jobs->closing) return;
-                if (jobs->generation != generation || !jobs->wanted.contains(p)) {
-                    // Scrolled away before its turn: dropped, asked for again when seen.
-                    QMetaObject::invokeMethod(
-                        this, [this, generation, p] { decoded(generation, p, std::nullopt); },
-                        Qt::QueuedConnection);
-                    return;
-                }
+                // Scrolled away before its turn: asked for again when seen.
+                if (jobs->generation != generation || !jobs->wanted.contains(p))
+                    return report(DecodeOutcome::Dropped);
             }
             QFile file(path);
-            std::optional<DecodedPicture> result;
-            bool read = false;
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray data = readAt(file, picture.dataOffset, picture.dataLength);
-                read = data.size() == picture.dataLength;
-                if (read) result = decodePicture(data, picture.keepWidth, greyBox());
-            }
-            if (!read) result = DecodedPicture{}; // not decoded, not failed: tried again when seen
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, p, result = std::move(result)]() mutable {
-                    decoded(generation, p, std::move(result));
-                },
-                Qt::QueuedConnection);
+            if (!file.open(QIODevice::ReadOnly)) return report(DecodeOutcome::Unread);
+            const QByteArray data = readAt(file, picture.dataOffset, picture.dataLength);
+            if (data.size() != picture.dataLength) return report(DecodeOutcome::Unread);
+            auto result = decodePicture(data, picture.keepWidth, greyBox());
+            if (!result) return report(DecodeOutcome::Failed);
+            report(DecodeOutcome::Decoded, std::move(result->pixels));
         });
     }
     updateProgress();
 }
 
-void PictureViewer::decoded(quint64 generation, int picture, std::optional<DecodedPicture> result) {
+void PictureViewer::decoded(quint64 generation, int picture, DecodeOutcome outcome, const QImage& pixels) {
     if (generation != m_jobs->generation) return;
     m_pending.remove(picture);
-    if (result) {
-        if (result->pixels.isNull()) return; // dropped or unreadable: asked for again when seen
+    switch (outcome) {
+    case DecodeOutcome::Dropped: // asked for again if it came back into view meanwhile
+        requestVisible();
+        return;
+    case DecodeOutcome::Unread: // the archive changed or went away: tried again on the next scroll
+        updateProgress();
+        return;
+    case DecodeOutcome::Failed: // the header promised a picture the data does not hold
         ++m_decodes;
-        m_cache.insert(picture, result->pixels, picturesIn(visibleArea()));
-    } else {
-        // A dropped decode comes back here too, but only when it is no longer wanted.
-        QMutexLocker lock(&m_jobs->mutex);
-        const bool wanted = m_jobs->wanted.contains(picture);
-        lock.unlock();
-        if (!wanted) {
-            updateProgress();
-            return;
-        }
+        m_failed.insert(picture);
+        break;
+    case DecodeOutcome::Decoded:
         ++m_decodes;
-        m_failed.insert(picture); // the header promised a picture the data does not hold
+        m_cache.insert(picture, pixels, picturesIn(visibleArea()));
+        break;
     }
     m_surface->update(visibleArea());
     requestVisible();

@@ -109,7 +109,8 @@ private:
     QSet<int> picturesIn(const QRect& area) const;
     template <typename F> void forSlotsIn(const QRect& area, F&& f) const;
     void requestVisible();
-    void decoded(quint64 generation, int picture, std::optional<DecodedPicture> result);
+    enum class DecodeOutcome { Dropped, Unread, Failed, Decoded };
+    void decoded(quint64 generation, int picture, DecodeOutcome outcome, const QImage& pixels);
     void updateProgress();
 
     QWidget* m_client;

@@ -10,6 +10,8 @@ namespace morvex {
 
 SettingsStore::SettingsStore(QString folder) : m_folder(std::move(folder)) {}
 
+SettingsStore::~SettingsStore() = default;
+
 QString SettingsStore::defaultFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Morvex");
@@ -19,26 +21,46 @@ QString SettingsStore::fileFor(const QString& application) const {
     return QDir(m_folder).filePath(application + QStringLiteral(".ini"));
 }
 
+QSettings& SettingsStore::settingsFor(const QString& application) const {
+    auto it = m_open.find(application);
+    if (it == m_open.end())
+        it =
+            m_open
+                .emplace(application, std::make_unique<QSettings>(fileFor(application), QSettings::IniFormat))
+                .first;
+    return *it->second;
+}
+
 QString SettingsStore::read(const QString& application, const QString& section, const QString& key,
                             const QString& defaultValue) const {
-    const QString path = fileFor(application);
-    if (!QFileInfo::exists(path)) return defaultValue;
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(section);
-    const QVariant v = s.value(key);
+    const QVariant v = settingsFor(application).value(section + QLatin1Char('/') + key);
     if (!v.isValid()) return defaultValue;
     return v.toString();
 }
 
 bool SettingsStore::write(const QString& application, const QString& section, const QString& key,
                           const QString& value) {
-    if (!QDir().mkpath(m_folder)) return false;
-    QSettings s(fileFor(application), QSettings::IniFormat);
-    s.beginGroup(section);
-    s.setValue(key, value);
-    s.endGroup();
+    if (!m_folderMade && !QDir().mkpath(m_folder)) return false;
+    m_folderMade = true;
+    QSettings& s = settingsFor(application);
+    s.setValue(section + QLatin1Char('/') + key, value);
+    if (m_batchDepth > 0) {
+        m_unwritten.insert(application);
+        return true;
+    }
     s.sync();
     return s.status() == QSettings::NoError;
+}
+
+bool SettingsStore::flush() {
+    bool ok = true;
+    for (const QString& application : m_unwritten) {
+        QSettings& s = settingsFor(application);
+        s.sync();
+        ok = ok && s.status() == QSettings::NoError;
+    }
+    m_unwritten.clear();
+    return ok;
 }
 
 QString SettingsStore::boolText(bool value) {

@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <map>
+#include <memory>
+#include <set>
+
+class QSettings;
+
 namespace morvex {
 
 // Per-user store of text values addressed by application, section and key. Each application
@@ -11,6 +17,9 @@ class SettingsStore {
 public:
     // folder: where the store keeps its files (created on first write).
     explicit SettingsStore(QString folder);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     // The per-user location used by the real program.
     static QString defaultFolder();
@@ -29,13 +38,38 @@ public:
                   const QString& defaultValue) const;
     bool writeBool(const QString& application, const QString& section, const QString& key, bool value);
 
+    // The writes made while a batch is open reach the files together, one file write per
+    // application, when the outermost batch closes (a language choice writes ten values).
+    // write() then answers for the value taken, not for the file.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store) : m_store(store) { ++m_store.m_batchDepth; }
+        ~Batch() {
+            if (--m_store.m_batchDepth == 0) m_store.flush();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& m_store;
+    };
+
     static QString boolText(bool value);
     // Interprets a stored truth text; *ok is false when it is neither a truth word nor a number.
     static bool parseBool(const QString& text, bool* ok);
 
 private:
     QString fileFor(const QString& application) const;
+    // Each application's file is read once and kept open for the run; writes go through the
+    // same object, so reads never parse the file again.
+    QSettings& settingsFor(const QString& application) const;
+    bool flush();
+
     QString m_folder;
+    mutable std::map<QString, std::unique_ptr<QSettings>> m_open;
+    bool m_folderMade = false;
+    int m_batchDepth = 0;
+    std::set<QString> m_unwritten; // applications written to during the open batch
 };
 
 } // namespace morvex

@@ -8,21 +8,50 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#ifdef MORVEX_HAVE_CUPS
+#include <cups/cups.h>
+#endif
+
 namespace morvex {
 
 namespace {
 
-// Runs fn on the user interface's thread, unless context is gone by then.
-void postToUi(QObject* context, std::function<void()> fn) {
-    QPointer<QObject> guard(context);
+// Runs fn on the user interface's thread, unless the context is gone by then. The guard was
+// taken on that thread, when the caller asked to wait.
+void postToUi(const QPointer<QObject>& context, std::function<void()> fn) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     QMetaObject::invokeMethod(
         app,
-        [guard, fn = std::move(fn)] {
-            if (guard) fn();
+        [context, fn = std::move(fn)] {
+            if (context) fn();
         },
         Qt::QueuedConnection);
+}
+
+// Qt hands a job to CUPS without looking at CUPS's answer, so a queue that turns jobs away
+// would pass for printed: CUPS is asked first whether the queue takes jobs. Empty when it does
+// (or when it is no CUPS queue).
+QString queueRefusal(const QString& deviceName) {
+#ifdef MORVEX_HAVE_CUPS
+    const QByteArray name = deviceName.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray instance = deviceName.section(QLatin1Char('/'), 1).toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
+    if (!dest) return {};
+    QString refusal;
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    if (accepting && qstrcmp(accepting, "false") == 0) {
+        refusal = QStringLiteral("the printer does not accept jobs");
+        const char* message = cupsGetOption("printer-state-message", dest->num_options, dest->options);
+        if (message && *message) refusal += QStringLiteral(" (%1)").arg(QString::fromUtf8(message));
+    }
+    cupsFreeDests(1, dest);
+    return refusal;
+#else
+    (void)deviceName;
+    return {};
+#endif
 }
 
 } // namespace
@@ -31,7 +60,7 @@ SystemPrinters::SystemPrinters() {
     m_query = std::thread([this] {
         const QStringList names = QPrinterInfo::availablePrinterNames();
         const QString defaultName = QPrinterInfo::defaultPrinterName();
-        std::vector<std::pair<QObject*, std::function<void()>>> waiting;
+        std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
         {
             const std::lock_guard lock(m_mutex);
             m_names = names;
@@ -69,7 +98,7 @@ void SystemPrinters::whenDeviceNamesReady(QObject* context, std::function<void()
     {
         const std::lock_guard lock(m_mutex);
         if (!m_ready) {
-            m_waiting.emplace_back(context, std::move(ready));
+            m_waiting.emplace_back(QPointer<QObject>(context), std::move(ready));
             return;
         }
     }
@@ -101,6 +130,7 @@ bool SystemPrinters::endDocument(QString* error) {
     // The list is read once; a printer removed since then is gone now.
     if (QPrinterInfo::printerInfo(name).isNull())
         return fail(QStringLiteral("the printer is no longer available"));
+    if (const QString refusal = queueRefusal(name); !refusal.isEmpty()) return fail(refusal);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(name);

@@ -6,6 +6,7 @@
 
 #include "platform/services.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <condition_variable>
@@ -42,7 +43,7 @@ private:
     bool m_ready = false;
     QStringList m_names;
     QString m_current;
-    std::vector<std::pair<QObject*, std::function<void()>>> m_waiting;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting;
     std::thread m_query;
     QStringList m_lines;
 };

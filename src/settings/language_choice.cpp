@@ -1,9 +1,9 @@
 #include "settings/language_choice.h"
 
-#include "settings/settings_catalogue.h"
 #include "lang/calendar_texts.h"
 #include "platform/settings_store.h"
 #include "platform/version.h"
+#include "settings/settings_catalogue.h"
 
 namespace morvex {
 
@@ -18,6 +18,7 @@ QString hostTitleFor(Lang lang) {
 LanguageChoice chooseLanguage(Lang chosen, SettingsStore& store, bool castellanoOn, bool catalanOn) {
     const bool spanish = chosen == Lang::Spanish;
     LanguageChoice c;
+    const SettingsStore::Batch oneWrite(store);
     c.labelPasword = spanish ? QStringLiteral("Castellano") : QStringLiteral("Castalan");
     // The chosen language's button state is written first.
     if (spanish) {

@@ -433,6 +433,21 @@ void TstEditorModes::activationInsideTheHost() {
     QCOMPARE(editor->modoEdicion(), 0);
     QCOMPARE(editor->control<QPushButton>(QStringLiteral("ComModificar"))->text(),
              QStringLiteral("Modificar"));
+
+    // Start with the picker closed: the host gets the focus back, the form stays in Editing
+    // with "Guardar" although the date is empty.
+    editor->control<QLabel>(QStringLiteral("Label_fecha"))->setText(QString());
+    editor->control<QPushButton>(QStringLiteral("ComModificar"))->hide();
+    editor->control<QPushButton>(QStringLiteral("Com_nuevo"))->show();
+    editor->control<QPushButton>(QStringLiteral("Com_nuevo"))->click();
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(startup.host());
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(editor, &activation);
+    QCOMPARE(editor->modoEdicion(), 1);
+    QVERIFY(editor->control(QStringLiteral("Com_nuevo"))->isHidden());
+    QVERIFY(!editor->control(QStringLiteral("ComModificar"))->isHidden());
+    QCOMPARE(editor->control<QPushButton>(QStringLiteral("ComModificar"))->text(), QStringLiteral("Guardar"));
 }
 
 void TstEditorModes::closeInEditing_data() {

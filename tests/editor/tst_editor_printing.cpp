@@ -109,6 +109,7 @@ private Q_SLOTS:
     void pdfThatCannotBeWritten();
     void printerListArrivesLater();
     void printerListAtTheLatestWhenThePanelOpens();
+    void pdfEntryWithoutPrinters();
 };
 
 void TestEditorPrinting::emptyEditorReport_data() {
@@ -181,6 +182,17 @@ void TestEditorPrinting::toolGivesTheEditorsText() {
     QCOMPARE(status, 0);
     QCOMPARE(err, QString());
     QCOMPARE(out, fromEditor);
+
+    // --printer: the same lines as the editor's print, as one job on that printer.
+    out.clear();
+    const int printed =
+        runReportCommand({DataFile::pathIn(f.ts.folders->program), QStringLiteral("--lang"), option,
+                          QStringLiteral("--printer"), QStringLiteral("Printer B")},
+                         outStream, errStream, {f.ts.settings.get(), &f.ts.clock, &f.ts.printers});
+    QCOMPARE(printed, 0);
+    QCOMPARE(out, QString());
+    QCOMPARE(f.ts.printers.currentName, QStringLiteral("Printer B"));
+    QCOMPARE(f.ts.printers.documents, QList<QStringList>{printedReportLines(fromEditor)});
 }
 
 void TestEditorPrinting::secondPrinterChosen() {
@@ -345,6 +357,20 @@ void TestEditorPrinting::printerListAtTheLatestWhenThePanelOpens() {
     QCOMPARE(f.items(), (QStringList{"Z last", "A first", "Archivo PDF"}));
     f.ts.printers.arrive();
     QCOMPARE(f.list()->count(), 3);
+}
+
+// No printer at all: the PDF entry is still there, and confirming without a choice does nothing.
+void TestEditorPrinting::pdfEntryWithoutPrinters() {
+    Fixture f(Lang::Spanish, nullptr, /*listPending=*/true);
+    f.ts.printers.names.clear();
+    f.ts.printers.arrive();
+    QCOMPARE(f.items(), QStringList{QStringLiteral("Archivo PDF")});
+    f.openPanel();
+    f.choose(-1);
+    QVERIFY(f.ts.dialogs.shown.isEmpty());
+    f.choose(0);
+    QVERIFY(QFileInfo::exists(f.editor->reportPdfPath()));
+    QVERIFY(!f.panelOpen());
 }
 
 QTEST_MAIN(TestEditorPrinting)

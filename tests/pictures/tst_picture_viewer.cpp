@@ -123,6 +123,7 @@ private Q_SLOTS:
     void clippedDecodingEqualsFullDecoding_data();
     void clippedDecodingEqualsFullDecoding();
     void cacheStaysWithinItsBound();
+    void scrollingAwayAndBackBeforeDecoding();
     void closingWhileDecodingStopsTheWork();
 
 private:
@@ -244,6 +245,22 @@ void TestPictureViewer::cacheStaysWithinItsBound() {
     bar->setValue(1); // the first two rows were let go: decoded again
     const QImage seen = seenSurface(&v);
     QCOMPARE(v.decodeCount(), 14);
+    QCOMPARE(seen, fullSurface(m_archive, v.innerHeight()).copy(v.visibleArea()));
+}
+
+void TestPictureViewer::scrollingAwayAndBackBeforeDecoding() {
+    // Sixteen pictures on the first screen, more below: most wait their turn at the workers.
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (int i = 0; i < 40; ++i)
+        entries.append({QByteArray("p") + QByteArray::number(i) + ".jpg", encode(pattern(300, 140, i), "jpg")});
+    writeArchive(entries);
+    PictureViewer v(nullptr);
+    v.showArchive(m_archive);
+    QScrollBar* bar = v.scrollBar();
+    bar->setValue(bar->maximum());
+    QThread::msleep(100); // the workers pass over the pictures no longer in view
+    bar->setValue(1);
+    const QImage seen = seenSurface(&v);
     QCOMPARE(seen, fullSurface(m_archive, v.innerHeight()).copy(v.visibleArea()));
 }
 

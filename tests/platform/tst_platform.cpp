@@ -4,6 +4,7 @@
 #include "platform/twips.h"
 #include "test_services.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void charactersOutsideTheCodePageBecomeQuestionMarks();
     void settingsReadDefaultsAndWrite();
     void settingsApplicationsLiveApart();
+    void settingsBatchWritesOnceAtTheEnd();
     void truthValues_data();
     void truthValues();
     void twipsConversion();
@@ -93,6 +95,31 @@ void TestPlatform::settingsApplicationsLiveApart() {
     QCOMPARE(store.read(QStringLiteral("morvex"), QStringLiteral("Sorvek"), QStringLiteral("LenguajeOpcion"),
                         QStringLiteral("Castellano")),
              QStringLiteral("Catalán"));
+}
+
+void TestPlatform::settingsBatchWritesOnceAtTheEnd() {
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QString file = dir.filePath(QStringLiteral("Sorvek.ini"));
+    {
+        const SettingsStore::Batch outer(store);
+        {
+            const SettingsStore::Batch inner(store);
+            QVERIFY(store.write(QStringLiteral("Sorvek"), QStringLiteral("CambiarTIPO"),
+                                QStringLiteral("Button1"), QStringLiteral("True")));
+        }
+        QVERIFY(store.write(QStringLiteral("Sorvek"), QStringLiteral("Idioma"), QStringLiteral("Caption"),
+                            QStringLiteral("Pon la fecha")));
+        QVERIFY(!QFileInfo::exists(file)); // nothing written while the outer batch is open
+        QCOMPARE(
+            store.read(QStringLiteral("Sorvek"), QStringLiteral("Idioma"), QStringLiteral("Caption"), {}),
+            QStringLiteral("Pon la fecha"));
+    }
+    // Both values are in the file itself once the batch closes.
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY2(bytes.contains("Button1=True") && bytes.contains("Caption=Pon la fecha"), bytes.constData());
 }
 
 void TestPlatform::truthValues_data() {

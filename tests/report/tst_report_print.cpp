@@ -15,7 +15,9 @@
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace morvex;
@@ -97,7 +99,10 @@ private Q_SLOTS:
     void toolRefusesBadInput_data();
     void toolRefusesBadInput();
     void systemPrintersSelectExactly();
+    void printerListArrivesOnTheUiThread();
     void cupsQueueReceivesTheJob();
+    void cupsQueueThatRefusesJobs();
+    void cupsQueueGoneAfterListing();
 };
 
 void TestReportPrint::displayLinesFitTheBox() {
@@ -278,6 +283,31 @@ void TestReportPrint::systemPrintersSelectExactly() {
     if (names.last() != names.last().toLower()) QVERIFY(!printers.select(names.last().toLower()));
 }
 
+// The system's list is fetched on a thread of its own; whoever waits for it is called back on
+// the user interface's thread, once, and not at all when it is gone by then.
+void TestReportPrint::printerListArrivesOnTheUiThread() {
+    SystemPrinters printers;
+    QObject alive;
+    auto gone = std::make_unique<QObject>();
+    int calls = 0, goneCalls = 0;
+    QThread* thread = nullptr;
+    const bool readyAtOnce = printers.deviceNamesReady();
+    printers.whenDeviceNamesReady(&alive, [&] {
+        ++calls;
+        thread = QThread::currentThread();
+    });
+    if (!readyAtOnce) {
+        printers.whenDeviceNamesReady(gone.get(), [&] { ++goneCalls; });
+        gone.reset();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 30000);
+    QCOMPARE(thread, QCoreApplication::instance()->thread());
+    QVERIFY(printers.deviceNamesReady());
+    QCoreApplication::processEvents();
+    QCOMPARE(calls, 1);
+    QCOMPARE(goneCalls, 0);
+}
+
 // The report sent through Qt's printing to the real print service arrives as a PDF of the
 // same pages in the cups-pdf folder.
 void TestReportPrint::cupsQueueReceivesTheJob() {
@@ -314,6 +344,60 @@ void TestReportPrint::cupsQueueReceivesTheJob() {
     QCOMPARE(test::pdfPages(arrived), test::pdfPages(ours));
     QCOMPARE(test::pdfPages(arrived), 2);
     QFile::remove(arrived);
+}
+
+namespace {
+
+// A CUPS administration command (lpadmin, cupsreject); false when it is missing or fails.
+bool cupsAdmin(const char* command, const QStringList& args) {
+    const QString program = QStandardPaths::findExecutable(
+        QString::fromLatin1(command), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+    if (program.isEmpty()) return false;
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A cups-pdf queue of the test's own, so other runs printing on MorvexTest are not disturbed.
+bool addOwnQueue(const QString& queue) {
+    return cupsAdmin("lpadmin", {QStringLiteral("-p"), queue, QStringLiteral("-v"),
+                                 QStringLiteral("cups-pdf:/"), QStringLiteral("-m"),
+                                 QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"), QStringLiteral("-E")});
+}
+
+constexpr const char* kNoOwnQueue =
+    "cannot add a CUPS queue here (no CUPS scheduler, no cups-pdf, or no right to lpadmin)";
+
+} // namespace
+
+// A queue that turns jobs away: the print is a failure with the reason, not a silent success.
+void TestReportPrint::cupsQueueThatRefusesJobs() {
+    const QString queue = QStringLiteral("MorvexRefuses%1").arg(QCoreApplication::applicationPid());
+    if (!addOwnQueue(queue)) QSKIP(kNoOwnQueue);
+    const auto remove = qScopeGuard([&] { cupsAdmin("lpadmin", {QStringLiteral("-x"), queue}); });
+    QVERIFY(cupsAdmin("cupsreject", {queue}));
+
+    SystemPrinters printers;
+    QVERIFY(printers.select(queue));
+    printers.printLine(QStringLiteral("refused"));
+    QString error;
+    QVERIFY(!printers.endDocument(&error));
+    QVERIFY2(error.contains(QStringLiteral("does not accept jobs")), qPrintable(error));
+}
+
+// A printer removed after the list was read: the print fails and says so.
+void TestReportPrint::cupsQueueGoneAfterListing() {
+    const QString queue = QStringLiteral("MorvexGone%1").arg(QCoreApplication::applicationPid());
+    if (!addOwnQueue(queue)) QSKIP(kNoOwnQueue);
+    auto remove = qScopeGuard([&] { cupsAdmin("lpadmin", {QStringLiteral("-x"), queue}); });
+    SystemPrinters printers;
+    QVERIFY(printers.select(queue));
+    remove.dismiss();
+    QVERIFY(cupsAdmin("lpadmin", {QStringLiteral("-x"), queue}));
+    printers.printLine(QStringLiteral("nowhere"));
+    QString error;
+    QVERIFY(!printers.endDocument(&error));
+    QVERIFY2(error.contains(QStringLiteral("no longer available")), qPrintable(error));
 }
 
 QTEST_MAIN(TestReportPrint)

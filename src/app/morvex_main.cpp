@@ -1,0 +1,49 @@
+#include "app/morvex_main.h"
+
+#include "app/arranque.h"
+#include "app/mdi_morvex.h"
+#include "calendar/calendar_procs.h"
+#include "platform/desktop_services.h"
+#include "platform/settings_store.h"
+#include "platform/system_services.h"
+
+#include <QApplication>
+
+namespace morvex {
+
+int morvexMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("morvex"));
+    QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
+
+    SettingsStore settings(SettingsStore::defaultFolder());
+    MessageBoxDialogs dialogs;
+    DesktopShell shell;
+    SystemPrinters printers;
+    SystemClock clock;
+    ProgramFolders folders(QCoreApplication::applicationDirPath());
+    ExitProgramEnd programEnd;
+
+    Services services;
+    services.settings = &settings;
+    services.dialogs = &dialogs;
+    services.shell = &shell;
+    services.printers = &printers;
+    services.clock = &clock;
+    services.folders = &folders;
+    services.programEnd = &programEnd;
+
+    // The date picker opens over the host window, which exists once the start-up has run.
+    Arranque_FRM* startupWindow = nullptr;
+    services.dateRequest = [&services, &startupWindow](int top, int left) {
+        QWidget* host = startupWindow ? startupWindow->host() : nullptr;
+        return calendarProcs_MOD::GetCalendarDate(services, top, left, host);
+    };
+
+    Arranque_FRM startup(services);
+    startupWindow = &startup;
+    if (!startup.start()) return 0;
+    return app.exec();
+}
+
+} // namespace morvex
