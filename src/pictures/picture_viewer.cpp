@@ -98,6 +98,7 @@ PictureViewer::PictureViewer(QWidget* parent) : QFrame(parent), m_jobs(std::make
     m_scroll->raise();
     // Change and Scroll alike: the surface's top edge follows the value.
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
+        m_scrollingUp = value < -m_surface->y();
         m_surface->move(0, -value);
         requestVisible();
     });
@@ -159,6 +160,7 @@ void PictureViewer::reset() {
     m_scroll->setEnabled(false);
     m_tmp->resize(24, 24);
     m_fillingFirstScreen = false;
+    m_scrollingUp = false;
     m_progress->hide();
 }
 
@@ -282,41 +284,81 @@ bool PictureViewer::screenComplete() const {
     return std::all_of(visible.begin(), visible.end(), [this](int p) { return m_cache.contains(p); });
 }
 
+qint64 PictureViewer::decodedCost(int picture) const {
+    const ViewerPicture& p = m_pictures.at(picture);
+    return qint64(std::min(p.size.width(), p.keepWidth)) * p.size.height() * 4;
+}
+
+QList<std::pair<int, int>> PictureViewer::wantedPictures() const {
+    const QRect visible = visibleArea();
+    QList<std::pair<int, int>> wanted;
+    QSet<int> seen;
+    qint64 budget = m_cache.limit();
+    for (const int p : picturesIn(visible)) {
+        wanted.append({p, 2});
+        seen.insert(p);
+        budget -= decodedCost(p);
+    }
+    // Then what the next scrolling brings: two screens on in the direction of the last scroll,
+    // while the cache can hold them beside the pictures in view.
+    const int screen = std::max(m_client->height(), 1);
+    const QRect ahead = m_scrollingUp ? QRect(0, visible.top() - 2 * screen, kSurfaceWidth, 2 * screen)
+                                      : QRect(0, visible.bottom() + 1, kSurfaceWidth, 2 * screen);
+    if (ahead.bottom() >= 0 && ahead.top() < m_surface->height()) {
+        QList<int> order;
+        forSlotsIn(ahead, [&](const ViewerSlot& s, const QRect&) { order.append(shownPicture(s.picture)); });
+        if (m_scrollingUp) std::reverse(order.begin(), order.end());
+        for (const int p : order) {
+            if (p < 0 || seen.contains(p)) continue;
+            if (budget < decodedCost(p)) break;
+            seen.insert(p);
+            budget -= decodedCost(p);
+            wanted.append({p, 1});
+        }
+    }
+    return wanted;
+}
+
 void PictureViewer::requestVisible() {
-    const QSet<int> visible = picturesIn(visibleArea());
+    const QList<std::pair<int, int>> wanted = wantedPictures();
     {
         QMutexLocker lock(&m_jobs->mutex);
-        m_jobs->wanted = visible;
+        m_jobs->wanted.clear();
+        for (const auto& w : wanted)
+            m_jobs->wanted.insert(w.first);
     }
     const quint64 generation = m_jobs->generation;
-    for (const int p : visible) {
+    for (const auto& [p, priority] : wanted) {
         if (m_cache.contains(p) || m_pending.contains(p)) continue;
         m_pending.insert(p);
         const ViewerPicture picture = m_pictures.at(p);
         auto jobs = m_jobs;
         auto inFlight = std::make_shared<InFlight>();
         const QString path = m_archive;
-        m_pool.start([this, jobs, inFlight, generation, p, picture, path] {
-            auto report = [this, generation, p](DecodeOutcome outcome, QImage pixels = QImage()) {
-                QMetaObject::invokeMethod(
-                    this, [this, generation, p, outcome, pixels] { decoded(generation, p, outcome, pixels); },
-                    Qt::QueuedConnection);
-            };
-            {
-                QMutexLocker lock(&jobs->mutex);
-                if (jobs->closing) return;
-                // Scrolled away before its turn: asked for again when seen.
-                if (jobs->generation != generation || !jobs->wanted.contains(p))
-                    return report(DecodeOutcome::Dropped);
-            }
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) return report(DecodeOutcome::Unread);
-            const QByteArray data = readAt(file, picture.dataOffset, picture.dataLength);
-            if (data.size() != picture.dataLength) return report(DecodeOutcome::Unread);
-            auto result = decodePicture(data, picture.keepWidth, greyBox());
-            if (!result) return report(DecodeOutcome::Failed);
-            report(DecodeOutcome::Decoded, std::move(result->pixels));
-        });
+        m_pool.start(
+            [this, jobs, inFlight, generation, p = p, picture, path] {
+                auto report = [this, generation, p](DecodeOutcome outcome, QImage pixels = QImage()) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, generation, p, outcome, pixels] { decoded(generation, p, outcome, pixels); },
+                        Qt::QueuedConnection);
+                };
+                {
+                    QMutexLocker lock(&jobs->mutex);
+                    if (jobs->closing) return;
+                    // Scrolled away before its turn: asked for again when seen.
+                    if (jobs->generation != generation || !jobs->wanted.contains(p))
+                        return report(DecodeOutcome::Dropped);
+                }
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly)) return report(DecodeOutcome::Unread);
+                const QByteArray data = readAt(file, picture.dataOffset, picture.dataLength);
+                if (data.size() != picture.dataLength) return report(DecodeOutcome::Unread);
+                auto result = decodePicture(data, picture.keepWidth, greyBox());
+                if (!result) return report(DecodeOutcome::Failed);
+                report(DecodeOutcome::Decoded, std::move(result->pixels));
+            },
+            priority);
     }
     updateProgress();
 }

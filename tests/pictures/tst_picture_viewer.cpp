@@ -235,16 +235,19 @@ void TestPictureViewer::cacheStaysWithinItsBound() {
     QCOMPARE(bar->maximum(), 12 * 401 + 2 - v.innerHeight());
     for (int value = 1; value < bar->maximum(); value += 200) {
         bar->setValue(value);
-        QVERIFY(waitForScreen(&v));
+        QVERIFY(waitForIdle(&v));
     }
     bar->setValue(bar->maximum());
-    QVERIFY(waitForScreen(&v));
-    QCOMPARE(v.decodeCount(), 12); // each once on the way down
+    QVERIFY(waitForIdle(&v));
+    QCOMPARE(v.decodeCount(), 12); // each once on the way down, the next ones ahead of the view
     QVERIFY(v.cache().peakBytes() <= limit);
     QCOMPARE(v.cache().count(), 4);
-    bar->setValue(1); // the first two rows were let go: decoded again
+    // The first rows were let go: the two in view are decoded again (nothing lies above them).
+    bar->setValue(1);
     const QImage seen = seenSurface(&v);
+    QVERIFY(waitForIdle(&v));
     QCOMPARE(v.decodeCount(), 14);
+    QVERIFY(v.cache().peakBytes() <= limit);
     QCOMPARE(seen, fullSurface(m_archive, v.innerHeight()).copy(v.visibleArea()));
 }
 
