@@ -37,10 +37,15 @@ const std::array<BiText, 4> kDoneSentences{{
 
 const BiText kLeftOutTitle{"Archivo creado sin algunas capturas", "Arxiu creat sense algunes captures"};
 const BiText kLeftOutText{
-    "Se ha creado el archivo Morvex_picture.dat, pero estas capturas no se han podido leer y no van dentro:",
-    "S'ha creat l'arxiu Morvex_picture.dat, però aquestes captures no s'han pogut llegir i no hi són:"};
-const BiText kLeftOutAdvice{"Comprueba esas capturas y vuelve a crear el archivo.",
-                            "Comprova aquestes captures i torna a crear l'arxiu."};
+    "Se ha creado el archivo Morvex_picture.dat, pero estas capturas no se han podido leer, o su nombre no "
+    "se podría recuperar del archivo, y no van dentro:",
+    "S'ha creat l'arxiu Morvex_picture.dat, però aquestes captures no s'han pogut llegir, o el seu nom no "
+    "es podria recuperar de l'arxiu, i no hi són:"};
+const BiText kLeftOutAdvice{
+    "Comprueba esas capturas (un nombre con \":\" o con letras que no son del español o del catalán se ha de "
+    "cambiar) y vuelve a crear el archivo.",
+    "Comprova aquestes captures (un nom amb \":\" o amb lletres que no són del català o del castellà s'ha de "
+    "canviar) i torna a crear l'arxiu."};
 const BiText kNotWrittenTitle{"No se ha creado el archivo", "No s'ha creat l'arxiu"};
 const BiText kNotWrittenText{
     "No se ha podido crear el archivo Morvex_picture.dat; el archivo anterior sigue como estaba. Motivo:",

@@ -71,6 +71,9 @@ int extract(const QString& path, const QString& dir, QTextStream& out, QTextStre
         out << "refused\t" << printableName(p.name) << '\t' << p.reason << '\n';
     for (const auto& p : outcome.failed)
         out << "failed\t" << printableName(p.name) << '\t' << p.reason << '\n';
+    for (const auto& name : outcome.repeated)
+        err << "morvex-tool archive: \"" << printableName(name)
+            << "\" is in the archive more than once; the file holds the later entry\n";
     if (outcome.passedOver > 0)
         out << "passed over " << outcome.passedOver << " entries with an empty name\n";
     out << "written: " << outcome.written.size() << ", refused: " << outcome.refused.size()
@@ -80,7 +83,8 @@ int extract(const QString& path, const QString& dir, QTextStream& out, QTextStre
         return 2;
     }
     out << endLine(outcome.endedCleanly, outcome.endReason) << '\n';
-    const bool partly = !outcome.refused.isEmpty() || !outcome.failed.isEmpty() || !outcome.endedCleanly;
+    const bool partly = !outcome.refused.isEmpty() || !outcome.failed.isEmpty() ||
+                        !outcome.repeated.isEmpty() || !outcome.endedCleanly;
     return partly ? 1 : 0;
 }
 
@@ -96,7 +100,7 @@ int pack(const QString& dir, const QString& path, QTextStream& out, QTextStream&
     }
     const PackOutcome outcome = packArchive(dir, names, path);
     for (const auto& p : outcome.leftOut)
-        out << "left out\t" << printableName(p.name) << '\t' << p.reason << '\n';
+        err << "morvex-tool archive: left out \"" << printableName(p.name) << "\": " << p.reason << '\n';
     if (!outcome.written) {
         err << "morvex-tool archive: " << path << " was not written: " << outcome.error << '\n';
         return 2;

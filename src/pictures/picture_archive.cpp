@@ -1,9 +1,12 @@
 #include "pictures/picture_archive.h"
 
+#include "pictures/picture_extractor.h"
 #include "platform/cp1252.h"
+#include "platform/file_rules.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -257,6 +260,10 @@ bool writeEntry(QSaveFile& out, qint32 index, const QString& path, const QByteAr
 
 PackOutcome packArchive(const QString& folder, const QStringList& names, const QString& archivePath) {
     PackOutcome outcome;
+    if (const QString refusal = writeRefusal(archivePath); !refusal.isEmpty()) {
+        outcome.error = refusal;
+        return outcome;
+    }
     QSaveFile out(archivePath);
     // Unbuffered: the pictures go into the file by the kernel's copy, beside what is written here.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -271,12 +278,27 @@ PackOutcome packArchive(const QString& folder, const QStringList& names, const Q
     }
     const QDir dir(folder);
     qint64 end = kHeaderSize;
+    QHash<QByteArray, QString> packedAs; // stored name -> the picture packed under it
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
+        // Every entry must come back under a name of its own: a name the extractor refuses, or
+        // one stored like an earlier picture's ("??.jpg"), is left out like an unreadable one.
+        const QByteArray storedName = encodeCp1252(name);
+        if (const QString unsafe = unsafeNameReason(decodeCp1252(storedName)); !unsafe.isEmpty()) {
+            outcome.leftOut.append(
+                {name, QStringLiteral("its name %1, so it could not be extracted").arg(unsafe)});
+            continue;
+        }
+        if (const auto taken = packedAs.constFind(storedName); taken != packedAs.cend()) {
+            outcome.leftOut.append({name, QStringLiteral("its name is stored as \"%1\", as the name of %2")
+                                              .arg(decodeCp1252(storedName), *taken)});
+            continue;
+        }
         QString reason;
         qint64 size = 0;
-        if (writeEntry(out, qint32(i), dir.filePath(name), encodeCp1252(name), &size, &reason)) {
+        if (writeEntry(out, qint32(i), dir.filePath(name), storedName, &size, &reason)) {
             outcome.packed.append({name, size});
+            packedAs.insert(storedName, name);
             end = out.pos();
             continue;
         }

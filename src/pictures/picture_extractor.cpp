@@ -146,6 +146,7 @@ ExtractOutcome extractArchive(const QString& archivePath, const QString& targetF
     bool folderReady = false;
     BatchWriter batch(targetFolder);
     QList<ExtractedPicture> added;
+    QSet<QString> addedNames;
     PictureEntry entry;
     while (reader.next(&entry)) {
         if (entry.name.isEmpty()) {
@@ -170,9 +171,12 @@ ExtractOutcome extractArchive(const QString& archivePath, const QString& targetF
             folderReady = true;
         }
         QString error;
-        if (batch.add(reader, entry, &error))
+        if (batch.add(reader, entry, &error)) {
+            // In order: the later entry of a name takes the name's file.
+            if (addedNames.contains(entry.name)) outcome.repeated.append(entry.name);
+            addedNames.insert(entry.name);
             added.append({entry.name, entry.dataLength});
-        else
+        } else
             outcome.failed.append({entry.name, error});
     }
     // A name that failed at the end failed for every entry that carried it.

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace morvex::pictures {
 
@@ -28,6 +29,7 @@ struct ExtractOutcome {
     QList<ExtractedPicture> written;
     QList<SkippedPicture> refused; // names that would leave the folder
     QList<SkippedPicture> failed;  // files that could not be written
+    QStringList repeated;          // names that came again: the later entry's bytes are the file
     int passedOver = 0;            // entries with an empty name
     bool endedCleanly = false;
     QString endReason;

@@ -1,5 +1,6 @@
 #include "record/record_commands.h"
 
+#include "platform/file_rules.h"
 #include "record/data_file.h"
 
 #include <QFileInfo>
@@ -88,6 +89,11 @@ int write(const QString& path, QTextStream& in, QTextStream& out, QTextStream& e
     QString message;
     if (!parseRecordInput(input, &parsed, &message)) {
         err << "morvex-tool: " << message << '\n';
+        return 2;
+    }
+    // Refused targets are not even read: opening a pipe would wait for a writer.
+    if (const QString refusal = writeRefusal(path); !refusal.isEmpty()) {
+        err << "morvex-tool: cannot write \"" << path << "\": " << refusal << '\n';
         return 2;
     }
     IncidentRecord record;

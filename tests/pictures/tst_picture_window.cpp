@@ -52,6 +52,7 @@ private Q_SLOTS:
     void missingStartFolderShowsTheInvalidPathBox();
     void packingShowsTheCompletionMessageAndSwapsButtons();
     void packingNamesThePicturesLeftOut();
+    void packingLeavesOutNamesThatCouldNotComeBack();
     void unwritableArchiveKeepsTheButtonsAndSaysWhy();
     void logoOpensTheMakerAddress();
 
@@ -244,6 +245,22 @@ void TestPictureWindow::packingNamesThePicturesLeftOut() {
     QVERIFY(!box.text.contains(QStringLiteral("satisfactoriamente")));
     QCOMPARE(readBytes(archivePathIn(program())).left(4), le32(2));
     QVERIFY(button("cmdExtract")->isEnabled());
+}
+
+void TestPictureWindow::packingLeavesOutNamesThatCouldNotComeBack() {
+    // Both would be stored as "??.jpg"; the extractor refuses a colon.
+    for (const char* n : {"中国.jpg", "日本.jpg", "a:b.jpg", "c.jpg"})
+        QVERIFY(writeBytes(home() + QLatin1Char('/') + QString::fromUtf8(n), n));
+    open(Lang::Catalan);
+    button("cmdSave")->click();
+    QCOMPARE(m_ts->dialogs.shown.size(), 1);
+    const MessageBoxRequest box = m_ts->dialogs.shown.first();
+    QCOMPARE(box.icon, MsgIcon::Exclamation);
+    QVERIFY2(box.text.contains(QStringLiteral("- 日本.jpg")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("- a:b.jpg")), qPrintable(box.text));
+    QVERIFY(!box.text.contains(QStringLiteral("中国")));
+    QVERIFY2(box.text.contains(QStringLiteral("el seu nom no es podria recuperar")), qPrintable(box.text));
+    QCOMPARE(readBytes(archivePathIn(program())).left(4), le32(2));
 }
 
 void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy() {

@@ -7,7 +7,9 @@
 #include "transfer/ini_document.h"
 
 #include <QDir>
+
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include <QtTest>
 
@@ -510,7 +512,8 @@ void TestRecord::toolRejectsBadInput_data() {
         << QStringList{"write", file} << QByteArray(R"({"Instaladora_": "y"})") << "unknown key";
     // The input must be UTF-8 and strict JSON; the message names the byte where it goes wrong.
     QTest::newRow("Latin-1 byte") << QStringList{"write", file}
-                                  << QByteArray("{\"Instaladora_fijo\": \"Pe\xF1" "a\"}")
+                                  << QByteArray("{\"Instaladora_fijo\": \"Pe\xF1"
+                                                "a\"}")
                                   << "not valid UTF-8 at byte offset 24";
     QTest::newRow("overlong slash") << QStringList{"write", file}
                                     << QByteArray("{\"Instaladora_fijo\": \"\xC0\xAF\"}")
@@ -526,8 +529,9 @@ void TestRecord::toolRejectsBadInput_data() {
     QTest::newRow("raw line break in a key")
         << QStringList{"write", file} << QByteArray("{\"Instaladora\n_fijo\": \"93\"}")
         << "byte offset 13: control character 0x0a";
+    // A pipe made for the test, never a device of the system (which a faulty write would replace).
     QTest::newRow("not a regular file")
-        << QStringList{"write", QStringLiteral("/dev/zero")} << QByteArray(R"({"Instaladora_fijo": "93"})")
+        << QStringList{"write", QStringLiteral("PIPE")} << QByteArray(R"({"Instaladora_fijo": "93"})")
         << "Not a regular file";
 }
 
@@ -539,16 +543,22 @@ void TestRecord::toolRejectsBadInput() {
     const QString path = dir.filePath(QStringLiteral("Morvex_datos.dat"));
     const QByteArray original = IncidentRecord::blankForm().bytes();
     writeAll(path, original);
+    QString pipe;
     for (QString& a : args) {
-        if (a == QLatin1String("FILE"))
+        if (a == QLatin1String("FILE")) {
             a = path;
-        else if (a.endsWith(QLatin1String(".dat")))
+        } else if (a == QLatin1String("PIPE")) {
+            a = pipe = dir.filePath(QStringLiteral("pipe"));
+            QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        } else if (a.endsWith(QLatin1String(".dat"))) {
             a = dir.filePath(a);
+        }
     }
     const ToolRun run = runTool(args, input);
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(readAll(path), original);
+    if (!pipe.isEmpty()) QVERIFY(!QFileInfo(pipe).isFile()); // still the pipe
 }
 
 void TestRecord::toolTakesByteOrderMarkAndEscapes() {
@@ -556,7 +566,8 @@ void TestRecord::toolTakesByteOrderMarkAndEscapes() {
     const QString path = dir.filePath(QStringLiteral("Morvex_datos.dat"));
     const ToolRun run = runTool(
         {QStringLiteral("write"), path},
-        "\xEF\xBB\xBF{\"Tecnicos_Comentario\": \"a\\tb\\u0001\", \"Instaladora_persona\": \"Pe\xC3\xB1" "a\"}");
+        "\xEF\xBB\xBF{\"Tecnicos_Comentario\": \"a\\tb\\u0001\", \"Instaladora_persona\": \"Pe\xC3\xB1"
+        "a\"}");
     QCOMPARE(run.status, 0);
     const IncidentRecord r = IncidentRecord::fromBytes(readAll(path));
     QCOMPARE(r.value(idx("Tecnicos_Comentario")), QStringLiteral("a\tb\u0001"));
