@@ -2,15 +2,15 @@
 
 #include "editor/incident_editor.h"
 
-#include "settings/settings_catalogue.h"
 #include "editor/editor_controls.h"
 #include "editor/editor_layout.h"
 #include "editor/record_binding.h"
 #include "gradient/cgradient.h"
 #include "gradient/gradient_draw.h"
-#include "platform/picture_box.h"
 #include "lang/editor_texts.h"
+#include "platform/picture_box.h"
 #include "platform/twips.h"
+#include "settings/settings_catalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -321,12 +321,16 @@ void IncidentEditor::paintBackground() {
     auto* background = control<PictureBox>(variantBackgroundName());
     if (!background) return;
     background->setGeometry(rect());
+    // The gradient depends on the size only: the resize event that follows the load's painting
+    // when the editor is first shown finds it drawn already.
+    const char* paintedSize = "morvexGradientSize";
+    if (background->property(paintedSize).toSize() == background->size()) return;
     CGradient gradient;
     gradient.systemColour = &paletteSystemColour;
     gradient.setAngle(-100);
     gradient.setColor1(RGB(61, 149, 255));
     gradient.setColor2(RGB(255, 255, 255));
-    drawGradient(gradient, *background);
+    if (drawGradient(gradient, *background)) background->setProperty(paintedSize, background->size());
 }
 
 void IncidentEditor::resizeEvent(QResizeEvent* event) {

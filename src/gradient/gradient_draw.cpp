@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <QPalette>
+#include <algorithm>
 #include <cstdlib>
 
 namespace morvex {
@@ -29,6 +30,10 @@ void plotLine(QImage& image, GradientPoint from, GradientPoint to, QRgb colour) 
     int y = from.y;
     const int w = image.width();
     const int h = image.height();
+    // A line wholly beside the picture has no pixel in it.
+    if (std::max(from.x, to.x) < 0 || std::min(from.x, to.x) >= w || std::max(from.y, to.y) < 0 ||
+        std::min(from.y, to.y) >= h)
+        return;
     // The pixels are reached directly: scanLine() would check for sharing at every pixel.
     QRgb* const pixels = reinterpret_cast<QRgb*>(image.bits());
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));

@@ -98,6 +98,7 @@ PictureViewer::PictureViewer(QWidget* parent) : QFrame(parent), m_jobs(std::make
     m_scroll->raise();
     // Change and Scroll alike: the surface's top edge follows the value.
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
+        m_scrollingUp = value < -m_surface->y();
         m_surface->move(0, -value);
         requestVisible();
     });
@@ -159,6 +160,7 @@ void PictureViewer::reset() {
     m_scroll->setEnabled(false);
     m_tmp->resize(24, 24);
     m_fillingFirstScreen = false;
+    m_scrollingUp = false;
     m_progress->hide();
 }
 
@@ -180,37 +182,37 @@ void PictureViewer::layOut(const QString& archivePath) {
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly)) return;
     ViewerLayout layout(innerHeight());
-    QList<int> heights; // the surface's height when each slot was drawn
-    QList<std::pair<int, QImage>> decodedNow;
+    QList<int> heights;        // the surface's height when each slot was drawn
     int current = -1;          // the picture in picTmp
     QSize currentSize(24, 24); // picTmp's size
     PictureEntry entry;
     while (reader.next(&entry)) {
         if (entry.name.isEmpty()) continue;
         const qint64 length = entry.dataLength;
-        PictureProbe probe = probePicture(readAt(file, entry.dataOffset, std::min(length, kHeadBytes)));
-        if (!probe.trusted && length > kHeadBytes)
-            probe = probePicture(readAt(file, entry.dataOffset, length));
+        QByteArray data = readAt(file, entry.dataOffset, std::min(length, kHeadBytes));
+        PictureProbe probe = probePicture(data);
+        if (!probe.trusted && length > kHeadBytes) {
+            data = readAt(file, entry.dataOffset, length);
+            if (probe.jpeg) probe = probePicture(data); // a header longer than its first bytes
+        }
         bool decodes = probe.trusted && !probe.tooLarge;
         QSize size = probe.size;
-        QImage pixels;
         if (!probe.trusted) {
             // Not a JPEG: decoding is the only way to know. Small pictures mostly (icons);
             // what was decoded goes to the cache.
-            const auto decoded =
-                decodePicture(readAt(file, entry.dataOffset, length), kSurfaceWidth - 1, greyBox());
+            const auto decoded = decodePicture(data, kSurfaceWidth - 1, greyBox());
             ++m_decodes;
             decodes = decoded.has_value();
             if (decodes) {
                 size = decoded->size;
-                pixels = decoded->pixels;
+                m_cache.insert(int(m_pictures.size()), decoded->pixels, {});
             }
         }
+        data.clear();
         if (decodes) {
             m_pictures.append({entry.dataOffset, entry.dataLength, size, 0, current});
             current = int(m_pictures.size()) - 1;
             currentSize = size;
-            if (!pixels.isNull()) decodedNow.append({current, pixels});
         }
         const PlacedStep step = layout.place(currentSize.width(), currentSize.height());
         if (step.rowBegan) {
@@ -241,8 +243,6 @@ void PictureViewer::layOut(const QString& archivePath) {
         reach = std::max(reach, std::min(s.rect.bottom() + 1, s.bottom));
         m_reach.append(reach);
     }
-    for (const auto& [picture, pixels] : decodedNow)
-        m_cache.insert(picture, pixels, {});
 }
 
 template <typename F> void PictureViewer::forSlotsIn(const QRect& area, F&& f) const {
@@ -282,41 +282,81 @@ bool PictureViewer::screenComplete() const {
     return std::all_of(visible.begin(), visible.end(), [this](int p) { return m_cache.contains(p); });
 }
 
+qint64 PictureViewer::decodedCost(int picture) const {
+    const ViewerPicture& p = m_pictures.at(picture);
+    return qint64(std::min(p.size.width(), p.keepWidth)) * p.size.height() * 4;
+}
+
+QList<std::pair<int, int>> PictureViewer::wantedPictures() const {
+    const QRect visible = visibleArea();
+    QList<std::pair<int, int>> wanted;
+    QSet<int> seen;
+    qint64 budget = m_cache.limit();
+    for (const int p : picturesIn(visible)) {
+        wanted.append({p, 2});
+        seen.insert(p);
+        budget -= decodedCost(p);
+    }
+    // Then what the next scrolling brings: two screens on in the direction of the last scroll,
+    // while the cache can hold them beside the pictures in view.
+    const int screen = std::max(m_client->height(), 1);
+    const QRect ahead = m_scrollingUp ? QRect(0, visible.top() - 2 * screen, kSurfaceWidth, 2 * screen)
+                                      : QRect(0, visible.bottom() + 1, kSurfaceWidth, 2 * screen);
+    if (ahead.bottom() >= 0 && ahead.top() < m_surface->height()) {
+        QList<int> order;
+        forSlotsIn(ahead, [&](const ViewerSlot& s, const QRect&) { order.append(shownPicture(s.picture)); });
+        if (m_scrollingUp) std::reverse(order.begin(), order.end());
+        for (const int p : order) {
+            if (p < 0 || seen.contains(p)) continue;
+            if (budget < decodedCost(p)) break;
+            seen.insert(p);
+            budget -= decodedCost(p);
+            wanted.append({p, 1});
+        }
+    }
+    return wanted;
+}
+
 void PictureViewer::requestVisible() {
-    const QSet<int> visible = picturesIn(visibleArea());
+    const QList<std::pair<int, int>> wanted = wantedPictures();
     {
         QMutexLocker lock(&m_jobs->mutex);
-        m_jobs->wanted = visible;
+        m_jobs->wanted.clear();
+        for (const auto& w : wanted)
+            m_jobs->wanted.insert(w.first);
     }
     const quint64 generation = m_jobs->generation;
-    for (const int p : visible) {
+    for (const auto& [p, priority] : wanted) {
         if (m_cache.contains(p) || m_pending.contains(p)) continue;
         m_pending.insert(p);
         const ViewerPicture picture = m_pictures.at(p);
         auto jobs = m_jobs;
         auto inFlight = std::make_shared<InFlight>();
         const QString path = m_archive;
-        m_pool.start([this, jobs, inFlight, generation, p, picture, path] {
-            auto report = [this, generation, p](DecodeOutcome outcome, QImage pixels = QImage()) {
-                QMetaObject::invokeMethod(
-                    this, [this, generation, p, outcome, pixels] { decoded(generation, p, outcome, pixels); },
-                    Qt::QueuedConnection);
-            };
-            {
-                QMutexLocker lock(&jobs->mutex);
-                if (jobs->closing) return;
-                // Scrolled away before its turn: asked for again when seen.
-                if (jobs->generation != generation || !jobs->wanted.contains(p))
-                    return report(DecodeOutcome::Dropped);
-            }
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) return report(DecodeOutcome::Unread);
-            const QByteArray data = readAt(file, picture.dataOffset, picture.dataLength);
-            if (data.size() != picture.dataLength) return report(DecodeOutcome::Unread);
-            auto result = decodePicture(data, picture.keepWidth, greyBox());
-            if (!result) return report(DecodeOutcome::Failed);
-            report(DecodeOutcome::Decoded, std::move(result->pixels));
-        });
+        m_pool.start(
+            [this, jobs, inFlight, generation, p = p, picture, path] {
+                auto report = [this, generation, p](DecodeOutcome outcome, QImage pixels = QImage()) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, generation, p, outcome, pixels] { decoded(generation, p, outcome, pixels); },
+                        Qt::QueuedConnection);
+                };
+                {
+                    QMutexLocker lock(&jobs->mutex);
+                    if (jobs->closing) return;
+                    // Scrolled away before its turn: asked for again when seen.
+                    if (jobs->generation != generation || !jobs->wanted.contains(p))
+                        return report(DecodeOutcome::Dropped);
+                }
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly)) return report(DecodeOutcome::Unread);
+                const QByteArray data = readAt(file, picture.dataOffset, picture.dataLength);
+                if (data.size() != picture.dataLength) return report(DecodeOutcome::Unread);
+                auto result = decodePicture(data, picture.keepWidth, greyBox());
+                if (!result) return report(DecodeOutcome::Failed);
+                report(DecodeOutcome::Decoded, std::move(result->pixels));
+            },
+            priority);
     }
     updateProgress();
 }

@@ -88,6 +88,8 @@ public:
     QRect visibleArea() const;
     // Every picture of the visible area is decoded (or known not to decode) and drawn.
     bool screenComplete() const;
+    // No decode queued or running.
+    bool idle() const { return m_pending.isEmpty(); }
     // Decodes finished since the show, the cache of decoded pictures.
     int decodeCount() const { return m_decodes; }
     const PictureCache& cache() const { return m_cache; }
@@ -108,6 +110,9 @@ private:
     int shownPicture(int picture) const;
     QSet<int> picturesIn(const QRect& area) const;
     template <typename F> void forSlotsIn(const QRect& area, F&& f) const;
+    // The pictures to decode, with their priority: those in view, then those scrolling brings.
+    QList<std::pair<int, int>> wantedPictures() const;
+    qint64 decodedCost(int picture) const;
     void requestVisible();
     enum class DecodeOutcome { Dropped, Unread, Failed, Decoded };
     void decoded(quint64 generation, int picture, DecodeOutcome outcome, const QImage& pixels);
@@ -128,6 +133,7 @@ private:
     PictureCache m_cache{kDefaultCacheBytes};
     int m_decodes = 0;
     bool m_fillingFirstScreen = false;
+    bool m_scrollingUp = false;
     int m_firstScreenTotal = 0;
 
     std::shared_ptr<Jobs> m_jobs;

@@ -217,6 +217,38 @@ void TstEditorModes::failedTestKeepsEditing() {
 void TstEditorModes::editLookOffOnlyUnderModificar() {
     ModesFixture f(Lang::Spanish);
     f.editor->ComAbrir_colores();
+    // Every label of the mandatory and of the optional fields.
+    for (const char* name : {"Label13",
+                             "Label4",
+                             "Label12",
+                             "Label10",
+                             "Label82",
+                             "Label20",
+                             "Label8",
+                             "Label7",
+                             "Label66",
+                             "Label3",
+                             "Label2",
+                             "Label9",
+                             "Label_FechaMedicion",
+                             "Label63",
+                             "Label39",
+                             "Label29",
+                             "Label1",
+                             "Label36",
+                             "Label58",
+                             "Label26",
+                             "Label41",
+                             "Label62",
+                             "Label61",
+                             "Label19",
+                             "Label27",
+                             "Label25"})
+        QVERIFY2(textColour(f.get(name)) == kBrown, name);
+    for (const char* name :
+         {"Label11", "Label15", "Label35", "Label5", "Label6", "Label14", "Label40", "Label43", "Label42",
+          "Label16", "Label_TDT_SAT", "Label23", "Label37", "Label18", "Label22"})
+        QVERIFY2(textColour(f.get(name)) == kGreen, name);
     f.button("ComModificar")->setText(QStringLiteral("Guardar"));
     f.editor->ComCerrar_colores();
     QCOMPARE(textColour(f.get("Label13")), kBrown); // still on

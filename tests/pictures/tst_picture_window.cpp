@@ -350,8 +350,8 @@ void TestPictureWindow::scrollingDecodesEachPictureOnce() {
     QCOMPARE(bar->pageStep(), 240);
     QCOMPARE(bar->singleStep(), 242);
     QCOMPARE(bar->geometry(), QRect(1160, 0, 17, 600));
-    QVERIFY(waitForScreen(v));
-    QCOMPARE(v->decodeCount(), 3); // the rows in view
+    QVERIFY(waitForIdle(v));
+    QCOMPARE(v->decodeCount(), 4); // the three rows in view and the one scrolling brings next
     bar->setValue(bar->maximum());
     QCOMPARE(v->surface()->y(), -(966 - 605));
     // The last row is inside the viewport now: its bottom edge is above the inner height.

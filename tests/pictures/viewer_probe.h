@@ -16,6 +16,11 @@ inline bool waitForScreen(pictures::PictureViewer* v) {
     return QTest::qWaitFor([v] { return v->screenComplete(); }, 5000);
 }
 
+// Waits until no decode is queued or running (those in view and those ahead of scrolling).
+inline bool waitForIdle(pictures::PictureViewer* v) {
+    return QTest::qWaitFor([v] { return v->idle(); }, 5000);
+}
+
 // Scrolls (as far as the bar allows) so that row y of the surface is in view.
 inline void bringIntoView(pictures::PictureViewer* v, int y) {
     QScrollBar* bar = v->scrollBar();
