@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (bash build.sh fuzz, into build-fuzz/) and runs each for SECONDS
-# seconds, one after the other, starting from its seed corpus in tests/fuzz/corpus/<target>/.
+# seconds, all at once, starting from its seed corpus in tests/fuzz/corpus/<target>/.
 #   bash tests/fuzz/run.sh 30            every target, 30 s each
 #   bash tests/fuzz/run.sh 600 fuzz_ini  one target
 # A crash, a sanitizer report, a leak or a broken check stops that target and fails the run;
@@ -17,21 +17,31 @@ bash build.sh fuzz
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_record fuzz_ini fuzz_archive)
 
-failed=()
-for target in "${targets[@]}"; do
-    corpus=$fuzz_dir/corpus/$target
-    findings=$fuzz_dir/findings/$target
+# The targets run side by side (each for the full time), so the run takes SECONDS, not three times.
+run_target() {
+    local target=$1 corpus=$fuzz_dir/corpus/$1 findings=$fuzz_dir/findings/$1
     mkdir -p "$corpus" "$findings"
-    echo "== $target: $seconds s"
-    status=0
     "$fuzz_dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "tests/fuzz/corpus/$target" \
-        >"$fuzz_dir/$target.log" 2>&1 || status=$?
+        >"$fuzz_dir/$target.log" 2>&1
+}
+echo "== fuzzing ${targets[*]}: $seconds s each"
+pids=()
+for target in "${targets[@]}"; do
+    run_target "$target" &
+    pids+=($!)
+done
+failed=()
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    status=0
+    wait "${pids[$i]}" || status=$?
+    echo "== $target"
     grep -E "^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added):" \
         "$fuzz_dir/$target.log" || true
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$fuzz_dir/$target.log"
-        echo "== $target FAILED (exit $status); input kept in $findings/, log in $fuzz_dir/$target.log"
+        echo "== $target FAILED (exit $status); input kept in $fuzz_dir/findings/$target/, log in $fuzz_dir/$target.log"
         failed+=("$target")
     fi
 done
