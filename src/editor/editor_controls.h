@@ -160,4 +160,8 @@ protected:
 QIcon toolIcon(const QString& buttonName);
 QPixmap closePicture(QSize size);
 
+// The colour a control's text is drawn in while it is enabled; a locked control keeps the
+// toolkit's disabled look, as every other locked box does.
+void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour);
+
 } // namespace morvex
