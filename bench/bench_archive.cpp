@@ -2,7 +2,8 @@
 // extracting 4000 pictures of 50 KB against tar -xf + sync. Each measured step runs in a child
 // process of its own.
 //
-//   bench_archive [WORK_FOLDER]     (default: a temporary folder under /tmp, removed at the end)
+//   bench_archive [WORK_FOLDER [pack|extract]]   (default: a temporary folder under /tmp, removed
+//                                                at the end; both parts)
 
 #include "bench_common.h"
 #include "pictures/picture_archive.h"
@@ -27,39 +28,44 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp(QStringLiteral("/tmp/morvex-bench-archive-XXXXXX"));
-    const QString work = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const QString work = argc >= 2 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const QByteArray only = argc >= 3 ? QByteArray(argv[2]) : QByteArray();
     const QString self = QCoreApplication::applicationFilePath();
     bench::printMachine();
 
-    // Packing.
-    const QString pics = work + QStringLiteral("/pics");
-    QDir().mkpath(pics);
-    std::printf("Preparing 40 pictures of 5 MB in %s ...\n", qPrintable(work));
-    QString catFiles;
-    for (int i = 0; i < 40; ++i) {
-        const QString path = pics + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-        bench::writeRandomFile(path, 5 * 1000 * 1000, quint32(i));
-        catFiles += QLatin1Char(' ') + path;
-    }
     const QString packed = work + QStringLiteral("/Morvex_picture.dat");
-    const QString copied = work + QStringLiteral("/cat.out");
-    bench::shell(QStringLiteral("cat%1 > %2 && sync").arg(catFiles, copied)); // file cache warm, disk quiet
-    bench::paired(
-        "pack 40 x 5 MB (200 MB) against cat + sync of the output", "pack", "cat+sync", 5,
-        [&] {
-            return bench::spawnAndWait({self, QStringLiteral("pack-child"), pics, packed});
-        },
-        [&] { return bench::shell(QStringLiteral("cat%1 > %2 && sync %2").arg(catFiles, copied)); },
-        [&] {
-            QFile::remove(packed);
-            QFile::remove(copied);
-        });
-    bench::spawnAndWait({self, QStringLiteral("pack-child"), pics, packed});
-    const qint64 expected = 4 + 40 * (12 + 7 + 5000000);
-    std::printf("archive %lld bytes (expected %lld)\n", QFileInfo(packed).size(), expected);
-    QDir(pics).removeRecursively();
-    QFile::remove(packed);
-    QFile::remove(copied);
+    if (only != "extract") {
+        // Packing.
+        const QString pics = work + QStringLiteral("/pics");
+        QDir().mkpath(pics);
+        std::printf("Preparing 40 pictures of 5 MB in %s ...\n", qPrintable(work));
+        QString catFiles;
+        for (int i = 0; i < 40; ++i) {
+            const QString path = pics + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+            bench::writeRandomFile(path, 5 * 1000 * 1000, quint32(i));
+            catFiles += QLatin1Char(' ') + path;
+        }
+        const QString copied = work + QStringLiteral("/cat.out");
+        bench::shell(
+            QStringLiteral("cat%1 > %2 && sync").arg(catFiles, copied)); // file cache warm, disk quiet
+        bench::paired(
+            "pack 40 x 5 MB (200 MB) against cat + sync of the output", "pack", "cat+sync", 5,
+            [&] {
+                return bench::spawnAndWait({self, QStringLiteral("pack-child"), pics, packed});
+            },
+            [&] { return bench::shell(QStringLiteral("cat%1 > %2 && sync %2").arg(catFiles, copied)); },
+            [&] {
+                QFile::remove(packed);
+                QFile::remove(copied);
+            });
+        bench::spawnAndWait({self, QStringLiteral("pack-child"), pics, packed});
+        const qint64 expected = 4 + 40 * (12 + 7 + 5000000);
+        std::printf("archive %lld bytes (expected %lld)\n", QFileInfo(packed).size(), expected);
+        QDir(pics).removeRecursively();
+        QFile::remove(packed);
+        QFile::remove(copied);
+    }
+    if (only == "pack") return 0;
 
     // Extraction.
     const QString small = work + QStringLiteral("/small");

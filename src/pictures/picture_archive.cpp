@@ -14,6 +14,7 @@
 #include <limits>
 
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -198,6 +199,9 @@ qint64 kernelCopy(QFile& picture, QSaveFile& out, qint64 size) {
         if (n <= 0) break;
     }
     if (from > 0 && !out.seek(start + from)) return 0;
+    // The disk starts on this picture while the next one is copied; the flush before the
+    // rename then has little left to wait for.
+    if (from > 0) ::sync_file_range(to, start, from, SYNC_FILE_RANGE_WRITE);
     return from;
 #else
     Q_UNUSED(picture);

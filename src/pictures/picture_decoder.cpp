@@ -89,6 +89,7 @@ PictureProbe probePicture(const QByteArray& head) {
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     if (!isJpeg(reader)) return probe;
+    probe.jpeg = true;
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty()) return probe;
     probe.trusted = true;

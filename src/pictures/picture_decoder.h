@@ -30,6 +30,7 @@ std::optional<DecodedPicture> decodePicture(const QByteArray& data, int keepWidt
 
 // What the header of a picture says, without decoding it.
 struct PictureProbe {
+    bool jpeg = false;    // the data begins as a JPEG
     bool trusted = false; // the header of a JPEG was read: size is what decoding gives
     bool tooLarge = false;
     QSize size; // with the orientation applied

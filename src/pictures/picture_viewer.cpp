@@ -182,37 +182,37 @@ void PictureViewer::layOut(const QString& archivePath) {
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly)) return;
     ViewerLayout layout(innerHeight());
-    QList<int> heights; // the surface's height when each slot was drawn
-    QList<std::pair<int, QImage>> decodedNow;
+    QList<int> heights;        // the surface's height when each slot was drawn
     int current = -1;          // the picture in picTmp
     QSize currentSize(24, 24); // picTmp's size
     PictureEntry entry;
     while (reader.next(&entry)) {
         if (entry.name.isEmpty()) continue;
         const qint64 length = entry.dataLength;
-        PictureProbe probe = probePicture(readAt(file, entry.dataOffset, std::min(length, kHeadBytes)));
-        if (!probe.trusted && length > kHeadBytes)
-            probe = probePicture(readAt(file, entry.dataOffset, length));
+        QByteArray data = readAt(file, entry.dataOffset, std::min(length, kHeadBytes));
+        PictureProbe probe = probePicture(data);
+        if (!probe.trusted && length > kHeadBytes) {
+            data = readAt(file, entry.dataOffset, length);
+            if (probe.jpeg) probe = probePicture(data); // a header longer than its first bytes
+        }
         bool decodes = probe.trusted && !probe.tooLarge;
         QSize size = probe.size;
-        QImage pixels;
         if (!probe.trusted) {
             // Not a JPEG: decoding is the only way to know. Small pictures mostly (icons);
             // what was decoded goes to the cache.
-            const auto decoded =
-                decodePicture(readAt(file, entry.dataOffset, length), kSurfaceWidth - 1, greyBox());
+            const auto decoded = decodePicture(data, kSurfaceWidth - 1, greyBox());
             ++m_decodes;
             decodes = decoded.has_value();
             if (decodes) {
                 size = decoded->size;
-                pixels = decoded->pixels;
+                m_cache.insert(int(m_pictures.size()), decoded->pixels, {});
             }
         }
+        data.clear();
         if (decodes) {
             m_pictures.append({entry.dataOffset, entry.dataLength, size, 0, current});
             current = int(m_pictures.size()) - 1;
             currentSize = size;
-            if (!pixels.isNull()) decodedNow.append({current, pixels});
         }
         const PlacedStep step = layout.place(currentSize.width(), currentSize.height());
         if (step.rowBegan) {
@@ -243,8 +243,6 @@ void PictureViewer::layOut(const QString& archivePath) {
         reach = std::max(reach, std::min(s.rect.bottom() + 1, s.bottom));
         m_reach.append(reach);
     }
-    for (const auto& [picture, pixels] : decodedNow)
-        m_cache.insert(picture, pixels, {});
 }
 
 template <typename F> void PictureViewer::forSlotsIn(const QRect& area, F&& f) const {

@@ -51,6 +51,12 @@ QByteArray encode(const QImage& image, const char* format,
     return bytes;
 }
 
+// A JPEG whose header runs past its first 64 KB: two comment segments before the picture.
+QByteArray withLongHeader(const QByteArray& jpeg) {
+    QByteArray comment = QByteArray::fromHex("fffe9c42") + QByteArray(40000, 'c');
+    return jpeg.left(2) + comment + comment + jpeg.mid(2);
+}
+
 // The whole surface as a surface that keeps its pixels draws it: every picture decoded in full
 // and copied in archive order, the surface's height set at each row's first picture (what lies
 // below a lower height is lost).
@@ -159,7 +165,7 @@ void TestPictureViewer::lazyDrawingEqualsTheFullSurface() {
         {"f.jpg", encode(pattern(320, 240, 7), "jpg")},
         {"short.jpg", cut.left(cut.size() / 2)}, // a JPEG that ends early
         {"g.jpg", encode(pattern(700, 600, 8), "jpg")},
-        {"h.jpg", encode(pattern(500, 300, 10), "jpg")},
+        {"h.jpg", withLongHeader(encode(pattern(500, 300, 10), "jpg"))},
         {"i.jpg", encode(pattern(1229, 350, 11), "jpg")},
     });
     PictureViewer v(nullptr);
@@ -255,7 +261,8 @@ void TestPictureViewer::scrollingAwayAndBackBeforeDecoding() {
     // Sixteen pictures on the first screen, more below: most wait their turn at the workers.
     QList<QPair<QByteArray, QByteArray>> entries;
     for (int i = 0; i < 40; ++i)
-        entries.append({QByteArray("p") + QByteArray::number(i) + ".jpg", encode(pattern(300, 140, i), "jpg")});
+        entries.append(
+            {QByteArray("p") + QByteArray::number(i) + ".jpg", encode(pattern(300, 140, i), "jpg")});
     writeArchive(entries);
     PictureViewer v(nullptr);
     v.showArchive(m_archive);
