@@ -41,32 +41,17 @@ private:
     const IncidentEditor& m_editor;
 };
 
-// Closes the printer panel when the print button is locked: the panel belongs to the button,
-// and printing is not offered while the form is being edited.
-class PanelFollowsPrintButton final : public QObject {
-public:
-    PanelFollowsPrintButton(QWidget* button, QWidget* panel) : QObject(button), m_panel(panel) {
-        button->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange && !static_cast<QWidget*>(watched)->isEnabled())
-            m_panel->hide();
-        return false;
-    }
-
-private:
-    QWidget* m_panel;
-};
-
 } // namespace
 
 void IncidentEditor::connectPrinting() {
     if (auto* open = control<QPushButton>(QStringLiteral("Com_imp"))) {
         connect(open, &QPushButton::clicked, this, &IncidentEditor::Com_imp_Click);
+        // The panel belongs to the print button: locked while the form is edited, it closes.
         if (QWidget* panel = control(QStringLiteral("Fram_imprime")))
-            new PanelFollowsPrintButton(open, panel);
+            new EventHook(open, [open, panel](QEvent* e) {
+                if (e->type() == QEvent::EnabledChange && !open->isEnabled()) panel->hide();
+                return false;
+            });
     }
     if (auto* choose = control<QPushButton>(QStringLiteral("Com_elige_imp")))
         connect(choose, &QPushButton::clicked, this, &IncidentEditor::Com_elige_imp_Click);
