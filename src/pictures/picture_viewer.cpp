@@ -330,6 +330,14 @@ void PictureViewer::requestVisible() {
         for (const auto& w : wanted)
             m_jobs->wanted.insert(w.first);
     }
+    // The pictures about to be decoded take their room in the cache's bound now.
+    QSet<int> keep;
+    qint64 coming = 0;
+    for (const auto& w : wanted) {
+        keep.insert(w.first);
+        if (!m_cache.contains(w.first)) coming += decodedCost(w.first);
+    }
+    m_cache.makeRoom(coming, keep);
     const quint64 generation = m_jobs->generation;
     for (const auto& [p, priority] : wanted) {
         if (m_cache.contains(p) || m_pending.contains(p)) continue;
