@@ -70,31 +70,6 @@ const QColor kGreen(0, 128, 0);
 const QColor kBlack(0, 0, 0);
 const QColor kBlue(0, 0, 255);
 
-// The colour a control's text is drawn in while it is enabled; the disabled look stays the
-// toolkit's.
-void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
-    if (!w) return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Active, role, colour);
-    pal.setColor(QPalette::Inactive, role, colour);
-    w->setPalette(pal);
-}
-
-// Forwards the events of one object to a function; true from it swallows the event.
-class EventHook final : public QObject {
-public:
-    EventHook(QObject* watched, std::function<bool(QEvent*)> handler)
-        : QObject(watched), m_handler(std::move(handler)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return m_handler(event); }
-
-private:
-    std::function<bool(QEvent*)> m_handler;
-};
-
 } // namespace
 
 const QStringList& IncidentEditor::modeCheckBoxes() {

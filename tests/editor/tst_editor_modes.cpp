@@ -57,8 +57,13 @@ void verifyState(const ModesFixture& f, State s) {
     for (const char* name : {"Label11", "Label_TDT_SAT", "Label22"})
         QCOMPARE(textColour(f.get(name)), editing ? kGreen : kBlack);
     QCOMPARE(textColour(f.get("Check(7)")), editing ? kRowBrown : windowText);
-    // txtelefonos is green as built; the look sets it green or black.
-    if (editing) QCOMPARE(textColour(f.get("txtelefonos"), QPalette::Text), kGreen);
+    // txtelefonos is green as built; the look sets it green or black. Locked, it looks like
+    // every other locked box.
+    if (editing)
+        QCOMPARE(textColour(f.get("txtelefonos"), QPalette::Text), kGreen);
+    else
+        QCOMPARE(f.get("txtelefonos")->palette().color(QPalette::Disabled, QPalette::Text),
+                 f.get("TextContactoEmpresa")->palette().color(QPalette::Disabled, QPalette::Text));
 }
 
 #define VERIFY_STATE(f, s)                                                                                   \
