@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -296,6 +297,13 @@ void IncidentEditor::connectModes() {
     clicked("Com_nuevo", &IncidentEditor::Com_nuevo_Click);
     clicked("ComModificar", &IncidentEditor::ComModificar_Click);
     clicked("ComAnular", &IncidentEditor::leaveEditing);
+    // The focus holder lies out of sight and is pressed by the program only: a key on it (the
+    // space bar after "Modificar") is no click, or the form would lock half-way, edit look on.
+    if (QWidget* anular = control(QStringLiteral("ComAnular")))
+        new EventHook(anular, [](QEvent* e) {
+            if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+            return static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space;
+        });
     clicked("Com_guardar", &IncidentEditor::Com_guardar);
     clicked("Com_NoCerrar", &IncidentEditor::Com_NoCerrar);
     clicked("ComAbrir_colores", &IncidentEditor::ComAbrir_colores);
