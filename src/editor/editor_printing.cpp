@@ -48,8 +48,8 @@ void IncidentEditor::connectPrinting() {
         connect(open, &QPushButton::clicked, this, &IncidentEditor::Com_imp_Click);
         // The panel belongs to the print button: locked while the form is edited, it closes.
         if (QWidget* panel = control(QStringLiteral("Fram_imprime")))
-            new EventHook(open, [open, panel](QEvent* e) {
-                if (e->type() == QEvent::EnabledChange && !open->isEnabled()) panel->hide();
+            new EventHook(open, [open, panel = QPointer<QWidget>(panel)](QEvent* e) {
+                if (e->type() == QEvent::EnabledChange && !open->isEnabled() && panel) panel->hide();
                 return false;
             });
     }
