@@ -292,11 +292,15 @@ QList<std::pair<int, int>> PictureViewer::wantedPictures() const {
     QList<std::pair<int, int>> wanted;
     QSet<int> seen;
     qint64 budget = m_cache.limit();
+    bool screenDrawn = true;
     for (const int p : picturesIn(visible)) {
         wanted.append({p, 2});
         seen.insert(p);
         budget -= decodedCost(p);
+        screenDrawn = screenDrawn && m_cache.contains(p);
     }
+    // The screen first: nothing ahead takes a decoder from it.
+    if (!screenDrawn) return wanted;
     // Then what the next scrolling brings, in the direction of the last scroll: two screens on,
     // and at least the next two pictures (so two decoders have work while large photos scroll
     // by), while the cache can hold them beside the pictures in view.
