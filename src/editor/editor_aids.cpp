@@ -3,6 +3,8 @@
 
 #include "editor/incident_editor.h"
 
+#include "editor/editor_controls.h"
+
 #include "editor/core/field_aid_rules.h"
 #include "editor/core/key_filter_table.h"
 #include "lang/editor_rows_texts.h"
@@ -41,9 +43,7 @@ protected:
         }
         if (event->type() == QEvent::MouseMove &&
             (name == QLatin1String("TextCorreo") || name == QLatin1String("TextWeb"))) {
-            QPalette pal = box->palette();
-            pal.setColor(QPalette::Text, QColor(255, 0, 0));
-            box->setPalette(pal);
+            setTextColour(box, QPalette::Text, QColor(255, 0, 0));
         }
         return false;
     }

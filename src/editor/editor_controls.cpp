@@ -429,6 +429,14 @@ void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- pictures -----------------------------------------------------------------------------------
 
+void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
+    if (!w) return;
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Active, role, colour);
+    pal.setColor(QPalette::Inactive, role, colour);
+    w->setPalette(pal);
+}
+
 QPixmap closePicture(QSize size) {
     QPixmap pm(size);
     pm.fill(QColor(236, 233, 216));

@@ -160,4 +160,23 @@ protected:
 QIcon toolIcon(const QString& buttonName);
 QPixmap closePicture(QSize size);
 
+// Forwards the events of one object to a function; true from it swallows the event.
+class EventHook final : public QObject {
+public:
+    EventHook(QObject* watched, std::function<bool(QEvent*)> handler)
+        : QObject(watched), m_handler(std::move(handler)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return m_handler(event); }
+
+private:
+    std::function<bool(QEvent*)> m_handler;
+};
+
+// The colour a control's text is drawn in while it is enabled; a locked control keeps the
+// toolkit's disabled look, as every other locked box does.
+void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour);
+
 } // namespace morvex

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -69,31 +70,6 @@ const QColor kRowBrown(129, 64, 0);
 const QColor kGreen(0, 128, 0);
 const QColor kBlack(0, 0, 0);
 const QColor kBlue(0, 0, 255);
-
-// The colour a control's text is drawn in while it is enabled; the disabled look stays the
-// toolkit's.
-void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
-    if (!w) return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Active, role, colour);
-    pal.setColor(QPalette::Inactive, role, colour);
-    w->setPalette(pal);
-}
-
-// Forwards the events of one object to a function; true from it swallows the event.
-class EventHook final : public QObject {
-public:
-    EventHook(QObject* watched, std::function<bool(QEvent*)> handler)
-        : QObject(watched), m_handler(std::move(handler)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return m_handler(event); }
-
-private:
-    std::function<bool(QEvent*)> m_handler;
-};
 
 } // namespace
 
@@ -321,6 +297,13 @@ void IncidentEditor::connectModes() {
     clicked("Com_nuevo", &IncidentEditor::Com_nuevo_Click);
     clicked("ComModificar", &IncidentEditor::ComModificar_Click);
     clicked("ComAnular", &IncidentEditor::leaveEditing);
+    // The focus holder lies out of sight and is pressed by the program only: a key on it (the
+    // space bar after "Modificar") is no click, or the form would lock half-way, edit look on.
+    if (QWidget* anular = control(QStringLiteral("ComAnular")))
+        new EventHook(anular, [](QEvent* e) {
+            if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+            return static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space;
+        });
     clicked("Com_guardar", &IncidentEditor::Com_guardar);
     clicked("Com_NoCerrar", &IncidentEditor::Com_NoCerrar);
     clicked("ComAbrir_colores", &IncidentEditor::ComAbrir_colores);

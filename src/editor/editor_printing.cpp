@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -43,8 +44,15 @@ private:
 } // namespace
 
 void IncidentEditor::connectPrinting() {
-    if (auto* open = control<QPushButton>(QStringLiteral("Com_imp")))
+    if (auto* open = control<QPushButton>(QStringLiteral("Com_imp"))) {
         connect(open, &QPushButton::clicked, this, &IncidentEditor::Com_imp_Click);
+        // The panel belongs to the print button: locked while the form is edited, it closes.
+        if (QWidget* panel = control(QStringLiteral("Fram_imprime")))
+            new EventHook(open, [open, panel = QPointer<QWidget>(panel)](QEvent* e) {
+                if (e->type() == QEvent::EnabledChange && !open->isEnabled() && panel) panel->hide();
+                return false;
+            });
+    }
     if (auto* choose = control<QPushButton>(QStringLiteral("Com_elige_imp")))
         connect(choose, &QPushButton::clicked, this, &IncidentEditor::Com_elige_imp_Click);
     if (auto* close = control<ClickablePicture>(QStringLiteral("Image1")))

@@ -88,7 +88,8 @@ QWidget* createControl(Kind kind, const char* name, int limit, unsigned flags, s
         auto* edit = new LimitedLineEdit(limit, parent);
         if (flags & layout::Centred) edit->setAlignment(Qt::AlignCenter);
         if (flags & layout::NoBorder) edit->setFrame(false);
-        setForeground(edit, QPalette::Text, foreground);
+        // A locked box shows the toolkit's disabled text, whatever its own colour.
+        if (foreground != layout::kDefaultColour) setTextColour(edit, QPalette::Text, colourOf(foreground));
         w = edit;
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "export/export_rows.h"
 #include "export/incident_database.h"
+#include "platform/file_rules.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -176,20 +177,17 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
 
     // A forgotten OUT makes the first data file the output: refuse to write over a data file.
     if (!toStdout) {
-        if (target.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+        const OutputClash clash = outputClash(target, files);
+        if (clash == OutputClash::DataFileName) {
             err << "morvex-tool: will not write the export into \"" << target
                 << "\": .dat is the name of the data files (the output comes first: export " << args[0]
                 << " OUT FILE...)\n";
             return 2;
         }
-        const QString targetPath = QFileInfo(target).canonicalFilePath();
-        if (!targetPath.isEmpty())
-            for (const QString& f : files)
-                if (QFileInfo(f).canonicalFilePath() == targetPath) {
-                    err << "morvex-tool: \"" << target
-                        << "\" is both the output and one of the files to export\n";
-                    return 2;
-                }
+        if (clash == OutputClash::AnInput) {
+            err << "morvex-tool: \"" << target << "\" is both the output and one of the files to export\n";
+            return 2;
+        }
     }
 
     std::unique_ptr<Sink> sink;

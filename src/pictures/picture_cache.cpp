@@ -25,8 +25,12 @@ void PictureCache::insert(int key, const QImage& image, const QSet<int>& keep) {
     m_peak = std::max(m_peak, m_bytes);
 }
 
-void PictureCache::trim(const QSet<int>& keep) {
-    while (m_bytes > m_limit) {
+void PictureCache::makeRoom(qint64 bytes, const QSet<int>& keep) {
+    trim(keep, bytes);
+}
+
+void PictureCache::trim(const QSet<int>& keep, qint64 room) {
+    while (m_bytes + room > m_limit) {
         auto oldest = m_items.end();
         for (auto it = m_items.begin(); it != m_items.end(); ++it)
             if (!keep.contains(it.key()) && (oldest == m_items.end() || it->used < oldest->used)) oldest = it;

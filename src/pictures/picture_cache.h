@@ -24,12 +24,16 @@ public:
     // Holds the picture, then lets the least recently used others go until the bound holds
     // again. Pictures in `keep` (those on the screen) stay even when they alone pass the bound.
     void insert(int key, const QImage& image, const QSet<int>& keep);
+    // Lets the least recently used pictures go (never those in keep) until `bytes` more fit
+    // within the bound: room for pictures being decoded, so that they and the cache together
+    // stay within it.
+    void makeRoom(qint64 bytes, const QSet<int>& keep);
     void clear();
 
     static qint64 costOf(const QImage& image) { return image.sizeInBytes(); }
 
 private:
-    void trim(const QSet<int>& keep);
+    void trim(const QSet<int>& keep, qint64 room = 0);
 
     struct Item {
         QImage image;

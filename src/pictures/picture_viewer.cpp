@@ -292,27 +292,36 @@ QList<std::pair<int, int>> PictureViewer::wantedPictures() const {
     QList<std::pair<int, int>> wanted;
     QSet<int> seen;
     qint64 budget = m_cache.limit();
+    bool screenDrawn = true;
     for (const int p : picturesIn(visible)) {
         wanted.append({p, 2});
         seen.insert(p);
         budget -= decodedCost(p);
+        screenDrawn = screenDrawn && m_cache.contains(p);
     }
-    // Then what the next scrolling brings: two screens on in the direction of the last scroll,
-    // while the cache can hold them beside the pictures in view.
+    // The screen first: nothing ahead takes a decoder from it.
+    if (!screenDrawn) return wanted;
+    // Then what the next scrolling brings, in the direction of the last scroll: two screens on,
+    // and at least the next two pictures (so two decoders have work while large photos scroll
+    // by), while the cache can hold them beside the pictures in view.
     const int screen = std::max(m_client->height(), 1);
-    const QRect ahead = m_scrollingUp ? QRect(0, visible.top() - 2 * screen, kSurfaceWidth, 2 * screen)
-                                      : QRect(0, visible.bottom() + 1, kSurfaceWidth, 2 * screen);
-    if (ahead.bottom() >= 0 && ahead.top() < m_surface->height()) {
-        QList<int> order;
-        forSlotsIn(ahead, [&](const ViewerSlot& s, const QRect&) { order.append(shownPicture(s.picture)); });
-        if (m_scrollingUp) std::reverse(order.begin(), order.end());
-        for (const int p : order) {
-            if (p < 0 || seen.contains(p)) continue;
-            if (budget < decodedCost(p)) break;
-            seen.insert(p);
-            budget -= decodedCost(p);
-            wanted.append({p, 1});
-        }
+    const auto from = std::upper_bound(m_reach.begin(), m_reach.end(), visible.top()) - m_reach.begin();
+    const qsizetype step = m_scrollingUp ? -1 : 1;
+    int ahead = 0;
+    for (qsizetype i = m_scrollingUp ? from - 1 : from; i >= 0 && i < m_slots.size(); i += step) {
+        const ViewerSlot& s = m_slots.at(i);
+        const QRect drawn = s.rect.intersected(QRect(0, 0, kSurfaceWidth, s.bottom));
+        if (drawn.isEmpty()) continue;
+        const int distance = m_scrollingUp ? visible.top() - drawn.bottom() : drawn.top() - visible.bottom();
+        if (distance <= 0) continue; // in view
+        if (distance > 2 * screen && ahead >= 2) break;
+        const int p = shownPicture(s.picture);
+        if (p < 0 || seen.contains(p)) continue;
+        if (budget < decodedCost(p)) break;
+        seen.insert(p);
+        budget -= decodedCost(p);
+        wanted.append({p, 1});
+        ++ahead;
     }
     return wanted;
 }
@@ -325,6 +334,14 @@ void PictureViewer::requestVisible() {
         for (const auto& w : wanted)
             m_jobs->wanted.insert(w.first);
     }
+    // The pictures about to be decoded take their room in the cache's bound now.
+    QSet<int> keep;
+    qint64 coming = 0;
+    for (const auto& w : wanted) {
+        keep.insert(w.first);
+        if (!m_cache.contains(w.first)) coming += decodedCost(w.first);
+    }
+    m_cache.makeRoom(coming, keep);
     const quint64 generation = m_jobs->generation;
     for (const auto& [p, priority] : wanted) {
         if (m_cache.contains(p) || m_pending.contains(p)) continue;

@@ -25,6 +25,15 @@ QString writeRefusal(const QString& path) {
     return QString();
 }
 
+OutputClash outputClash(const QString& output, const QStringList& inputs) {
+    if (output.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) return OutputClash::DataFileName;
+    const QString target = QFileInfo(output).canonicalFilePath();
+    if (!target.isEmpty())
+        for (const QString& input : inputs)
+            if (QFileInfo(input).canonicalFilePath() == target) return OutputClash::AnInput;
+    return OutputClash::None;
+}
+
 QString systemReason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }

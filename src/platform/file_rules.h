@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace morvex {
 
@@ -15,6 +16,12 @@ namespace morvex {
 //   - a file with no write bit for anybody: "Read-only file". Administrators could write it
 //     all the same; we do not, so a file made read-only stays as it is for every user.
 QString writeRefusal(const QString& path);
+
+// Whether a command's output would replace a data file: a name ending in ".dat" (the data
+// files' name), or the same file as one of the command's inputs. A forgotten output name makes
+// the first data file the output, and the command would write over it.
+enum class OutputClash { None, DataFileName, AnInput };
+OutputClash outputClash(const QString& output, const QStringList& inputs);
 
 // The system's text for an error number, as strerror gives it ("No space left on device").
 QString systemReason(int errorNumber);

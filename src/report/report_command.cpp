@@ -1,5 +1,6 @@
 #include "report/report_command.h"
 
+#include "platform/file_rules.h"
 #include "platform/line_pages.h"
 #include "platform/services.h"
 #include "record/data_file.h"
@@ -17,7 +18,7 @@ const char* const kReportCommandUsage =
     "      default) or Catalan (ca): on standard output as the editor builds it (lines ended\n"
     "      by CR LF, none after the last), or written as a PDF file OUT, or printed on the\n"
     "      printer whose device name is exactly NAME. A file of 2282 bytes or less holds no\n"
-    "      report and gives the empty form's report.";
+    "      report and gives the empty form's report. OUT may not end in .dat or be FILE.";
 
 namespace {
 
@@ -73,6 +74,9 @@ bool parse(QStringList args, Options& o, QString* error) {
         *error = QStringLiteral("--pdf and --printer exclude each other");
     else if (o.toPdf && o.pdf.isEmpty())
         *error = QStringLiteral("--pdf needs a file name");
+    else if (o.toPdf && outputClash(o.pdf, {o.file}) != OutputClash::None)
+        *error =
+            QStringLiteral("will not write the PDF into \"%1\": it would replace a data file").arg(o.pdf);
     return error->isEmpty();
 }
 

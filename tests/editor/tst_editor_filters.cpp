@@ -2,6 +2,7 @@
 
 #include "editor/editor_controls.h"
 #include "editor/incident_editor.h"
+#include "platform/twips.h"
 #include "record/field_catalogue.h"
 #include "test_services.h"
 
@@ -104,6 +105,7 @@ private slots:
     void coordinatesAidShowsItsNoteThenThePage_data();
     void coordinatesAidShowsItsNoteThenThePage();
     void linkBoxesTurnRedUnderTheMouse();
+    void lockedLinkBoxesLoseTheHoverColour();
 };
 
 // Typed keys per kind of box: what the box ends up holding and the one warning it shows (none
@@ -545,6 +547,35 @@ void TstEditorFilters::linkBoxesTurnRedUnderTheMouse() {
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(company, &move);
     QCOMPARE(company->palette().color(QPalette::Text), before);
+}
+
+// Red under the mouse while editing, then the form is locked and the mouse moves over the
+// background: the locked boxes look like every other locked box, not red.
+void TstEditorFilters::lockedLinkBoxesLoseTheHoverColour() {
+    Fixture f(Lang::Catalan);
+    auto drawn = [](const QWidget* w) {
+        return w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    };
+    for (const char* name : {"TextCorreo", "TextWeb"}) {
+        LimitedLineEdit* w = f.box(QString::fromLatin1(name));
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+        QCOMPARE(drawn(w), QColor(255, 0, 0));
+    }
+    f.editor->Fijar_Modo(0);
+    QWidget* background = f.editor->control(QStringLiteral("Picture_catalan"));
+    const QPointF empty(twipsToPixels(4400), twipsToPixels(5200));
+    QVERIFY(!background->childAt(empty.toPoint()));
+    QMouseEvent over(QEvent::MouseMove, empty, background->mapToGlobal(empty), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(background, &over);
+    const QColor locked = drawn(f.box(QStringLiteral("TextContactoEmpresa")));
+    for (const char* name : {"TextCorreo", "TextWeb"})
+        QCOMPARE(drawn(f.box(QString::fromLatin1(name))), locked);
+    // Unlocked again they are blue, as the background left them.
+    f.editor->Fijar_Modo(1);
+    QCOMPARE(drawn(f.box(QStringLiteral("TextCorreo"))), QColor(0, 0, 255));
 }
 
 QTEST_MAIN(TstEditorFilters)

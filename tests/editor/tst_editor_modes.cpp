@@ -57,8 +57,13 @@ void verifyState(const ModesFixture& f, State s) {
     for (const char* name : {"Label11", "Label_TDT_SAT", "Label22"})
         QCOMPARE(textColour(f.get(name)), editing ? kGreen : kBlack);
     QCOMPARE(textColour(f.get("Check(7)")), editing ? kRowBrown : windowText);
-    // txtelefonos is green as built; the look sets it green or black.
-    if (editing) QCOMPARE(textColour(f.get("txtelefonos"), QPalette::Text), kGreen);
+    // txtelefonos is green as built; the look sets it green or black. Locked, it looks like
+    // every other locked box.
+    if (editing)
+        QCOMPARE(textColour(f.get("txtelefonos"), QPalette::Text), kGreen);
+    else
+        QCOMPARE(f.get("txtelefonos")->palette().color(QPalette::Disabled, QPalette::Text),
+                 f.get("TextContactoEmpresa")->palette().color(QPalette::Disabled, QPalette::Text));
 }
 
 #define VERIFY_STATE(f, s)                                                                                   \
@@ -84,6 +89,7 @@ private Q_SLOTS:
     void failedTestKeepsEditing();
     void editLookOffOnlyUnderModificar();
     void backToEditingLeavesTheLookAlone();
+    void spaceOnTheFocusHolderKeepsEditing();
     void markersBlinkTogether();
     void indicadorRojoKeepsTheColourWhilePhonesEmpty();
     void mainButtonHintFollowsTheCaption_data();
@@ -275,6 +281,22 @@ void TstEditorModes::backToEditingLeavesTheLookAlone() {
     QCOMPARE(f.button("ComModificar")->text(), QStringLiteral("Modificar"));
     QVERIFY(!f.get("Check(0)")->isEnabled());
     QVERIFY(!f.get<QLineEdit>("TextCorreo")->isEnabled());
+}
+
+// "Modificar" parks the focus on the hidden ComAnular; the space bar pressed then does not leave
+// editing.
+void TstEditorModes::spaceOnTheFocusHolderKeepsEditing() {
+    IncidentRecord record = IncidentRecord::blankForm();
+    record.setField(fieldIndexOfKey("Ubicacion_Fecha"), QStringLiteral("05/03/2012"));
+    ModesFixture f(Lang::Catalan, true, &record);
+    QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
+    QWidget* anular = f.get("ComAnular");
+    QCOMPARE(QApplication::focusWidget(), anular);
+    QTest::keyClick(anular, Qt::Key_Space);
+    VERIFY_STATE(f, State::Editing);
+    // The program's own press still leaves editing.
+    f.button("ComAnular")->click();
+    QCOMPARE(f.editor->modoEdicion(), 0);
 }
 
 void TstEditorModes::markersBlinkTogether() {

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void establecerIsExact();
     void confirmingWithoutSelectionDoesNothing();
     void closePictureprintsNothing();
+    void panelClosesWhenEditingStarts_data();
+    void panelClosesWhenEditingStarts();
     void failedPrintKeepsThePanelOpen();
     void pdfEntry_data();
     void pdfEntry();
@@ -257,6 +259,35 @@ void TestEditorPrinting::closePictureprintsNothing() {
     QVERIFY(f.ts.dialogs.shown.isEmpty());
     QVERIFY(f.ts.printers.documents.isEmpty() && f.ts.printers.lines.isEmpty());
     QCOMPARE(f.ts.printers.currentName, QStringLiteral("Printer A"));
+}
+
+void TestEditorPrinting::panelClosesWhenEditingStarts_data() {
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Modificar") << QStringLiteral("05/03/2012") << QStringLiteral("ComModificar");
+    QTest::newRow("Empezar") << QString() << QStringLiteral("Com_nuevo");
+}
+
+// Printing is locked while editing: an open panel does not stay over the form to print it
+// half-edited.
+void TestEditorPrinting::panelClosesWhenEditingStarts() {
+    QFETCH(QString, date);
+    QFETCH(QString, button);
+    IncidentRecord stored = sampleRecord();
+    stored.setField(fieldIndexOfKey("Ubicacion_Fecha"), date);
+    Fixture f(Lang::Catalan, &stored);
+    f.openPanel();
+    QVERIFY(f.panelOpen());
+    QTest::mouseClick(f.editor->control<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(f.editor->modoEdicion(), 1);
+    QVERIFY(!f.panelOpen());
+    QVERIFY(f.ts.printers.documents.isEmpty() && f.ts.printers.lines.isEmpty());
+
+    // Locked again, the print button opens it as before.
+    f.editor->leaveEditing();
+    f.editor->ComCerrar_colores();
+    f.openPanel();
+    QVERIFY(f.panelOpen());
 }
 
 // A refused job is no silent success: the user learns which printer failed and why, and can

@@ -107,10 +107,10 @@ void TstEditorTransfer::tableMatchesTheCatalogue() {
         QCOMPARE(e.order, int(i) + 1);
         const int field = fieldIndexOfKey(e.key);
         QVERIFY2(field >= 0, e.key);
-        const FieldSpec& spec = kFields[std::size_t(field)];
-        QVERIFY2(spec.kind != FieldKind::Reserved, e.key);
-        QCOMPARE(QString::fromLatin1(e.control), QString::fromLatin1(spec.control));
-        QVERIFY2(e.kind == spec.kind, e.key);
+        const FieldSpec& catalogued = kFields[std::size_t(field)];
+        QVERIFY2(catalogued.kind != FieldKind::Reserved, e.key);
+        QCOMPARE(QString::fromLatin1(e.control), QString::fromLatin1(catalogued.control));
+        QVERIFY2(e.kind == catalogued.kind, e.key);
         keys.insert(QString::fromUtf8(e.key));
     }
     QCOMPARE(keys.size(), kKeyedFieldCount); // each record field once, no reserved one

@@ -247,6 +247,11 @@ void TestReportPrint::toolRefusesBadInput_data() {
                                                     "@dir/out.pdf", "--printer", "x"}
                                      << "exclude";
     QTest::newRow("no file") << QStringList{"report", "--lang", "es"} << "no data file";
+    // A PDF over the data file itself, or into a name the data files have.
+    QTest::newRow("pdf over the data file")
+        << QStringList{"report", "@data", "--pdf", "@data"} << "would replace a data file";
+    QTest::newRow("pdf named like a data file")
+        << QStringList{"report", "@data", "--pdf", "@dir/Morvex_datos.DAT"} << "would replace a data file";
 }
 
 // Exit status 2 with a message, and nothing written.
@@ -268,6 +273,9 @@ void TestReportPrint::toolRefusesBadInput() {
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("Morvex_datos.dat")});
+    QFile f(data);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), IncidentRecord::blankForm().bytes());
 }
 
 void TestReportPrint::systemPrintersSelectExactly() {
