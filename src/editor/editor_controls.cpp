@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -328,9 +329,15 @@ ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent) {
     // these boxes, and this was a good part of its construction.
     auto* edit = new QLineEdit(this);
     edit->setPalette(palette());
+    // The box has no completer: one set on the line edit first keeps the box from making its own
+    // (on the list's model) only to drop it. setCompleter(nullptr) deletes it; the guard makes
+    // sure it is gone whatever the toolkit does.
+    const QPointer<QCompleter> none = new QCompleter(edit);
+    edit->setCompleter(none);
     setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    delete none.data();
     setMaxVisibleItems(12);
     setCurrentIndex(-1);
     setEditText(QString());
