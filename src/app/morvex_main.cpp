@@ -19,7 +19,8 @@ int morvexMain(int argc, char** argv) {
     SettingsStore settings(SettingsStore::defaultFolder());
     MessageBoxDialogs dialogs;
     DesktopShell shell;
-    SystemPrinters printers;
+    // The printer list is asked for once the first window is up, not while it is being built.
+    SystemPrinters printers(SystemPrinters::Query::AfterFirstWindow);
     SystemClock clock;
     ProgramFolders folders(QCoreApplication::applicationDirPath());
     ExitProgramEnd programEnd;

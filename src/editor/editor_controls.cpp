@@ -323,7 +323,12 @@ void LimitedTextEdit::insertFromMimeData(const QMimeData* source) {
 // ---- ChoiceBox ---------------------------------------------------------------------------------
 
 ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent) {
-    setEditable(true);
+    // What setEditable(true) does, less building the drop-down list's window at once: the box
+    // builds it when the list first opens, the same for an editable box. The form has dozens of
+    // these boxes, and this was a good part of its construction.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(12);

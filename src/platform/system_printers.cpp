@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
+#include <QWindow>
 
 #ifdef MORVEX_HAVE_CUPS
 #include <cups/cups.h>
@@ -56,29 +58,78 @@ QString queueRefusal(const QString& deviceName) {
 
 } // namespace
 
-SystemPrinters::SystemPrinters() {
-    m_query = std::thread([this] {
-        const QStringList names = QPrinterInfo::availablePrinterNames();
-        const QString defaultName = QPrinterInfo::defaultPrinterName();
-        std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_names = names;
-            if (m_current.isEmpty()) m_current = defaultName;
-            m_ready = true;
-            waiting.swap(m_waiting);
-        }
-        m_arrived.notify_all();
-        for (auto& [context, fn] : waiting)
-            postToUi(context, std::move(fn));
-    });
+SystemPrinters::SystemPrinters(Query when) {
+    if (when == Query::AfterFirstWindow && QCoreApplication::instance())
+        startAfterFirstWindow();
+    else
+        startQuery();
 }
 
 SystemPrinters::~SystemPrinters() {
+    delete m_firstWindowWatch.data();
     if (m_query.joinable()) m_query.join();
 }
 
+void SystemPrinters::startQuery() const {
+    // Starting the query changes nothing that callers see but when the answer comes.
+    auto* self = const_cast<SystemPrinters*>(this);
+    std::call_once(m_started, [self] {
+        self->m_query = std::thread([self] {
+            const QStringList names = QPrinterInfo::availablePrinterNames();
+            const QString defaultName = QPrinterInfo::defaultPrinterName();
+            std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+            {
+                const std::lock_guard lock(self->m_mutex);
+                self->m_names = names;
+                if (self->m_current.isEmpty()) self->m_current = defaultName;
+                self->m_ready = true;
+                waiting.swap(self->m_waiting);
+            }
+            self->m_arrived.notify_all();
+            for (auto& [context, fn] : waiting)
+                postToUi(context, std::move(fn));
+        });
+    });
+}
+
+namespace {
+
+// Starts the query once the event loop has handled the first exposed window (the window is
+// on the screen), then goes.
+class FirstWindowWatch final : public QObject {
+public:
+    explicit FirstWindowWatch(std::function<void()> start) : m_start(std::move(start)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !m_seen) {
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (window && window->isExposed()) {
+                m_seen = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_start();
+                    deleteLater();
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_start;
+    bool m_seen = false;
+};
+
+} // namespace
+
+void SystemPrinters::startAfterFirstWindow() {
+    auto* watch = new FirstWindowWatch([this] { startQuery(); });
+    QCoreApplication::instance()->installEventFilter(watch);
+    m_firstWindowWatch = watch;
+}
+
 void SystemPrinters::waitForList() const {
+    startQuery();
     std::unique_lock lock(m_mutex);
     m_arrived.wait(lock, [this] { return m_ready; });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // The system's printers through Qt's print support. The system's list and default printer are
-// asked for on a thread of their own as soon as the service is created, so the first window
-// never waits for a slow print service.
+// asked for on a thread of their own, so the first window never waits for a slow print service:
+// as soon as the service is created, or (the program's own start) once the first window is on
+// the screen, so that the query does not compete with building it. Whatever needs the list
+// before then starts the query at once.
 
 #include "platform/services.h"
 
@@ -19,7 +21,8 @@ namespace morvex {
 
 class SystemPrinters final : public Printers {
 public:
-    SystemPrinters();
+    enum class Query { AtOnce, AfterFirstWindow };
+    explicit SystemPrinters(Query when = Query::AtOnce);
     ~SystemPrinters() override;
     SystemPrinters(const SystemPrinters&) = delete;
     SystemPrinters& operator=(const SystemPrinters&) = delete;
@@ -37,6 +40,8 @@ public:
 
 private:
     void waitForList() const;
+    void startQuery() const;
+    void startAfterFirstWindow();
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_arrived;
@@ -44,7 +49,9 @@ private:
     QStringList m_names;
     QString m_current;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting;
+    mutable std::once_flag m_started;
     std::thread m_query;
+    QPointer<QObject> m_firstWindowWatch;
     QStringList m_lines;
 };
 

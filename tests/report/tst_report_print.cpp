@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 #include <QtTest>
 
 using namespace morvex;
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void toolRefusesBadInput();
     void systemPrintersSelectExactly();
     void printerListArrivesOnTheUiThread();
+    void printerListWaitsForTheFirstWindow();
     void cupsQueueReceivesTheJob();
     void cupsQueueThatRefusesJobs();
     void cupsQueueGoneAfterListing();
@@ -314,6 +316,33 @@ void TestReportPrint::printerListArrivesOnTheUiThread() {
     QCoreApplication::processEvents();
     QCOMPARE(calls, 1);
     QCOMPARE(goneCalls, 0);
+}
+
+// At the program's start the list is asked for once the first window is on the screen, and
+// arrives then in the system's order; whoever needs it sooner has it at once.
+void TestReportPrint::printerListWaitsForTheFirstWindow() {
+    const QStringList system = SystemPrinters().deviceNames();
+    {
+        SystemPrinters printers(SystemPrinters::Query::AfterFirstWindow);
+        QObject context;
+        QStringList arrived;
+        int calls = 0;
+        printers.whenDeviceNamesReady(&context, [&] {
+            ++calls;
+            arrived = printers.deviceNames();
+        });
+        QCoreApplication::processEvents();
+        QVERIFY(!printers.deviceNamesReady());
+        QCOMPARE(calls, 0);
+        QWindow window;
+        window.resize(100, 100);
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 30000);
+        QCOMPARE(arrived, system);
+    }
+    SystemPrinters needed(SystemPrinters::Query::AfterFirstWindow);
+    QCOMPARE(needed.deviceNames(), system);
+    QVERIFY(needed.deviceNamesReady());
 }
 
 // The report sent through Qt's printing to the real print service arrives as a PDF of the
