@@ -71,6 +71,12 @@ QStringList listPictureFiles(const QString& folder) {
 ArchiveReader::ArchiveReader(const QString& path) : m_file(path) {}
 
 bool ArchiveReader::open(QString* error) {
+    // A pipe or a device would block the open or never end; only a plain file is an archive.
+    if (const QFileInfo info(m_file.fileName()); info.exists() && !info.isFile()) {
+        if (error) *error = QStringLiteral("Not a regular file");
+        m_done = true;
+        return false;
+    }
     if (!m_file.open(QIODevice::ReadOnly)) {
         if (error) *error = m_file.errorString();
         m_done = true;

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void fullDiskKeepsTheEarlierFilesAndSaysWhy();
     void targetsThatAreNotWritableFilesAreRefused_data();
     void targetsThatAreNotWritableFilesAreRefused();
+    void archiveThatIsAPipeIsNotOpened();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -213,6 +214,20 @@ void TestPictureFaults::targetsThatAreNotWritableFilesAreRefused() {
         QCOMPARE(readBytes(target), old);
         QCOMPARE(filesIn(m_tmp->path()), QStringList{QStringLiteral("Morvex_picture.dat")});
     }
+}
+
+void TestPictureFaults::archiveThatIsAPipeIsNotOpened() {
+    // Opening a pipe for reading would wait for a writer for ever.
+    const QString pipe = path(QStringLiteral("Morvex_picture.dat"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("list"), pipe},
+          QStringList{QStringLiteral("extract"), pipe, path(QStringLiteral("out"))}}) {
+        const ToolRun run = tool(args);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("Not a regular file")), qPrintable(run.err));
+    }
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFaults)
