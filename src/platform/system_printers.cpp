@@ -11,6 +11,8 @@
 #include <QWindow>
 
 #ifdef MORVEX_HAVE_CUPS
+#include <QLibrary>
+
 #include <cups/cups.h>
 #endif
 
@@ -34,21 +36,47 @@ void postToUi(const QPointer<QObject>& context, std::function<void()> fn) {
 // Qt hands a job to CUPS without looking at CUPS's answer, so a queue that turns jobs away
 // would pass for printed: CUPS is asked first whether the queue takes jobs. Empty when it does
 // (or when it is no CUPS queue).
+#ifdef MORVEX_HAVE_CUPS
+// CUPS is loaded when a job is about to go, not with the program: it brings some twenty
+// libraries that the start-up has no use for. Null when it is not there.
+struct CupsCalls {
+    decltype(&cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&cupsGetOption) getOption = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+};
+
+const CupsCalls* cupsCalls() {
+    static const CupsCalls calls = [] {
+        QLibrary lib(QStringLiteral("cups"), 2);
+        CupsCalls c;
+        if (!lib.load()) return c;
+        c.getNamedDest = reinterpret_cast<decltype(c.getNamedDest)>(lib.resolve("cupsGetNamedDest"));
+        c.getOption = reinterpret_cast<decltype(c.getOption)>(lib.resolve("cupsGetOption"));
+        c.freeDests = reinterpret_cast<decltype(c.freeDests)>(lib.resolve("cupsFreeDests"));
+        if (!c.getNamedDest || !c.getOption || !c.freeDests) return CupsCalls{};
+        return c; // the library stays loaded for the run
+    }();
+    return calls.getNamedDest ? &calls : nullptr;
+}
+#endif
+
 QString queueRefusal(const QString& deviceName) {
 #ifdef MORVEX_HAVE_CUPS
+    const CupsCalls* cups = cupsCalls();
+    if (!cups) return {};
     const QByteArray name = deviceName.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray instance = deviceName.section(QLatin1Char('/'), 1).toUtf8();
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
-                                         instance.isEmpty() ? nullptr : instance.constData());
+    cups_dest_t* dest = cups->getNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
+                                           instance.isEmpty() ? nullptr : instance.constData());
     if (!dest) return {};
     QString refusal;
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char* accepting = cups->getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     if (accepting && qstrcmp(accepting, "false") == 0) {
         refusal = QStringLiteral("the printer does not accept jobs");
-        const char* message = cupsGetOption("printer-state-message", dest->num_options, dest->options);
+        const char* message = cups->getOption("printer-state-message", dest->num_options, dest->options);
         if (message && *message) refusal += QStringLiteral(" (%1)").arg(QString::fromUtf8(message));
     }
-    cupsFreeDests(1, dest);
+    cups->freeDests(1, dest);
     return refusal;
 #else
     (void)deviceName;
