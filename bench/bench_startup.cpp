@@ -7,6 +7,7 @@
 
 #include "app/morvex_main.h"
 #include "bench_common.h"
+#include "end_at_first_expose.h"
 #include "platform/settings_store.h"
 
 #include <QCoreApplication>
@@ -18,26 +19,12 @@
 
 namespace {
 
-class EndAtFirstExpose final : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose) {
-            auto* window = qobject_cast<QWindow*>(watched);
-            if (window && window->isExposed()) {
-                std::fflush(stdout);
-                std::_Exit(0);
-            }
-        }
-        return false;
-    }
-};
-
 bool g_endAtExpose = false;
 
 // Runs when the program's QApplication is made: watches for its first exposed window.
 void watchForTheFirstWindow() {
     if (!g_endAtExpose) return;
-    QCoreApplication::instance()->installEventFilter(new EndAtFirstExpose);
+    QCoreApplication::instance()->installEventFilter(new bench::EndAtFirstExpose);
 }
 Q_COREAPP_STARTUP_FUNCTION(watchForTheFirstWindow)
 
