@@ -2,8 +2,10 @@
 # Set-up, build and run in one step:  bash build.sh run   |   bash build.sh test
 # Checks in their own build folders:   bash build.sh sanitize   |   bash build.sh fuzz
 # Installs the Debian packages the build needs when they are missing (with sudo unless root).
+# MORVEX_JOBS=N caps the parallel compile and test jobs (default: as many as the machine has).
 set -euo pipefail
 cd "$(dirname "$0")"
+jobs=${MORVEX_JOBS:-$(nproc)}
 
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
           fonts-liberation fontconfig qt6-translations-l10n
@@ -78,21 +80,21 @@ case "${1:-run}" in
 sanitize)
     sanitize_dir=${MORVEX_SANITIZE_BUILD_DIR:-build-sanitize}
     cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_SANITIZE=ON >/dev/null
-    cmake --build "$sanitize_dir" --parallel
+    cmake --build "$sanitize_dir" --parallel "$jobs"
     setup_print_tests
-    cd "$sanitize_dir" && exec ctest --output-on-failure --parallel "$(nproc)" ;;
+    cd "$sanitize_dir" && exec ctest --output-on-failure --parallel "$jobs" ;;
 fuzz)
     fuzz_dir=${MORVEX_FUZZ_BUILD_DIR:-build-fuzz}
     cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-    exec cmake --build "$fuzz_dir" --parallel --target morvex_fuzz_targets ;;
+    exec cmake --build "$fuzz_dir" --parallel "$jobs" --target morvex_fuzz_targets ;;
 esac
 
 build_dir=${MORVEX_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" --parallel
+cmake --build "$build_dir" --parallel "$jobs"
 
 case "${1:-run}" in
 run) exec "$build_dir/morvex" ;;
-test) setup_print_tests; cd "$build_dir" && exec ctest --output-on-failure --parallel "$(nproc)" ;;
+test) setup_print_tests; cd "$build_dir" && exec ctest --output-on-failure --parallel "$jobs" ;;
 *) echo "usage: bash build.sh run|test|sanitize|fuzz" >&2; exit 2 ;;
 esac
