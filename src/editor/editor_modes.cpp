@@ -199,6 +199,22 @@ void IncidentEditor::focusToAnular() {
 
 // ---- the main button and the save ------------------------------------------------------------
 
+class IncidentEditor::SaveScope {
+public:
+    explicit SaveScope(IncidentEditor& editor) : m_editor(editor) { ++m_editor.m_rows.saveDepth; }
+    ~SaveScope() {
+        RowsState& rows = m_editor.m_rows;
+        if (--rows.saveDepth > 0 || !rows.passHeld) return;
+        rows.passHeld = false;
+        if (QTimer* pass = m_editor.timer(QStringLiteral("Tim_des_canales"))) pass->start();
+    }
+    SaveScope(const SaveScope&) = delete;
+    SaveScope& operator=(const SaveScope&) = delete;
+
+private:
+    IncidentEditor& m_editor;
+};
+
 void IncidentEditor::Com_nuevo_Click() {
     focusToAnular();
     ComAbrir_colores();
@@ -237,6 +253,7 @@ void IncidentEditor::ComModificar_Click() {
         return;
     }
     if (!Validar_Formulario()) return;
+    const SaveScope saving(*this);
     Com_guardar();
     if (QWidget* marker = control(QStringLiteral("ImaRojo"))) marker->hide();
     if (QTimer* blink = timer(QStringLiteral("Tim_destello_cuadrado"))) blink->stop();
@@ -244,6 +261,7 @@ void IncidentEditor::ComModificar_Click() {
 }
 
 void IncidentEditor::Com_guardar() {
+    const SaveScope saving(*this);
     if (QTimer* rows = timer(QStringLiteral("Tim_des_canales"))) rows->start();
     Fijar_Modo(0);
     if (auto* main = control<QPushButton>(QStringLiteral("ComModificar"))) main->setText(kModificar);

@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace morvex;
 using test::ModesFixture;
 using test::textColour;
@@ -178,8 +180,14 @@ void TstEditorModes::saveWithoutAChannelStaysInEditing() {
     for (Lang lang : {Lang::Spanish, Lang::Catalan}) {
         const bool es = lang == Lang::Spanish;
         ModesFixture f(lang);
-        test::startFilled(f);
+        test::startFilled(f); // row 1 has a channel and nothing else
         f.get<QCheckBox>("Check1")->setCheckState(Qt::PartiallyChecked); // no channel box changed
+        // The boxes run their own event loop, as the real ones do: the row pass must not start
+        // inside the save's message.
+        int boxesUpAtEachBox = 0;
+        f.ts.dialogs.onShow = [&](const MessageBoxRequest&) {
+            boxesUpAtEachBox = std::max(boxesUpAtEachBox, f.ts.dialogs.open);
+        };
         QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
 
         QCOMPARE(f.ts.dialogs.shown.size(), 1);
@@ -196,10 +204,22 @@ void TstEditorModes::saveWithoutAChannelStaysInEditing() {
         VERIFY_STATE(f, State::Editing);
         QVERIFY(!markerShown(f, "ImaRojo"));
         QVERIFY(!f.editor->timer(QStringLiteral("Tim_destello_cuadrado"))->isActive());
-        QVERIFY(f.editor->timer(QStringLiteral("Tim_des_canales"))->isActive());
         QCOMPARE(ReadIniFile_MOD::ReadIniValue(f.startIni(), QStringLiteral("Ubicacion_Fecha"),
                                                QStringLiteral("Sorvek"), {}),
                  QStringLiteral("05/03/2012"));
+
+        // Then, once the click has returned, the row pass: row 1's warning, and its markers
+        // placed and flashing after it.
+        QTRY_COMPARE(f.ts.dialogs.shown.size(), 2);
+        QCOMPARE(f.ts.dialogs.shown[1].title,
+                 es ? QStringLiteral("Revisa los cuatro campos obligatorios y el check de analógico/digital")
+                    : QStringLiteral("Revisa els quatre camps obligatoris i el check d'analògic/digital"));
+        QCOMPARE(boxesUpAtEachBox, 1);
+        QCOMPARE(f.get("ImaRojo")->mapTo(f.editor.get(), QPoint()),
+                 QPoint(twipsToPixels(4560), twipsToPixels(740)));
+        QVERIFY(f.editor->timer(QStringLiteral("Tim_destello_cuadrado"))->isActive());
+        QTRY_VERIFY(markerShown(f, "ImaRojo"));
+        VERIFY_STATE(f, State::Editing);
     }
 }
 
