@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -231,13 +233,11 @@ void IncidentEditor::Com_nuevo_Click() {
 void IncidentEditor::requestMeasurementDate() {
     auto* label = control<QLabel>(QStringLiteral("Label_fecha"));
     if (!label || !m_services.dateRequest) return;
-    // The editor's place inside the host (its sub-window when it has one) and the label's
-    // bottom-right corner, in twips.
-    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    const QPoint origin = frame == this ? (isWindow() ? QPoint() : pos()) : frame->pos();
-    const QPoint corner = label->mapTo(this, QPoint(label->width(), label->height()));
-    const int left = pixelsToTwips(origin.x() + corner.x());
-    const int top = pixelsToTwips(origin.y() + corner.y());
+    // The picker opens at a point on the screen: the label's bottom-right corner there, in
+    // twips (the editor's place inside the host is not enough; the host has its own place).
+    const QPoint corner = label->mapToGlobal(QPoint(label->width(), label->height()));
+    const int left = pixelsToTwips(corner.x());
+    const int top = pixelsToTwips(corner.y());
     const QString date = m_services.dateRequest(qint16(top), qint16(left));
     if (!date.isEmpty()) label->setText(date);
 }
@@ -294,7 +294,14 @@ void IncidentEditor::Command4_Click() {
     // Inside the host when there is one, as another document beside the editor.
     auto* area = qobject_cast<QMdiArea*>(m_modesState.hostArea.data());
     if (area) {
-        QMdiSubWindow* sub = area->addSubWindow(pictures);
+        // A fixed single border: the title and the close button; no minimise or maximise, and
+        // a blank icon (without one the frame would show the toolkit's logo).
+        QMdiSubWindow* sub =
+            area->addSubWindow(pictures, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        sub->setWindowIcon(QIcon(blank));
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
         area->setActiveSubWindow(sub);

@@ -79,15 +79,10 @@ void RecordingPrinters::whenDeviceNamesReady(QObject*, std::function<void()> rea
         ready();
 }
 
-bool RecordingPrinters::endDocument(QString* error) {
-    if (failEnd) {
-        if (error) *error = failReason;
-        lines.clear();
-        return false;
-    }
-    documents.append(lines);
+PrintResult RecordingPrinters::endDocument() {
+    if (result.printed()) documents.append(lines);
     lines.clear();
-    return true;
+    return result;
 }
 
 TempFolders::TempFolders(const QString& root)

@@ -61,8 +61,8 @@ public:
     QString currentName = QStringLiteral("Printer A");
     QStringList lines;            // lines of the document being printed
     QList<QStringList> documents; // every ended document
-    bool failEnd = false;
-    QString failReason = QStringLiteral("printer failed");
+    // What the next ended documents give; a failed one is not kept.
+    PrintResult result;
     // A system list that has not arrived yet: deviceNamesReady() is false and the waiting
     // callbacks run when arrive() is called (deviceNames() still answers, as a wait would).
     bool listPending = false;
@@ -79,7 +79,7 @@ public:
     QString current() const override { return currentName; }
     bool select(const QString& deviceName) override;
     void printLine(const QString& line) override { lines.append(line); }
-    bool endDocument(QString* error = nullptr) override;
+    PrintResult endDocument() override;
 };
 
 class FixedClock final : public Clock {
