@@ -88,7 +88,7 @@ setup_print_tests() {
 # The Windows build cross-builds Qt and libzip from Debian's source packages: apt needs a deb-src
 # entry for bookworm.
 ensure_debian_sources() {
-    apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:' && return 0
+    [ -n "$(apt-cache showsrc qt6-base 2>/dev/null | sed -n '/^Version:/p')" ] && return 0
     local sudo_cmd=()
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     echo "Adding a deb-src entry for bookworm: /etc/apt/sources.list.d/morvex-deb-src.sources"

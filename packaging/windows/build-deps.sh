@@ -19,7 +19,7 @@ jobs=${MORVEX_QT_JOBS:-6}
 
 # Source versions as apt would fetch them now: a Debian update is a new recipe.
 source_version() {
-    apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'
+    apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ && v == "" { v = $2 } END { print v }'
 }
 qt_version=$(source_version qt6-base)
 libzip_version=$(source_version libzip)
@@ -103,4 +103,6 @@ export MORVEX_WINDOWS_PREFIX=$prefix
         >"$prefix/.complete"
 } >&2
 rm -rf "$work"
+# Builds of earlier recipes are of no more use.
+find "$cache" -mindepth 1 -maxdepth 1 -type d -name 'deps-*' ! -name "deps-$recipe" -exec rm -rf {} +
 echo "$prefix"

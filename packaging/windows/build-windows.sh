@@ -14,6 +14,12 @@ build=${MORVEX_WINDOWS_BUILD_DIR:-build-windows}
 triplet=x86_64-w64-mingw32
 export MORVEX_WINDOWS_PREFIX=$prefix
 
+# A build folder made against another Qt prefix starts afresh (CMake keeps its first toolchain).
+if [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/.qt-prefix" 2>/dev/null)" != "$prefix" ]; then
+    rm -rf "$build"
+fi
+mkdir -p "$build"
+echo "$prefix" >"$build/.qt-prefix"
 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
