@@ -21,7 +21,7 @@ case "${1:-run}" in
 windows | windows-test)
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 xvfb xauth openbox x11-utils
-               xdotool imagemagick) ;;
+               xdotool imagemagick poppler-utils) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -103,6 +103,25 @@ for i in "${!records[@]}"; do
     rm -f "$program/r.dat" "$program/show.dat"
 done
 
+# The report: its text is broken into the lines the editor's font (Arial) gives, so the same
+# text on both sides says the two Arials measure alike; and the PDF file ("Archivo PDF").
+cp "$work/record2/linux.dat" "$program/report.dat"
+"$linux_tool" report "$work/record2/linux.dat" >"$work/linux-report.txt" 2>&1 || true
+tool report 'C:\Morvex\report.dat' >"$work/wine-report.txt" 2>&1 || true
+if [ -s "$work/linux-report.txt" ] && cmp -s "$work/linux-report.txt" "$work/wine-report.txt"; then
+    pass "report: the same $(wc -l <"$work/linux-report.txt") lines"
+else
+    fail "report: the texts differ"; diff "$work/linux-report.txt" "$work/wine-report.txt" | head -5 || true
+fi
+tool report 'C:\Morvex\report.dat' --pdf 'C:\Morvex\informe.pdf' >/dev/null 2>&1 || true
+if [ "$(head -c 5 "$program/informe.pdf" 2>/dev/null)" = "%PDF-" ] &&
+    pdftotext "$program/informe.pdf" - 2>/dev/null | grep -q "45 € más IVA"; then
+    pass "report --pdf: a PDF file with the report's text"
+else
+    fail "report --pdf: no PDF file with the report's text"
+fi
+rm -f "$program/report.dat" "$program/informe.pdf"
+
 pictures=$program/Capturas
 mkdir -p "$pictures"
 convert -size 64x48 gradient:blue-white "$pictures/medidor 1.jpg"
