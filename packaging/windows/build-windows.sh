@@ -13,6 +13,9 @@ here=$PWD/packaging/windows
 build=${MORVEX_WINDOWS_BUILD_DIR:-build-windows}
 triplet=x86_64-w64-mingw32
 export MORVEX_WINDOWS_PREFIX=$prefix
+# pkg-config (libzip's, for the send bundle) looks at the Windows libraries only, never at Linux's.
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/$triplet/lib/pkgconfig
+unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR
 
 # A build folder made against another Qt prefix starts afresh (CMake keeps its first toolchain).
 if [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/.qt-prefix" 2>/dev/null)" != "$prefix" ]; then
