@@ -1,5 +1,6 @@
 #include "export/export_command.h"
 #include "export/export_rows.h"
+#include "export/incident_store.h"
 #include "record/field_catalogue.h"
 
 #include <QCryptographicHash>
@@ -44,7 +45,10 @@ const QDateTime kNow = QDateTime(QDate(2026, 12, 22), QTime(5, 30, 15), Qt::UTC)
 Run exportHere(const QStringList& args, bool progress = false) {
     QString out, err;
     QTextStream o(&out), e(&err);
-    const int status = runExportCommand(args, o, e, {progress, kNow});
+    ExportOptions options;
+    options.progress = progress;
+    options.now = kNow;
+    const int status = runExportCommand(args, o, e, options);
     o.flush();
     e.flush();
     return {status, out.toUtf8(), err};
@@ -225,7 +229,9 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
         QStringList columns;
         while (q.next())
             columns.append(q.value(0).toString());
-        QCOMPARE(columns, exportColumns() + QStringList{QStringLiteral("imported_at")});
+        // The key, then the columns of the CSV and imported_at, then what the desk adds.
+        QCOMPARE(columns.first(), QStringLiteral("id"));
+        QCOMPARE(columns.mid(1, 121), exportColumns() + QStringList{QStringLiteral("imported_at")});
 
         QVERIFY(q.prepare(QStringLiteral("SELECT \"Instaladora_empresa\", \"Tecnicos_Comentario\", "
                                          "\"Ubicacion_SeñalRecibe\", \"Frecuencias_Check1\", record_sha256, "
@@ -252,6 +258,11 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
 void TestExport::failedImportAddsNothing() {
     Inbox in;
     const QString db = in.path(QStringLiteral("strict.db"));
+    {
+        IncidentStore store;
+        QString error;
+        QVERIFY2(store.open(DatabaseTarget::sqlite(db), &error), qPrintable(error));
+    }
     auto count = [&] {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("strict")));
         return q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) && q.next() ? q.value(0).toInt() : -1;
@@ -260,20 +271,19 @@ void TestExport::failedImportAddsNothing() {
         QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("strict"));
         sql.setDatabaseName(db);
         QVERIFY(sql.open());
-        // The operator's own table, which refuses Catalan company names.
-        QStringList columns;
-        for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")})
-            columns.append(QLatin1Char('"') + c + QStringLiteral("\" TEXT"));
+        // The operator's own rule, which refuses Catalan company names.
         QSqlQuery q(sql);
-        QVERIFY2(q.exec(QStringLiteral("CREATE TABLE incidents (") + columns.join(QStringLiteral(", ")) +
-                        QStringLiteral(", UNIQUE (record_sha256), CHECK (\"Instaladora_empresa\" NOT LIKE "
-                                       "'Instal%'))")),
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER no_catalan BEFORE INSERT ON incidents WHEN "
+                                       "NEW.\"Instaladora_empresa\" LIKE 'Instal%' BEGIN SELECT RAISE(ABORT, "
+                                       "'no Catalan companies'); END")),
                  qPrintable(q.lastError().text()));
         QCOMPARE(count(), 0);
     }
     const Run run = exportHere({QStringLiteral("--sqlite"), db, in.a, in.b});
     QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.contains(QStringLiteral("nothing was written")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("cannot write \"%1\": no Catalan companies; nothing was written").arg(db)),
+             qPrintable(run.err));
     QCOMPARE(count(), 0);
     QSqlDatabase::removeDatabase(QStringLiteral("strict"));
 }
