@@ -63,6 +63,15 @@ QString reasonOf(const QSqlError& e) {
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
+// SQLITE_NOTADB: an SQLite connection to a file of something else.
+bool notADatabase(const QSqlError& e) {
+    return e.nativeErrorCode() == QLatin1String("26");
+}
+
+QString notMorvex(const QSqlError& e) {
+    return QStringLiteral("not a Morvex database (%1)").arg(reasonOf(e));
+}
+
 // The columns derived on import, after the export's own and "imported_at".
 const QStringList& derivedColumns() {
     static const QStringList c{"picture_count", "measured_on", "latitude",      "longitude",
@@ -173,7 +182,7 @@ void IncidentStore::close() {
 bool IncidentStore::exec(const QString& sql, QString* error) {
     QSqlQuery q(m_db);
     if (q.exec(sql)) return true;
-    if (error) *error = reasonOf(q.lastError());
+    if (error) *error = notADatabase(q.lastError()) ? notMorvex(q.lastError()) : reasonOf(q.lastError());
     return false;
 }
 
@@ -271,10 +280,7 @@ bool IncidentStore::createOrUpgrade(QString* error) {
                  "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE "
                  "'sqlite\\_%' ESCAPE '\\'");
     if (!q.exec(tablesSql)) {
-        // SQLITE_NOTADB: a file of something else.
-        *error = q.lastError().nativeErrorCode() == QLatin1String("26")
-                     ? QStringLiteral("not a Morvex database (%1)").arg(reasonOf(q.lastError()))
-                     : reasonOf(q.lastError());
+        *error = notADatabase(q.lastError()) ? notMorvex(q.lastError()) : reasonOf(q.lastError());
         return fail();
     }
     QSet<QString> tables;
@@ -396,8 +402,9 @@ bool IncidentStore::upgradeExportTable(QString* error) {
     if (!exec(QStringLiteral("ALTER TABLE \"incidents\" RENAME TO \"incidents_before_version_1\""), error))
         return false;
     if (!createSchema(error) || !prepareImport(error)) return false;
+    // All rows first: PostgreSQL's driver streams a forward-only result, and the inserts below
+    // would end it.
     QSqlQuery old(m_db);
-    old.setForwardOnly(true);
     QStringList names;
     for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")})
         names.append(quoted(c));
@@ -408,12 +415,16 @@ bool IncidentStore::upgradeExportTable(QString* error) {
         return false;
     }
     const int n = int(names.size());
+    QList<QStringList> rows;
     while (old.next()) {
-        Incoming in;
-        for (int i = 0; i < n - 1; ++i)
-            in.cells.append(old.value(i).toString());
+        QStringList row;
+        for (int i = 0; i < n; ++i)
+            row.append(old.value(i).toString());
+        rows.append(row);
+    }
+    for (const QStringList& row : rows) {
         QString storedAs;
-        const Added added = insert(in, old.value(n - 1).toString(), &storedAs, error);
+        const Added added = insert({row.mid(0, n - 1), {}}, row.last(), &storedAs, error);
         if (added == Added::Failed || added == Added::Refused) return false;
     }
     old.finish();
