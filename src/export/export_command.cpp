@@ -53,7 +53,7 @@ class Sink {
 public:
     virtual ~Sink() = default;
     enum class Result { Written, AlreadyThere, Refused, Failed };
-    virtual Result add(const QStringList& cells, QString* note, QString* error) = 0;
+    virtual Result add(const ExportRow& row, const QString& file, QString* note, QString* error) = 0;
     virtual bool finish(QString* error) = 0;
 };
 
@@ -65,8 +65,8 @@ public:
         *error = m_file.errorString();
         return false;
     }
-    Result add(const QStringList& cells, QString*, QString* error) override {
-        return write(cells, error) ? Result::Written : Result::Failed;
+    Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
+        return write(row.cells(file), error) ? Result::Written : Result::Failed;
     }
     bool finish(QString* error) override {
         if (m_file.commit()) return true;
@@ -87,8 +87,8 @@ private:
 class CsvStreamSink final : public Sink {
 public:
     explicit CsvStreamSink(QTextStream& out) : m_out(out) { m_out << csvLine(exportColumns()); }
-    Result add(const QStringList& cells, QString*, QString* error) override {
-        m_out << csvLine(cells);
+    Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
+        m_out << csvLine(row.cells(file));
         return ok(error) ? Result::Written : Result::Failed;
     }
     bool finish(QString* error) override {
@@ -111,9 +111,15 @@ public:
     bool open(const DatabaseTarget& target, QString* error) {
         return m_store.open(target, error) && m_store.beginImport(error);
     }
-    Result add(const QStringList& cells, QString* note, QString* error) override {
+    Result add(const ExportRow& row, const QString& file, QString* note, QString* error) override {
         QString storedAs;
-        switch (m_store.add({cells, {}}, m_importedAt, &storedAs, error)) {
+        // A record already stored is found by its SHA-256 alone, without decoding it.
+        switch (m_store.add(
+            row.sha256,
+            [&] {
+                return IncidentStore::Incoming{row.cells(file), {}};
+            },
+            m_importedAt, &storedAs, error)) {
         case IncidentStore::Added::Added:
             return Result::Written;
         case IncidentStore::Added::AlreadyThere:
@@ -245,7 +251,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             ++skipped;
         } else {
             QString note;
-            switch (sink->add(row.cells(f), &note, &error)) {
+            switch (sink->add(row, f, &note, &error)) {
             case Sink::Result::Written:
                 ++written;
                 break;

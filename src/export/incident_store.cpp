@@ -153,6 +153,7 @@ struct IncidentStore::Statements {
     explicit Statements(const QSqlDatabase& db)
         : insertIncident(db), lookup(db), insertPicture(db), insertStatus(db), insertChannel(db) {}
     QSqlQuery insertIncident, lookup, insertPicture, insertStatus, insertChannel;
+    QStringList placeholders; // of insertIncident, in column order
 };
 
 IncidentStore::IncidentStore() {
@@ -435,10 +436,13 @@ bool IncidentStore::upgradeExportTable(QString* error) {
 bool IncidentStore::prepareImport(QString* error) {
     m_statements = std::make_unique<Statements>(m_db);
     Statements& s = *m_statements;
-    QStringList names, marks;
+    // Named placeholders for the wide insert: Qt binds a name with one look-up, a position by
+    // first making its name.
+    QStringList names;
+    s.placeholders.clear();
     for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")} + derivedColumns()) {
         names.append(quoted(c));
-        marks.append(QStringLiteral("?"));
+        s.placeholders.append(QStringLiteral(":v") + QString::number(s.placeholders.size()));
     }
     const struct {
         QSqlQuery* query;
@@ -446,7 +450,7 @@ bool IncidentStore::prepareImport(QString* error) {
     } all[] = {
         {&s.insertIncident,
          QStringLiteral("INSERT INTO \"incidents\" (") + names.join(QStringLiteral(", ")) +
-             QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+             QStringLiteral(") VALUES (") + s.placeholders.join(QStringLiteral(", ")) +
              QStringLiteral(") ON CONFLICT (\"record_sha256\") DO NOTHING RETURNING \"id\"")},
         {&s.lookup, QStringLiteral("SELECT \"file\" FROM \"incidents\" WHERE \"record_sha256\" = ?")},
         {&s.insertPicture,
@@ -495,7 +499,32 @@ IncidentStore::Added IncidentStore::add(const Incoming& incident, const QString&
         *error = QStringLiteral("no import has begun");
         return Added::Failed;
     }
-    return insert(incident, importedAt, storedAs, error);
+    return add(
+        incident.cells.value(1), [&] { return incident; }, importedAt, storedAs, error);
+}
+
+IncidentStore::Added IncidentStore::add(const QString& recordSha256, const std::function<Incoming()>& make,
+                                        const QString& importedAt, QString* storedAs, QString* error) {
+    if (!m_inTransaction || !m_statements) {
+        *error = QStringLiteral("no import has begun");
+        return Added::Failed;
+    }
+    const Added known = lookUp(recordSha256, storedAs, error);
+    if (known != Added::Added) return known;
+    return insert(make(), importedAt, storedAs, error);
+}
+
+IncidentStore::Added IncidentStore::lookUp(const QString& recordSha256, QString* storedAs, QString* error) {
+    QSqlQuery& q = m_statements->lookup;
+    q.bindValue(0, recordSha256);
+    if (!q.exec()) {
+        *error = reasonOf(q.lastError());
+        return Added::Failed;
+    }
+    const bool known = q.next();
+    if (known) *storedAs = q.value(0).toString();
+    q.finish();
+    return known ? Added::AlreadyThere : Added::Added;
 }
 
 IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QString& importedAt,
@@ -516,31 +545,26 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         names.insert(p.name);
     }
     const Derived d = derive(cells.mid(2));
-    int i = 0;
+    qsizetype i = 0;
+    auto bind = [&](const QVariant& v) { s.insertIncident.bindValue(s.placeholders[i++], v); };
     for (const QString& c : cells)
-        s.insertIncident.bindValue(i++, text(c));
-    s.insertIncident.bindValue(i++, importedAt);
-    s.insertIncident.bindValue(i++, int(incident.pictures.size()));
-    s.insertIncident.bindValue(i++, d.measuredOn);
-    s.insertIncident.bindValue(i++, d.latitude);
-    s.insertIncident.bindValue(i++, d.longitude);
-    s.insertIncident.bindValue(i++, d.channelCount);
-    s.insertIncident.bindValue(i++, d.worstMer);
-    s.insertIncident.bindValue(i++, statusWord(IncidentStatus::New));
+        bind(text(c));
+    bind(importedAt);
+    bind(int(incident.pictures.size()));
+    bind(d.measuredOn);
+    bind(d.latitude);
+    bind(d.longitude);
+    bind(d.channelCount);
+    bind(d.worstMer);
+    bind(statusWord(IncidentStatus::New));
     if (!s.insertIncident.exec()) {
         *error = reasonOf(s.insertIncident.lastError());
         return Added::Failed;
     }
     if (!s.insertIncident.next()) {
+        // Stored meanwhile by an import running beside this one.
         s.insertIncident.finish();
-        s.lookup.bindValue(0, cells.value(1));
-        if (!s.lookup.exec()) {
-            *error = reasonOf(s.lookup.lastError());
-            return Added::Failed;
-        }
-        if (s.lookup.next()) *storedAs = s.lookup.value(0).toString();
-        s.lookup.finish();
-        return Added::AlreadyThere;
+        return lookUp(cells.value(1), storedAs, error) == Added::Failed ? Added::Failed : Added::AlreadyThere;
     }
     const qint64 id = s.insertIncident.value(0).toLongLong();
     s.insertIncident.finish();

@@ -34,6 +34,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -111,6 +112,10 @@ public:
     // of the wrong length); *error says why, and the import goes on. Failed: the database
     // failed, the transaction is lost; call rollbackImport().
     Added add(const Incoming& incident, const QString& importedAt, QString* storedAs, QString* error);
+    // The same, for a caller that has the record's SHA-256 before its values: a record already
+    // stored costs one indexed look-up, and make() is called only for a new one.
+    Added add(const QString& recordSha256, const std::function<Incoming()>& make, const QString& importedAt,
+              QString* storedAs, QString* error);
     bool commitImport(QString* error);
     void rollbackImport();
 
@@ -134,6 +139,8 @@ private:
     bool upgradeExportTable(QString* error);
     bool prepareImport(QString* error);
     Added insert(const Incoming& incident, const QString& importedAt, QString* storedAs, QString* error);
+    // AlreadyThere with *storedAs when the record is stored, Added when it is not, or Failed.
+    Added lookUp(const QString& recordSha256, QString* storedAs, QString* error);
 
     DatabaseTarget m_target;
     QString m_connection;
