@@ -1,5 +1,7 @@
 #pragma once
 
+#include "record/incident_record.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,10 +20,13 @@ struct ExportRow {
         NoReport,   // 2282 bytes or less: the editor would show an empty form
     };
     Status status = Status::NotAFile;
-    QString reason;     // why it was skipped, for the message on standard error
-    QString sha256;     // of the 4564 bytes of record 1, lowercase hexadecimal
-    QStringList values; // the 118 values as the editor shows them (spaces stripped)
+    QString reason;        // why it was skipped, for the message on standard error
+    QString sha256;        // of the 4564 bytes of record 1, lowercase hexadecimal
+    IncidentRecord record; // record 1 as the editor reads it
 
+    // The 118 values as the editor shows them (spaces stripped). Decoded when asked for, so
+    // a record already in the database costs no decoding.
+    QStringList values() const;
     // file, sha256, then the values: one row of exportColumns().
     QStringList cells(const QString& file) const;
 };
