@@ -1,12 +1,13 @@
 #include "platform/line_pages.h"
 
+#include "platform/file_rules.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace morvex {
 
@@ -47,27 +48,21 @@ bool paintLinePages(QPagedPaintDevice& device, const QStringList& lines, QString
 }
 
 bool writeLinesPdf(const QStringList& lines, const QString& path, const QString& title, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
+    ReplacingFile file(path);
+    if (!file.open(error)) return false;
     {
-        QPdfWriter writer(&file);
+        // QPdfWriter does not look at the results of its writes: the file's checks do.
+        QPdfWriter writer(&file.device());
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Morvex"));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kPageMarginsMm,
                                          QPageLayout::Millimeter));
         if (!paintLinePages(writer, lines, error)) {
-            file.cancelWriting();
+            file.cancel();
             return false;
         }
     }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return file.commit(error);
 }
 
 } // namespace morvex
