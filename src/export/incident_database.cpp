@@ -1,6 +1,7 @@
 #include "export/incident_database.h"
 
 #include "export/export_rows.h"
+#include "platform/file_rules.h"
 
 #include <QSqlError>
 #include <QVariant>
@@ -38,7 +39,7 @@ void IncidentDatabase::close() {
     m_insert.reset();
     m_lookup.reset();
     if (m_db.isValid()) {
-        if (m_inTransaction) m_db.rollback();
+        if (m_inTransaction) QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
@@ -52,8 +53,16 @@ bool IncidentDatabase::open(const QString& path, QString* error) {
         *error = QStringLiteral("Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite)");
         return false;
     }
+    // The rule of every output: no link, nothing but a regular file, nothing read-only.
+    if (const QString refusal = writeRefusal(path); !refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
+    // Another import of the same database waits for this one to finish, and this one for it:
+    // up to 30 s for the lock, not SQLite's 5.
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     if (!m_db.open()) {
         *error = reasonOf(m_db.lastError());
         close();
@@ -68,8 +77,11 @@ bool IncidentDatabase::open(const QString& path, QString* error) {
     definitions.append(QStringLiteral("\"imported_at\" TEXT NOT NULL"));
 
     QSqlQuery create(m_db);
-    if (!m_db.transaction()) {
-        *error = reasonOf(m_db.lastError());
+    // IMMEDIATE: the write lock is taken (or waited for) at the start. A plain BEGIN takes it at
+    // the first write, and two imports that both began reading then deadlock: one of them
+    // fails at once with "database is locked", whatever the timeout.
+    if (!create.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        *error = reasonOf(create.lastError());
         close();
         return false;
     }
@@ -128,8 +140,9 @@ IncidentDatabase::Added IncidentDatabase::add(const QStringList& cells, const QS
 bool IncidentDatabase::commit(QString* error) {
     m_insert.reset();
     m_lookup.reset();
-    if (!m_inTransaction || !m_db.commit()) {
-        *error = m_inTransaction ? reasonOf(m_db.lastError()) : QStringLiteral("no transaction");
+    QSqlQuery commit(m_db);
+    if (!m_inTransaction || !commit.exec(QStringLiteral("COMMIT"))) {
+        *error = m_inTransaction ? reasonOf(commit.lastError()) : QStringLiteral("no transaction");
         close();
         return false;
     }
