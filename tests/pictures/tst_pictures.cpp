@@ -80,6 +80,7 @@ private Q_SLOTS:
     void hostileNamesAreNeverWritten_data();
     void hostileNamesAreNeverWritten();
     void existingLinkIsRefusedNotFollowed();
+    void linkedTargetFolderIsRefused();
     void failedWriteLeavesTheEarlierPicture();
     void missingArchiveExtractsNothing();
 
@@ -341,6 +342,19 @@ void TestPictures::hostileNamesAreNeverWritten() {
              QStringList{QStringLiteral("inner")});
     QCOMPARE(QDir(path(QStringLiteral("prog"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{QString::fromLatin1(kArchiveFileName), QStringLiteral("out")}));
+}
+
+// "Morvex_capturas" as a link to another folder would put the pictures there: refused.
+void TestPictures::linkedTargetFolderIsRefused() {
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString target = path(QStringLiteral("Morvex_capturas"));
+    QVERIFY(QFile::link(elsewhere, target));
+    QVERIFY(writeBytes(m_archive, le32(1) + entryBytes(0, "a.jpg", "picture")));
+    const ExtractOutcome o = extractArchive(m_archive, target);
+    QVERIFY2(o.error.endsWith(QStringLiteral("is a symbolic link")), qPrintable(o.error));
+    QVERIFY(o.written.isEmpty());
+    QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 void TestPictures::existingLinkIsRefusedNotFollowed() {

@@ -101,6 +101,7 @@ void TestPictureFaults::namesThatCouldNotComeBackAreLeftOut() {
     const QString archive = path(QStringLiteral("Morvex_picture.dat"));
 
     const ToolRun packed = tool({QStringLiteral("pack"), m_pics, archive});
+    ::unlink((QFile::encodeName(m_pics) + "/foto\xff.jpg").constData()); // QTemporaryDir cannot see it
     QCOMPARE(packed.status, 1);
     for (const char* name :
          {"中国.jpg", "Āmbit.jpg", "e\u0301.jpg", "a:b.jpg", "tab\\x09here.jpg", "foto\\\\xFF.jpg"})
