@@ -1,11 +1,13 @@
 #include "export/export_command.h"
 
+#include "bundle/bundle_reader.h"
 #include "export/export_rows.h"
 #include "export/incident_database.h"
 #include "platform/file_rules.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <memory>
@@ -14,17 +16,20 @@ namespace morvex::exporting {
 
 const char* const kExportCommandUsage =
     "  morvex-tool export --csv OUT FILE...\n"
-    "      Writes one CSV table (RFC 4180, UTF-8, CR LF) of the data files given: a header row\n"
-    "      (file, record_sha256, then the 118 keys in file order) and one row per file, each\n"
-    "      value as the editor shows it. OUT of - is standard output; a file is replaced only\n"
-    "      when the whole table has been written.\n"
+    "      Writes one CSV table (RFC 4180, UTF-8, CR LF) of the incidents given: a header row\n"
+    "      (file, record_sha256, the 118 keys in file order, bundle, pictures) and one row per\n"
+    "      incident, each value as the editor shows it. FILE is a data file, a bundle (.zip,\n"
+    "      checked against its incidencia.json) or a folder, whose .dat and .zip files are read\n"
+    "      recursively. OUT of - is standard output; a file is replaced only when the whole\n"
+    "      table has been written.\n"
     "  morvex-tool export --sqlite DB FILE...\n"
     "      Adds the data files to the table \"incidents\" of the SQLite database DB (created\n"
     "      when missing): the CSV's columns plus imported_at (UTC, ISO 8601). A record already\n"
     "      in the table (the same file, or a copy of it) is not added again; each run is one\n"
     "      transaction. The daily import: morvex-tool export --sqlite inbox.db inbox/*.dat\n"
-    "      For both: a file that holds no report (2282 bytes or less), cannot be read or is not\n"
-    "      a file is named on standard error and skipped; a summary line follows. Exit status 1\n"
+    "      For both: a file that holds no report (2282 bytes or less), cannot be read, is not\n"
+    "      a file, is a picture archive or a bundle that fails its checks is named on standard\n"
+    "      error with the reason and skipped; a summary line follows. Exit status 1\n"
     "      when a file was skipped. OUT and DB may not end in .dat, the data files' name.";
 
 QString csvLine(const QStringList& cells) {
@@ -171,7 +176,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     const bool csv = args[0] == QLatin1String("--csv");
     if (!csv && args[0] != QLatin1String("--sqlite")) return usage(err);
     const QString target = args[1];
-    const QStringList files = args.mid(2);
+    const QStringList files = bundle::receivedFiles(args.mid(2));
     const bool toStdout = csv && target == QLatin1String("-");
     if (target.isEmpty() || (!csv && target == QLatin1String("-"))) return usage(err);
 
@@ -212,15 +217,23 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     }
 
     qsizetype read = 0, written = 0, skipped = 0, already = 0;
+    QHash<QString, QString> seen; // record_sha256 to the first file that had it
     Progress progress(err, options.progress, files.size());
     for (const QString& f : files) {
         const ExportRow row = readExportRow(f);
         ++read;
-        if (row.status != ExportRow::Status::Ok) {
+        if (!row.ok) {
             progress.clear();
             err << "morvex-tool: skipped \"" << f << "\": " << row.reason << '\n';
             ++skipped;
+        } else if (csv && seen.contains(row.sha256)) {
+            // The bundle and the loose data file of one incident, or two copies: one row.
+            progress.clear();
+            err << "morvex-tool: \"" << f << "\" holds the same incident as \"" << seen.value(row.sha256)
+                << "\", not written again\n";
+            ++already;
         } else {
+            seen.insert(row.sha256, f);
             QString note;
             switch (sink->add(row.cells(f), &note, &error)) {
             case Sink::Result::Written:
@@ -249,6 +262,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     err << "morvex-tool export: " << read << (read == 1 ? " file read, " : " files read, ") << written
         << (written == 1 ? " row written, " : " rows written, ") << skipped << " skipped";
     if (!csv) err << ", " << already << " already in the database";
+    if (csv && already) err << ", " << already << " the same incident as an earlier file";
     err << '\n';
     return skipped ? 1 : 0;
 }

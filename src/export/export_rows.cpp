@@ -1,62 +1,39 @@
 #include "export/export_rows.h"
 
-#include "record/data_file.h"
+#include "bundle/bundle_reader.h"
 #include "record/incident_record.h"
-
-#include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
 
 namespace morvex::exporting {
 
 QStringList exportColumns() {
     QStringList columns{QStringLiteral("file"), QStringLiteral("record_sha256")};
-    columns.reserve(2 + kKeyedFieldCount);
+    columns.reserve(4 + kKeyedFieldCount);
     for (const FieldSpec& f : kFields)
         if (f.kind != FieldKind::Reserved) columns.append(QString::fromUtf8(f.key));
+    columns << QStringLiteral("bundle") << QStringLiteral("pictures");
     return columns;
 }
 
 QStringList ExportRow::cells(const QString& file) const {
     QStringList row{file, sha256};
     row.append(values);
+    // An empty text, not a null one: the database takes a null text as NULL.
+    row << (bundle.isEmpty() ? QStringLiteral("") : bundle) << QString::number(pictures);
     return row;
 }
 
 ExportRow readExportRow(const QString& path) {
     ExportRow row;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        row.reason = QStringLiteral("no such file");
+    const bundle::ReceivedFile received = bundle::readReceivedFile(path);
+    if (!received.ok) {
+        row.reason = received.reason;
         return row;
     }
-    if (!info.isFile()) {
-        row.reason =
-            info.isDir() ? QStringLiteral("a folder, not a file") : QStringLiteral("not a regular file");
-        return row;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        row.status = ExportRow::Status::Unreadable;
-        row.reason = file.errorString();
-        return row;
-    }
-    const qint64 size = file.size();
-    if (!DataFile::reportExists(size)) {
-        row.status = ExportRow::Status::NoReport;
-        row.reason = QStringLiteral("holds no report (%1 bytes)").arg(size);
-        return row;
-    }
-    const QByteArray bytes = file.read(kRecordSize);
-    if (file.error() != QFileDevice::NoError) {
-        row.status = ExportRow::Status::Unreadable;
-        row.reason = file.errorString();
-        return row;
-    }
-    const IncidentRecord record = IncidentRecord::fromBytes(bytes);
-    row.status = ExportRow::Status::Ok;
-    row.sha256 =
-        QString::fromLatin1(QCryptographicHash::hash(record.bytes(), QCryptographicHash::Sha256).toHex());
+    const IncidentRecord record = IncidentRecord::fromBytes(received.incident.record);
+    row.ok = true;
+    row.sha256 = received.incident.recordSha256;
+    row.bundle = received.incident.bundleName;
+    row.pictures = int(received.incident.pictures.size());
     row.values.reserve(kKeyedFieldCount);
     for (std::size_t i = 0; i < kFields.size(); ++i)
         if (kFields[i].kind != FieldKind::Reserved) row.values.append(record.value(int(i)));

@@ -5,29 +5,27 @@
 
 namespace morvex::exporting {
 
-// The columns of one exported incident: "file", "record_sha256", then the 118 keys of the
-// record in catalogue order.
+// The columns of one exported incident: "file", "record_sha256", the 118 keys of the record in
+// catalogue order, then "bundle" (the bundle's file name, empty for a loose data file) and
+// "pictures" (the number of pictures the bundle carries).
 QStringList exportColumns();
 
-// One data file read for export.
+// One received file read for export: a bundle or a loose data file.
 struct ExportRow {
-    enum class Status {
-        Ok,
-        NotAFile,   // missing, a folder, a device
-        Unreadable, // the system refused to read it
-        NoReport,   // 2282 bytes or less: the editor would show an empty form
-    };
-    Status status = Status::NotAFile;
+    bool ok = false;
     QString reason;     // why it was skipped, for the message on standard error
     QString sha256;     // of the 4564 bytes of record 1, lowercase hexadecimal
     QStringList values; // the 118 values as the editor shows them (spaces stripped)
+    QString bundle;
+    int pictures = 0;
 
-    // file, sha256, then the values: one row of exportColumns().
+    // file, sha256, the values, bundle, pictures: one row of exportColumns().
     QStringList cells(const QString& file) const;
 };
 
-// Reads record 1 of a data file. Only the first 4564 bytes are read, whatever the file's size;
-// a file of 2283 to 4563 bytes has its missing tail read as the blank form.
+// Reads record 1 of a data file (only its first 4564 bytes, whatever the file's size; a file of
+// 2283 to 4563 bytes has its missing tail read as the blank form), or the incident a bundle
+// carries, checked against its incidencia.json. A picture archive is skipped as such.
 ExportRow readExportRow(const QString& path);
 
 } // namespace morvex::exporting

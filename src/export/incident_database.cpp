@@ -23,6 +23,12 @@ QString reasonOf(const QSqlError& e) {
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
+QString columnType(const QString& column) {
+    if (column == QLatin1String("record_sha256")) return QStringLiteral(" TEXT NOT NULL UNIQUE");
+    if (column == QLatin1String("pictures")) return QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    return QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+}
+
 } // namespace
 
 IncidentDatabase::IncidentDatabase() {
@@ -62,9 +68,7 @@ bool IncidentDatabase::open(const QString& path, QString* error) {
     const QStringList columns = exportColumns();
     QStringList definitions;
     for (const QString& c : columns)
-        definitions.append(quoted(c) + (c == QLatin1String("record_sha256")
-                                            ? QStringLiteral(" TEXT NOT NULL UNIQUE")
-                                            : QStringLiteral(" TEXT NOT NULL")));
+        definitions.append(quoted(c) + columnType(c));
     definitions.append(QStringLiteral("\"imported_at\" TEXT NOT NULL"));
 
     QSqlQuery create(m_db);
@@ -79,6 +83,24 @@ bool IncidentDatabase::open(const QString& path, QString* error) {
         *error = reasonOf(create.lastError());
         close();
         return false;
+    }
+    // A database made before bundles were read lacks their columns: they are added, empty.
+    if (!create.exec(QStringLiteral("PRAGMA table_info(incidents)"))) {
+        *error = reasonOf(create.lastError());
+        close();
+        return false;
+    }
+    QStringList present;
+    while (create.next())
+        present.append(create.value(1).toString());
+    for (const QString& c : columns) {
+        if (present.contains(c)) continue;
+        QSqlQuery alter(m_db);
+        if (!alter.exec(QStringLiteral("ALTER TABLE incidents ADD COLUMN ") + quoted(c) + columnType(c))) {
+            *error = reasonOf(alter.lastError());
+            close();
+            return false;
+        }
     }
 
     QStringList names, marks;
