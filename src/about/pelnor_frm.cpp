@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace morvex {
 
@@ -237,7 +238,7 @@ void Pelnor_FRM::load() {
                   QString::number(kVersionRevision) + QString::fromUtf8(about_texts::kVersionSuffix));
 
     m_title.CheckAgain();
-    setWindowTitle(QString());
+    showTitle(QString());
     m_Timer1->start();
 
     // The help button of the last language choice; without a store, the defaults (Spanish).
@@ -261,8 +262,16 @@ void Pelnor_FRM::load() {
     }
 }
 
+void Pelnor_FRM::showTitle(const QString& title) {
+    setWindowTitle(title);
+    // Given an empty title, Qt shows the application's name ("morvex") in the title bar; the
+    // empty moments of the animation are a blank there.
+    if (title.isEmpty())
+        if (QWindow* window = windowHandle()) window->setTitle(QStringLiteral(" "));
+}
+
 void Pelnor_FRM::Timer1_Timer() {
-    setWindowTitle(m_title.typingTick());
+    showTitle(m_title.typingTick());
     if (m_title.phase() == TitleAnimation::Phase::Blinking) {
         m_Timer1->stop();
         m_Timer2->start();
@@ -270,7 +279,7 @@ void Pelnor_FRM::Timer1_Timer() {
 }
 
 void Pelnor_FRM::Timer2_Timer() {
-    setWindowTitle(m_title.blinkTick());
+    showTitle(m_title.blinkTick());
     if (m_title.phase() == TitleAnimation::Phase::Typing) {
         m_Timer2->stop();
         m_Timer1->start();
@@ -326,7 +335,10 @@ void Pelnor_FRM::Button2_Click() {
 
 bool Pelnor_FRM::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) ScrollCredits();
-    return QWidget::event(e);
+    const bool handled = QWidget::event(e);
+    // The native window takes the widget's title when it is made.
+    if (e->type() == QEvent::WinIdChange || e->type() == QEvent::Show) showTitle(windowTitle());
+    return handled;
 }
 
 void Pelnor_FRM::closeEvent(QCloseEvent* e) {

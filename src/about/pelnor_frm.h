@@ -55,6 +55,8 @@ private:
     void build();
     void load();
     void openHelp(const QPushButton* button);
+    // The animation's title; an empty one reaches the window system as a blank.
+    void showTitle(const QString& title);
 
     Services m_services;
     TitleAnimation m_title;

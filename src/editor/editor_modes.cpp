@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -199,6 +201,22 @@ void IncidentEditor::focusToAnular() {
 
 // ---- the main button and the save ------------------------------------------------------------
 
+class IncidentEditor::SaveScope {
+public:
+    explicit SaveScope(IncidentEditor& editor) : m_editor(editor) { ++m_editor.m_rows.saveDepth; }
+    ~SaveScope() {
+        RowsState& rows = m_editor.m_rows;
+        if (--rows.saveDepth > 0 || !rows.passHeld) return;
+        rows.passHeld = false;
+        if (QTimer* pass = m_editor.timer(QStringLiteral("Tim_des_canales"))) pass->start();
+    }
+    SaveScope(const SaveScope&) = delete;
+    SaveScope& operator=(const SaveScope&) = delete;
+
+private:
+    IncidentEditor& m_editor;
+};
+
 void IncidentEditor::Com_nuevo_Click() {
     focusToAnular();
     ComAbrir_colores();
@@ -215,13 +233,11 @@ void IncidentEditor::Com_nuevo_Click() {
 void IncidentEditor::requestMeasurementDate() {
     auto* label = control<QLabel>(QStringLiteral("Label_fecha"));
     if (!label || !m_services.dateRequest) return;
-    // The editor's place inside the host (its sub-window when it has one) and the label's
-    // bottom-right corner, in twips.
-    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    const QPoint origin = frame == this ? (isWindow() ? QPoint() : pos()) : frame->pos();
-    const QPoint corner = label->mapTo(this, QPoint(label->width(), label->height()));
-    const int left = pixelsToTwips(origin.x() + corner.x());
-    const int top = pixelsToTwips(origin.y() + corner.y());
+    // The picker opens at a point on the screen: the label's bottom-right corner there, in
+    // twips (the editor's place inside the host is not enough; the host has its own place).
+    const QPoint corner = label->mapToGlobal(QPoint(label->width(), label->height()));
+    const int left = pixelsToTwips(corner.x());
+    const int top = pixelsToTwips(corner.y());
     const QString date = m_services.dateRequest(qint16(top), qint16(left));
     if (!date.isEmpty()) label->setText(date);
 }
@@ -237,6 +253,7 @@ void IncidentEditor::ComModificar_Click() {
         return;
     }
     if (!Validar_Formulario()) return;
+    const SaveScope saving(*this);
     Com_guardar();
     if (QWidget* marker = control(QStringLiteral("ImaRojo"))) marker->hide();
     if (QTimer* blink = timer(QStringLiteral("Tim_destello_cuadrado"))) blink->stop();
@@ -244,6 +261,7 @@ void IncidentEditor::ComModificar_Click() {
 }
 
 void IncidentEditor::Com_guardar() {
+    const SaveScope saving(*this);
     if (QTimer* rows = timer(QStringLiteral("Tim_des_canales"))) rows->start();
     Fijar_Modo(0);
     if (auto* main = control<QPushButton>(QStringLiteral("ComModificar"))) main->setText(kModificar);
@@ -276,7 +294,14 @@ void IncidentEditor::Command4_Click() {
     // Inside the host when there is one, as another document beside the editor.
     auto* area = qobject_cast<QMdiArea*>(m_modesState.hostArea.data());
     if (area) {
-        QMdiSubWindow* sub = area->addSubWindow(pictures);
+        // A fixed single border: the title and the close button; no minimise or maximise, and
+        // a blank icon (without one the frame would show the toolkit's logo).
+        QMdiSubWindow* sub =
+            area->addSubWindow(pictures, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        sub->setWindowIcon(QIcon(blank));
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
         area->setActiveSubWindow(sub);

@@ -41,6 +41,37 @@ private:
     const IncidentEditor& m_editor;
 };
 
+// Why a job did not print, in the editor's language; the print service's own words (in the
+// system's language) follow on a line of their own.
+QString printProblemText(const PrintResult& result, Lang lang) {
+    QString text;
+    switch (result.problem) {
+    case PrintResult::Problem::None:
+        break;
+    case PrintResult::Problem::NoPrinter:
+        text = rt::noPrinterChosen.in(lang);
+        break;
+    case PrintResult::Problem::PrinterGone:
+        text = rt::printerGone.in(lang);
+        break;
+    case PrintResult::Problem::NotAccepting:
+        text = rt::printerNotAccepting.in(lang);
+        break;
+    case PrintResult::Problem::Unusable:
+        text = rt::printerUnusable.in(lang);
+        break;
+    case PrintResult::Problem::NotDrawn:
+        text = rt::pagesNotDrawn.in(lang);
+        break;
+    case PrintResult::Problem::NotTaken:
+        text = rt::jobNotTaken.in(lang);
+        break;
+    }
+    if (!result.serviceMessage.isEmpty())
+        text += QStringLiteral("\n") + rt::printServiceSays.in(lang).arg(result.serviceMessage);
+    return text;
+}
+
 } // namespace
 
 void IncidentEditor::connectPrinting() {
@@ -115,11 +146,20 @@ void IncidentEditor::Imprimir_Texto(QPlainTextEdit* box) {
         Printers& printers = *m_services.printers;
         for (const QString& line : lines)
             printers.printLine(line);
-        if (!printers.endDocument(&error)) {
+        const PrintResult printed = printers.endDocument();
+        if (!printed.printed()) {
             // Telling the user, and leaving the panel open so another printer can be chosen.
-            m_services.dialogs->message(rt::printFailed.in(m_lang).arg(printers.current(), error),
-                                        MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
+            m_services.dialogs->message(
+                rt::printFailed.in(m_lang).arg(printers.current(), printProblemText(printed, m_lang)),
+                MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
             return;
+        }
+        if (printed.printerStopped) {
+            QString text = rt::printerStopped.in(m_lang).arg(printers.current());
+            if (!printed.serviceMessage.isEmpty())
+                text += QStringLiteral("\n\n") + rt::printServiceSays.in(m_lang).arg(printed.serviceMessage);
+            m_services.dialogs->message(text, MsgIcon::Exclamation, MsgButtons::Ok,
+                                        rt::printerStoppedTitle.in(m_lang));
         }
     }
     control(QStringLiteral("Fram_imprime"))->hide();

@@ -112,8 +112,16 @@ void IncidentEditor::Tim_des_canales_Timer() {
     // The pass waits in its warnings, where the timers go on ticking: a tick then must not start
     // it again, and a 1 ms timer left running would tick behind every box.
     if (m_rows.passRunning) return;
-    m_rows.passRunning = true;
     QTimer* pass = timer(QStringLiteral("Tim_des_canales"));
+    // Its tick comes after the save that started it has returned, also when the save waits in
+    // its own box (the no-channel message): the rows are checked after that message, and the
+    // save's own last steps (hiding ImaRojo, stopping the blinking) cannot undo the markers.
+    if (m_rows.saveDepth > 0) {
+        if (pass) pass->stop();
+        m_rows.passHeld = true;
+        return;
+    }
+    m_rows.passRunning = true;
     if (pass) pass->stop();
     for (int row = 1; row <= kChannelRowCount; ++row)
         Revisar_Fila(row);

@@ -213,7 +213,13 @@ private:
     void placeRowMarker(const char* marker, int left, int top);
     struct RowsState {
         bool passRunning = false; // the row pass is waiting in one of its warnings
+        // A save is running (it may be waiting in one of its own boxes, whose event loop lets
+        // the pass timer tick): the pass is held until the save has returned.
+        int saveDepth = 0;
+        bool passHeld = false;
     };
+    // Marks a save as running for the row pass; the last one to end lets a held pass go.
+    class SaveScope;
     RowsState m_rows;
 
     Lang m_lang;

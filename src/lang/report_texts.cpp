@@ -84,5 +84,20 @@ const BiText printFailed{"No se ha podido imprimir el informe en la impresora \"
 const BiText pdfFailed{"No se ha podido guardar el informe en el archivo \"%1\":\n\n%2",
                        "No s'ha pogut desar l'informe a l'arxiu \"%1\":\n\n%2"};
 const BiText printFailedTitle{"Impresión no realizada", "Impressió no realitzada"};
+const BiText noPrinterChosen{"No hay ninguna impresora elegida.", "No hi ha cap impressora triada."};
+const BiText printerGone{"La impresora ya no está disponible en el sistema.",
+                         "La impressora ja no està disponible al sistema."};
+const BiText printerNotAccepting{"La impresora no acepta trabajos.", "La impressora no accepta treballs."};
+const BiText printerUnusable{"No se puede usar la impresora.", "No es pot fer servir la impressora."};
+const BiText pagesNotDrawn{"No se han podido preparar las páginas del informe.",
+                           "No s'han pogut preparar les pàgines de l'informe."};
+const BiText jobNotTaken{"El sistema de impresión no ha aceptado el trabajo.",
+                         "El sistema d'impressió no ha acceptat el treball."};
+const BiText printServiceSays{"Mensaje del sistema de impresión: %1", "Missatge del sistema d'impressió: %1"};
+const BiText printerStopped{"La impresora \"%1\" está detenida. El informe queda en su cola de impresión y "
+                            "se imprimirá cuando la impresora se vuelva a poner en marcha.",
+                            "La impressora \"%1\" està aturada. L'informe queda a la seva cua d'impressió i "
+                            "s'imprimirà quan la impressora es torni a engegar."};
+const BiText printerStoppedTitle{"Impresora detenida", "Impressora aturada"};
 
 } // namespace morvex::texts::report

@@ -70,6 +70,17 @@ extern const BiText pdfWritten;     // %1 the file's path
 extern const BiText printFailed;    // %1 the printer, %2 the reason
 extern const BiText pdfFailed;      // %1 the file, %2 the reason
 extern const BiText printFailedTitle;
+// Why a job did not print (the %2 of printFailed), one per PrintResult::Problem.
+extern const BiText noPrinterChosen;
+extern const BiText printerGone;
+extern const BiText printerNotAccepting;
+extern const BiText printerUnusable;
+extern const BiText pagesNotDrawn;
+extern const BiText jobNotTaken;
+extern const BiText printServiceSays; // %1 the print service's own message on the printer
+// A job taken by a stopped printer waits in its queue.
+extern const BiText printerStopped; // %1 the printer's device name
+extern const BiText printerStoppedTitle;
 } // namespace report
 
 } // namespace morvex::texts

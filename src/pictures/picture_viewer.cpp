@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <atomic>
@@ -121,6 +122,19 @@ PictureViewer::~PictureViewer() {
     }
     m_pool.clear();
     m_pool.waitForDone();
+}
+
+void PictureViewer::wheelEvent(QWheelEvent* event) {
+    if (!m_scroll->isEnabled()) {
+        event->ignore();
+        return;
+    }
+    // A notch is 120; a fine wheel or a touchpad sends smaller parts that add up.
+    m_wheelDelta += event->angleDelta().y();
+    const int steps = m_wheelDelta / 120;
+    m_wheelDelta -= steps * 120;
+    if (steps != 0) m_scroll->setValue(m_scroll->value() - steps * m_scroll->singleStep());
+    event->accept();
 }
 
 int PictureViewer::decodesInFlight() {

@@ -21,6 +21,7 @@
 
 class QProgressBar;
 class QScrollBar;
+class QWheelEvent;
 
 namespace morvex::pictures {
 
@@ -101,6 +102,10 @@ public:
     // Draws the surface's area (surface coordinates) as far as it is decoded.
     void paintSurface(QPainter& painter, const QRect& area);
 
+protected:
+    // The wheel moves the pictures one row (the scroll bar's small change) per notch.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     struct Jobs;
 
@@ -121,6 +126,7 @@ private:
     QWidget* m_client;
     PictureSurface* m_surface;
     QScrollBar* m_scroll;
+    int m_wheelDelta = 0; // eighths of a degree not yet turned into a step
     QWidget* m_tmp;
     QProgressBar* m_progress;
 

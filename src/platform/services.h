@@ -70,6 +70,28 @@ public:
 // Asking the system for its printers can be slow (a print service that asks its network), so
 // the list may arrive after the first window is shown.
 
+// How a print job went. A job the print service took for a stopped printer is printed, yet
+// waits in the queue until the printer is started again: the user should know.
+struct PrintResult {
+    enum class Problem {
+        None,
+        NoPrinter,    // no printer is chosen
+        PrinterGone,  // the printer has left the system since the list was read
+        NotAccepting, // the queue turns jobs away
+        Unusable,     // the printer cannot be opened
+        NotDrawn,     // the pages could not be drawn
+        NotTaken,     // the print service did not take the job
+    };
+    Problem problem = Problem::None;
+    bool printerStopped = false;
+    // The print service's own words on the printer's state, as it gives them; may be empty.
+    QString serviceMessage;
+
+    bool printed() const { return problem == Problem::None; }
+    // For logs and the command-line tool, which speak English.
+    QString englishReason() const;
+};
+
 class Printers {
 public:
     virtual ~Printers() = default;
@@ -91,8 +113,8 @@ public:
     virtual bool select(const QString& deviceName) = 0;
     virtual void printLine(const QString& line) = 0;
     // Sends the lines printed so far to the current printer as one job and starts a new
-    // document; false with the reason when the job could not be printed.
-    virtual bool endDocument(QString* error = nullptr) = 0;
+    // document; says how it went (the caller words it for the user).
+    virtual PrintResult endDocument() = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -34,8 +34,8 @@ void postToUi(const QPointer<QObject>& context, std::function<void()> fn) {
 }
 
 // Qt hands a job to CUPS without looking at CUPS's answer, so a queue that turns jobs away
-// would pass for printed: CUPS is asked first whether the queue takes jobs. Empty when it does
-// (or when it is no CUPS queue).
+// would pass for printed, and one that is stopped keeps the job without a word: CUPS is asked
+// first how the queue stands.
 #ifdef MORVEX_HAVE_CUPS
 // CUPS is loaded when a job is about to go, not with the program: it brings some twenty
 // libraries that the start-up has no use for. Null when it is not there.
@@ -60,28 +60,35 @@ const CupsCalls* cupsCalls() {
 }
 #endif
 
-QString queueRefusal(const QString& deviceName) {
+struct QueueState {
+    bool accepting = true;
+    bool stopped = false;
+    QString message; // CUPS's printer-state-message
+};
+
+// How the CUPS queue of that name stands; a queue CUPS does not know (or no CUPS) takes jobs.
+QueueState queueState(const QString& deviceName) {
+    QueueState state;
 #ifdef MORVEX_HAVE_CUPS
     const CupsCalls* cups = cupsCalls();
-    if (!cups) return {};
+    if (!cups) return state;
     const QByteArray name = deviceName.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray instance = deviceName.section(QLatin1Char('/'), 1).toUtf8();
     cups_dest_t* dest = cups->getNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
                                            instance.isEmpty() ? nullptr : instance.constData());
-    if (!dest) return {};
-    QString refusal;
-    const char* accepting = cups->getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    if (accepting && qstrcmp(accepting, "false") == 0) {
-        refusal = QStringLiteral("the printer does not accept jobs");
-        const char* message = cups->getOption("printer-state-message", dest->num_options, dest->options);
-        if (message && *message) refusal += QStringLiteral(" (%1)").arg(QString::fromUtf8(message));
-    }
+    if (!dest) return state;
+    auto option = [&](const char* key) { return cups->getOption(key, dest->num_options, dest->options); };
+    const char* accepting = option("printer-is-accepting-jobs");
+    state.accepting = !(accepting && qstrcmp(accepting, "false") == 0);
+    const char* printerState = option("printer-state"); // 3 idle, 4 processing, 5 stopped
+    state.stopped = printerState && qstrcmp(printerState, "5") == 0;
+    const char* message = option("printer-state-message");
+    if (message && *message) state.message = QString::fromUtf8(message);
     cups->freeDests(1, dest);
-    return refusal;
 #else
     (void)deviceName;
-    return {};
 #endif
+    return state;
 }
 
 } // namespace
@@ -198,29 +205,32 @@ bool SystemPrinters::select(const QString& deviceName) {
     return true;
 }
 
-bool SystemPrinters::endDocument(QString* error) {
+PrintResult SystemPrinters::endDocument() {
     const QStringList lines = std::exchange(m_lines, {});
     const QString name = current();
-    auto fail = [error](const QString& reason) {
-        if (error) *error = reason;
-        return false;
+    PrintResult result;
+    auto fail = [&result](PrintResult::Problem problem) {
+        result.problem = problem;
+        return result;
     };
-    if (name.isEmpty()) return fail(QStringLiteral("no printer is chosen"));
+    if (name.isEmpty()) return fail(PrintResult::Problem::NoPrinter);
     // The list is read once; a printer removed since then is gone now.
-    if (QPrinterInfo::printerInfo(name).isNull())
-        return fail(QStringLiteral("the printer is no longer available"));
-    if (const QString refusal = queueRefusal(name); !refusal.isEmpty()) return fail(refusal);
+    if (QPrinterInfo::printerInfo(name).isNull()) return fail(PrintResult::Problem::PrinterGone);
+    const QueueState queue = queueState(name);
+    result.serviceMessage = queue.message;
+    if (!queue.accepting) return fail(PrintResult::Problem::NotAccepting);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(name);
     printer.setDocName(QString::fromLatin1(kJobTitle));
     printer.setPageMargins(kPageMarginsMm, QPageLayout::Millimeter);
-    if (!printer.isValid()) return fail(QStringLiteral("the printer cannot be used"));
-    QString reason;
-    if (!paintLinePages(printer, lines, &reason)) return fail(reason);
+    if (!printer.isValid()) return fail(PrintResult::Problem::Unusable);
+    if (!paintLinePages(printer, lines)) return fail(PrintResult::Problem::NotDrawn);
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return fail(QStringLiteral("the print service did not accept the job"));
-    return true;
+        return fail(PrintResult::Problem::NotTaken);
+    // A stopped queue keeps the job until it is started again.
+    result.printerStopped = queue.stopped;
+    return result;
 }
 
 } // namespace morvex

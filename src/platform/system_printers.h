@@ -33,7 +33,7 @@ public:
     QString current() const override;
     bool select(const QString& deviceName) override;
     void printLine(const QString& line) override { m_lines.append(line); }
-    bool endDocument(QString* error = nullptr) override;
+    PrintResult endDocument() override;
 
     // The title the print service gives the job.
     static constexpr const char* kJobTitle = "Morvex informe";

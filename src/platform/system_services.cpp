@@ -8,6 +8,36 @@
 
 namespace morvex {
 
+QString PrintResult::englishReason() const {
+    QString reason;
+    switch (problem) {
+    case Problem::None:
+        reason =
+            printerStopped ? QStringLiteral("the printer is stopped; the job waits in its queue") : QString();
+        break;
+    case Problem::NoPrinter:
+        reason = QStringLiteral("no printer is chosen");
+        break;
+    case Problem::PrinterGone:
+        reason = QStringLiteral("the printer is no longer available");
+        break;
+    case Problem::NotAccepting:
+        reason = QStringLiteral("the printer does not accept jobs");
+        break;
+    case Problem::Unusable:
+        reason = QStringLiteral("the printer cannot be used");
+        break;
+    case Problem::NotDrawn:
+        reason = QStringLiteral("the pages could not be drawn");
+        break;
+    case Problem::NotTaken:
+        reason = QStringLiteral("the print service did not accept the job");
+        break;
+    }
+    if (!reason.isEmpty() && !serviceMessage.isEmpty()) reason += QStringLiteral(" (%1)").arg(serviceMessage);
+    return reason;
+}
+
 SystemClock::SystemClock() {
     m_started.start();
 }

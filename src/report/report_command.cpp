@@ -116,10 +116,14 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         }
         for (const QString& line : printedReportLines(report))
             printers.printLine(line);
-        if (!printers.endDocument(&error)) {
-            err << "morvex-tool report: printing on \"" << o.printer << "\" failed: " << error << '\n';
+        const PrintResult printed = printers.endDocument();
+        if (!printed.printed()) {
+            err << "morvex-tool report: printing on \"" << o.printer
+                << "\" failed: " << printed.englishReason() << '\n';
             return 2;
         }
+        if (printed.printerStopped)
+            err << "morvex-tool report: \"" << o.printer << "\": " << printed.englishReason() << '\n';
         return 0;
     }
     out << report;

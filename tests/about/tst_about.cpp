@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void titleTyping_data();
     void titleTyping();
     void titleBlinking();
+    void emptyTitleIsABlankInTheTitleBar();
     void creditsText();
     void creditsCrawl();
     void creditsOnScreen();
@@ -213,6 +215,27 @@ void TestAbout::titleTyping() {
     QCOMPARE(w->windowTitle(), title);
     QCOMPARE(w.timer("Timer1")->isActive(), typing);
     QCOMPARE(w.timer("Timer2")->isActive(), !typing);
+}
+
+void TestAbout::emptyTitleIsABlankInTheTitleBar() {
+    // The window system is never handed an empty title: it would show the program's name.
+    TestServices ts;
+    Window w(ts);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.data()));
+    QWindow* native = w->windowHandle();
+    QVERIFY(native);
+    QCOMPARE(w->windowTitle(), QString());
+    QCOMPARE(native->title(), QStringLiteral(" "));
+    int ticks = 0;
+    while (w.timer("Timer1")->isActive() && ticks++ < 100) {
+        w->Timer1_Timer();
+        QCOMPARE(native->title(), w->windowTitle().isEmpty() ? QStringLiteral(" ") : w->windowTitle());
+    }
+    for (int count = 1; count <= 3; ++count) {
+        w->Timer2_Timer();
+        QCOMPARE(native->title(), count % 2 ? QStringLiteral(" ") : kTitle);
+    }
 }
 
 void TestAbout::titleBlinking() {

@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace morvex;
 using test::ModesFixture;
 using test::textColour;
@@ -130,14 +132,21 @@ void TstEditorModes::startOpensTheFormAndAsksForTheDate() {
     // Start clears nothing.
     f.get<QLineEdit>("TextContactoEmpresa")->setText(QStringLiteral("Antenas Martí"));
     f.ts.dateAnswers = {answer};
+    // Away from the screen's corner, so that a place inside the window differs from one on the
+    // screen.
+    f.editor->move(333, 222);
+    QTRY_COMPARE(f.editor->pos(), QPoint(333, 222));
     QTest::mouseClick(f.button("Com_nuevo"), Qt::LeftButton);
     VERIFY_STATE(f, State::Editing);
     QCOMPARE(f.get<QLabel>("Label_fecha")->text(), answer);
     QCOMPARE(f.get<QLineEdit>("TextContactoEmpresa")->text(), QStringLiteral("Antenas Martí"));
-    // The point just below and right of Label_fecha (6530 + 1095, 5520 + 285 twips, as pixels).
+    // The point just below and right of Label_fecha (6530 + 1095, 5520 + 285 twips) on the
+    // screen, in twips.
+    const QPoint corner = f.editor->mapToGlobal(
+        QPoint(twipsToPixels(6530) + twipsToPixels(1095), twipsToPixels(5520) + twipsToPixels(285)));
+    QVERIFY(corner.x() > twipsToPixels(7625));
     QCOMPARE(f.ts.dateRequests.size(), 1);
-    QCOMPARE(f.ts.dateRequests[0], qMakePair(pixelsToTwips(twipsToPixels(5520) + twipsToPixels(285)),
-                                             pixelsToTwips(twipsToPixels(6530) + twipsToPixels(1095))));
+    QCOMPARE(f.ts.dateRequests[0], qMakePair(pixelsToTwips(corner.y()), pixelsToTwips(corner.x())));
     QCOMPARE(test::focusName(), QStringLiteral("ComAnular"));
     for (const QString& name : IncidentEditor::modeCheckBoxes())
         QVERIFY(f.editor->control(name)->isEnabled());
@@ -178,8 +187,14 @@ void TstEditorModes::saveWithoutAChannelStaysInEditing() {
     for (Lang lang : {Lang::Spanish, Lang::Catalan}) {
         const bool es = lang == Lang::Spanish;
         ModesFixture f(lang);
-        test::startFilled(f);
+        test::startFilled(f); // row 1 has a channel and nothing else
         f.get<QCheckBox>("Check1")->setCheckState(Qt::PartiallyChecked); // no channel box changed
+        // The boxes run their own event loop, as the real ones do: the row pass must not start
+        // inside the save's message.
+        int boxesUpAtEachBox = 0;
+        f.ts.dialogs.onShow = [&](const MessageBoxRequest&) {
+            boxesUpAtEachBox = std::max(boxesUpAtEachBox, f.ts.dialogs.open);
+        };
         QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
 
         QCOMPARE(f.ts.dialogs.shown.size(), 1);
@@ -196,10 +211,22 @@ void TstEditorModes::saveWithoutAChannelStaysInEditing() {
         VERIFY_STATE(f, State::Editing);
         QVERIFY(!markerShown(f, "ImaRojo"));
         QVERIFY(!f.editor->timer(QStringLiteral("Tim_destello_cuadrado"))->isActive());
-        QVERIFY(f.editor->timer(QStringLiteral("Tim_des_canales"))->isActive());
         QCOMPARE(ReadIniFile_MOD::ReadIniValue(f.startIni(), QStringLiteral("Ubicacion_Fecha"),
                                                QStringLiteral("Sorvek"), {}),
                  QStringLiteral("05/03/2012"));
+
+        // Then, once the click has returned, the row pass: row 1's warning, and its markers
+        // placed and flashing after it.
+        QTRY_COMPARE(f.ts.dialogs.shown.size(), 2);
+        QCOMPARE(f.ts.dialogs.shown[1].title,
+                 es ? QStringLiteral("Revisa los cuatro campos obligatorios y el check de analógico/digital")
+                    : QStringLiteral("Revisa els quatre camps obligatoris i el check d'analògic/digital"));
+        QCOMPARE(boxesUpAtEachBox, 1);
+        QCOMPARE(f.get("ImaRojo")->mapTo(f.editor.get(), QPoint()),
+                 QPoint(twipsToPixels(4560), twipsToPixels(740)));
+        QVERIFY(f.editor->timer(QStringLiteral("Tim_destello_cuadrado"))->isActive());
+        QTRY_VERIFY(markerShown(f, "ImaRojo"));
+        VERIFY_STATE(f, State::Editing);
     }
 }
 
@@ -476,6 +503,25 @@ void TstEditorModes::activationInsideTheHost() {
     auto* sub = qobject_cast<QMdiSubWindow*>(pictures->parentWidget());
     QVERIFY(sub);
     QCOMPARE(sub->mdiArea(), qobject_cast<QMdiSubWindow*>(editor->parentWidget())->mdiArea());
+    // Its frame is a fixed single border: title and close button, no minimise or maximise
+    // (a double click on the title does not maximise it either), and no toolkit logo.
+    QVERIFY(QTest::qWaitForWindowExposed(sub->window()));
+    QVERIFY(!(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    const int titleHeight = pictures->mapTo(sub, QPoint()).y();
+    QVERIFY(titleHeight > 8);
+    const QSize before = sub->size();
+    QTest::mouseDClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, titleHeight / 2));
+    QVERIFY(!sub->isMaximized());
+    QCOMPARE(sub->size(), before);
+    const QImage titleBar = sub->grab(QRect(0, 0, sub->width(), titleHeight)).toImage();
+    int logoGreen = 0; // the logo's green, RGB(65, 205, 82)
+    for (int y = 0; y < titleBar.height(); ++y)
+        for (int x = 0; x < titleBar.width(); ++x) {
+            const QColor c = titleBar.pixelColor(x, y);
+            logoGreen += c.green() > 150 && c.red() < 130 && c.blue() < 130;
+        }
+    QCOMPARE(logoGreen, 0);
     // Meanwhile a date appears (as a paste would set it); when the editor is the active document
     // again, the main button follows the date.
     editor->control<QLabel>(QStringLiteral("Label_fecha"))->setText(QStringLiteral("01/02/2013"));

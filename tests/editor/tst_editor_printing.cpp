@@ -91,6 +91,8 @@ IncidentRecord sampleRecord() {
 
 } // namespace
 
+Q_DECLARE_METATYPE(morvex::PrintResult)
+
 class TestEditorPrinting : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -105,7 +107,9 @@ private Q_SLOTS:
     void closePictureprintsNothing();
     void panelClosesWhenEditingStarts_data();
     void panelClosesWhenEditingStarts();
+    void failedPrintKeepsThePanelOpen_data();
     void failedPrintKeepsThePanelOpen();
+    void stoppedPrinterIsReported();
     void pdfEntry_data();
     void pdfEntry();
     void pdfThatCannotBeWritten();
@@ -290,27 +294,81 @@ void TestEditorPrinting::panelClosesWhenEditingStarts() {
     QVERIFY(f.panelOpen());
 }
 
-// A refused job is no silent success: the user learns which printer failed and why, and can
-// choose again from the open panel.
+// A refused job is no silent success: the user learns which printer failed and why, in the
+// editor's language, and can choose again from the open panel.
+void TestEditorPrinting::failedPrintKeepsThePanelOpen_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<PrintResult>("result");
+    QTest::addColumn<QString>("reason");
+    auto problem = [](PrintResult::Problem p, const char* message = "") {
+        PrintResult r;
+        r.problem = p;
+        r.serviceMessage = QString::fromUtf8(message);
+        return r;
+    };
+    QTest::newRow("es not taken") << Lang::Spanish << problem(PrintResult::Problem::NotTaken)
+                                  << "El sistema de impresión no ha aceptado el trabajo.";
+    QTest::newRow("ca not taken") << Lang::Catalan << problem(PrintResult::Problem::NotTaken)
+                                  << "El sistema d'impressió no ha acceptat el treball.";
+    QTest::newRow("es refused, with the service's words")
+        << Lang::Spanish << problem(PrintResult::Problem::NotAccepting, "Rejecting Jobs")
+        << "La impresora no acepta trabajos.\nMensaje del sistema de impresión: Rejecting Jobs";
+    QTest::newRow("ca gone") << Lang::Catalan << problem(PrintResult::Problem::PrinterGone)
+                             << "La impressora ja no està disponible al sistema.";
+    QTest::newRow("ca unusable") << Lang::Catalan << problem(PrintResult::Problem::Unusable)
+                                 << "No es pot fer servir la impressora.";
+}
+
 void TestEditorPrinting::failedPrintKeepsThePanelOpen() {
-    Fixture f(Lang::Spanish);
-    f.ts.printers.failEnd = true;
-    f.ts.printers.failReason = QStringLiteral("the print service did not accept the job");
+    QFETCH(Lang, lang);
+    QFETCH(PrintResult, result);
+    QFETCH(QString, reason);
+    Fixture f(lang);
+    f.ts.printers.result = result;
     f.openPanel();
     f.choose(1);
     QCOMPARE(f.ts.dialogs.shown.size(), 2);
     const MessageBoxRequest& error = f.ts.dialogs.shown[1];
     QCOMPARE(error.icon, MsgIcon::Critical);
     QVERIFY2(error.text.contains(QStringLiteral("\"Printer B\"")), qPrintable(error.text));
-    QVERIFY(error.text.contains(QStringLiteral("the print service did not accept the job")));
+    QVERIFY2(error.text.contains(QStringLiteral("\n\n") + reason + QStringLiteral("\n\n")),
+             qPrintable(error.text));
     QVERIFY(f.panelOpen());
     QVERIFY(f.ts.printers.documents.isEmpty());
 
-    f.ts.printers.failEnd = false;
+    f.ts.printers.result = PrintResult();
     f.choose(0);
     QCOMPARE(f.ts.printers.documents.size(), 1);
     QCOMPARE(f.ts.printers.documents[0].size(), 136); // the failed job left nothing behind
     QVERIFY(!f.panelOpen());
+}
+
+// A stopped printer takes the job and keeps it: the user is told that it waits there.
+void TestEditorPrinting::stoppedPrinterIsReported() {
+    for (Lang lang : {Lang::Spanish, Lang::Catalan}) {
+        const bool es = lang == Lang::Spanish;
+        Fixture f(lang);
+        f.ts.printers.result.printerStopped = true;
+        f.ts.printers.result.serviceMessage = QStringLiteral("Paused");
+        f.openPanel();
+        f.choose(1);
+        QCOMPARE(f.ts.printers.documents.size(), 1);
+        QCOMPARE(f.ts.dialogs.shown.size(), 2);
+        const MessageBoxRequest& box = f.ts.dialogs.shown[1];
+        QCOMPARE(box.icon, MsgIcon::Exclamation);
+        QCOMPARE(box.title, es ? QStringLiteral("Impresora detenida") : QStringLiteral("Impressora aturada"));
+        QCOMPARE(
+            box.text,
+            es ? QStringLiteral(
+                     "La impresora \"Printer B\" está detenida. El informe queda en su cola de "
+                     "impresión y se imprimirá cuando la impresora se vuelva a poner en marcha.\n\n"
+                     "Mensaje del sistema de impresión: Paused")
+               : QStringLiteral("La impressora \"Printer B\" està aturada. L'informe queda a la seva cua "
+                                "d'impressió i s'imprimirà quan la impressora es torni a engegar.\n\n"
+                                "Missatge del sistema d'impressió: Paused"));
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(!f.panelOpen());
+    }
 }
 
 void TestEditorPrinting::pdfEntry_data() {

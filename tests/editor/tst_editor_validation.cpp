@@ -25,9 +25,11 @@ QPoint markerPlace(const ModesFixture& f) {
 }
 
 // The date request's point: the bottom-right corner of Label_fecha.
-QPair<int, int> datePoint() {
-    return {pixelsToTwips(twipsToPixels(5520) + twipsToPixels(285)),
-            pixelsToTwips(twipsToPixels(6530) + twipsToPixels(1095))};
+// Label_fecha's bottom-right corner on the screen, in twips.
+QPair<int, int> datePoint(const ModesFixture& f) {
+    const QPoint corner = f.editor->mapToGlobal(
+        QPoint(twipsToPixels(6530) + twipsToPixels(1095), twipsToPixels(5520) + twipsToPixels(285)));
+    return {pixelsToTwips(corner.y()), pixelsToTwips(corner.x())};
 }
 
 void clickGuardar(const ModesFixture& f) {
@@ -173,7 +175,7 @@ void TstEditorValidation::eachTestFailsAlone() {
     if (after == QLatin1String("focus")) QCOMPARE(test::focusName(), control);
     if (after == QLatin1String("stay")) QCOMPARE(test::focusName(), QStringLiteral("ComAnular"));
     QCOMPARE(f.ts.dateRequests.size(), after == QLatin1String("date") ? 1 : 0);
-    if (after == QLatin1String("date")) QCOMPARE(f.ts.dateRequests[0], datePoint());
+    if (after == QLatin1String("date")) QCOMPARE(f.ts.dateRequests[0], datePoint(f));
 }
 
 void TstEditorValidation::emptyFormFailsAtTheCoordinatesFirst() {

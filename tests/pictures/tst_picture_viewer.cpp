@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace morvex;
@@ -121,6 +122,17 @@ QString firstDifference(const QImage& a, const QImage& b, int top) {
 
 } // namespace
 
+// The mouse wheel turned over the viewer by `eighths` eighths of a degree (120 a notch;
+// positive: away from the user). The window system hands it to the widget under the mouse and
+// on to its parents while they ignore it; an event sent here is not passed on, so it goes to
+// the viewer itself.
+void turnWheel(QWidget* w, int eighths) {
+    const QPointF at(w->width() / 2.0, 10);
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+}
+
 class TestPictureViewer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -131,6 +143,7 @@ private Q_SLOTS:
     void cacheStaysWithinItsBound();
     void scrollingAwayAndBackBeforeDecoding();
     void closingWhileDecodingStopsTheWork();
+    void wheelScrollsByRows();
 
 private:
     QTemporaryDir m_dir;
@@ -296,6 +309,44 @@ void TestPictureViewer::closingWhileDecodingStopsTheWork() {
     QVERIFY(waitForScreen(&v));
     QTRY_VERIFY(!v.progress()->isVisible());
     v.scrollBar()->setValue(v.scrollBar()->maximum());
+}
+
+void TestPictureViewer::wheelScrollsByRows() {
+    // Four rows of three 320 x 240 pictures: more than the viewport shows.
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (int i = 0; i < 12; ++i)
+        entries.append(
+            {QByteArray("p") + QByteArray::number(i) + ".png", encode(pattern(320, 240, i), "png")});
+    writeArchive(entries);
+    PictureViewer v(nullptr);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.showArchive(m_archive);
+    QScrollBar* bar = v.scrollBar();
+    QVERIFY(bar->isEnabled());
+    const int top = bar->value();
+    // Over a picture: one notch towards the user is one row down, as the bar's arrow.
+    turnWheel(&v, -120);
+    QCOMPARE(bar->value(), top + 242);
+    QCOMPARE(v.visibleArea().top(), bar->value());
+    turnWheel(&v, -5 * 120);
+    QCOMPARE(bar->value(), bar->maximum());
+    turnWheel(&v, 120);
+    QCOMPARE(bar->value(), bar->maximum() - 242);
+    // Half notches add up.
+    const int before = bar->value();
+    turnWheel(&v, -60);
+    QCOMPARE(bar->value(), before);
+    turnWheel(&v, -60);
+    QCOMPARE(bar->value(), before + 242);
+
+    // One row fits: the bar stays disabled and the wheel moves nothing.
+    writeArchive(entries.mid(0, 3));
+    v.showArchive(m_archive);
+    QVERIFY(!bar->isEnabled());
+    const QRect shown = v.visibleArea();
+    turnWheel(&v, -120);
+    QCOMPARE(v.visibleArea(), shown);
 }
 
 QTEST_MAIN(TestPictureViewer)

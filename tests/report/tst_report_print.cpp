@@ -105,6 +105,7 @@ private Q_SLOTS:
     void cupsQueueReceivesTheJob();
     void cupsQueueThatRefusesJobs();
     void cupsQueueGoneAfterListing();
+    void cupsQueueThatIsStopped();
 };
 
 void TestReportPrint::displayLinesFitTheBox() {
@@ -361,8 +362,8 @@ void TestReportPrint::cupsQueueReceivesTheJob() {
     QVERIFY(printers.select(queue));
     for (const QString& line : lines)
         printers.printLine(line);
-    QString error;
-    QVERIFY2(printers.endDocument(&error), qPrintable(error));
+    const PrintResult printed = printers.endDocument();
+    QVERIFY2(printed.printed(), qPrintable(printed.englishReason()));
 
     // The spooler works on its own time; wait for the file, but not for ever.
     QString arrived;
@@ -417,9 +418,10 @@ void TestReportPrint::cupsQueueThatRefusesJobs() {
     SystemPrinters printers;
     QVERIFY(printers.select(queue));
     printers.printLine(QStringLiteral("refused"));
-    QString error;
-    QVERIFY(!printers.endDocument(&error));
-    QVERIFY2(error.contains(QStringLiteral("does not accept jobs")), qPrintable(error));
+    const PrintResult printed = printers.endDocument();
+    QCOMPARE(printed.problem, PrintResult::Problem::NotAccepting);
+    QVERIFY2(printed.englishReason().contains(QStringLiteral("does not accept jobs")),
+             qPrintable(printed.englishReason()));
 }
 
 // A printer removed after the list was read: the print fails and says so.
@@ -432,9 +434,27 @@ void TestReportPrint::cupsQueueGoneAfterListing() {
     remove.dismiss();
     QVERIFY(cupsAdmin("lpadmin", {QStringLiteral("-x"), queue}));
     printers.printLine(QStringLiteral("nowhere"));
-    QString error;
-    QVERIFY(!printers.endDocument(&error));
-    QVERIFY2(error.contains(QStringLiteral("no longer available")), qPrintable(error));
+    QCOMPARE(printers.endDocument().problem, PrintResult::Problem::PrinterGone);
+}
+
+// A stopped queue takes the job and keeps it: printed, and said to be waiting.
+void TestReportPrint::cupsQueueThatIsStopped() {
+    const QString queue = QStringLiteral("MorvexStopped%1").arg(QCoreApplication::applicationPid());
+    if (!addOwnQueue(queue)) QSKIP(kNoOwnQueue);
+    // Removing the queue cancels the job it holds.
+    const auto remove = qScopeGuard([&] { cupsAdmin("lpadmin", {QStringLiteral("-x"), queue}); });
+    QVERIFY(cupsAdmin("cupsdisable", {QStringLiteral("-r"), QStringLiteral("paper jam"), queue}));
+
+    SystemPrinters printers;
+    QVERIFY(printers.select(queue));
+    printers.printLine(QStringLiteral("waiting"));
+    const PrintResult printed = printers.endDocument();
+    QVERIFY2(printed.printed(), qPrintable(printed.englishReason()));
+    QVERIFY(printed.printerStopped);
+    QProcess jobs;
+    jobs.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
+    QVERIFY(jobs.waitForFinished(30000));
+    QVERIFY2(jobs.readAllStandardOutput().contains(queue.toUtf8()), "the job is not in the queue");
 }
 
 QTEST_MAIN(TestReportPrint)

@@ -1,16 +1,26 @@
 #include "test_services.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <utility>
 
 namespace morvex::test {
 
-MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
-    shown.append(request);
-    if (onShow) onShow(request);
-    if (!script.isEmpty()) return script.takeFirst();
-    switch (request.buttons) {
+void runModalLoop(int afterMs, const std::function<void()>& answer) {
+    QEventLoop loop;
+    QTimer::singleShot(afterMs, Qt::PreciseTimer, &loop, [&loop, &answer] {
+        answer();
+        loop.quit();
+    });
+    loop.exec(QEventLoop::DialogExec);
+}
+
+namespace {
+
+MsgAnswer firstButton(MsgButtons buttons) {
+    switch (buttons) {
     case MsgButtons::YesNo:
     case MsgButtons::YesNoOnly:
         return MsgAnswer::Yes;
@@ -20,6 +30,21 @@ MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
         break;
     }
     return MsgAnswer::Ok;
+}
+
+} // namespace
+
+MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
+    shown.append(request);
+    // The answer is the script's next one in the order the boxes opened, also when a box opens
+    // inside another one.
+    const MsgAnswer answer = script.isEmpty() ? firstButton(request.buttons) : script.takeFirst();
+    ++open;
+    runModalLoop(answerAfterMs, [this, &request] {
+        if (onShow) onShow(request);
+    });
+    --open;
+    return answer;
 }
 
 bool RecordingShell::openUrl(const QString& address) {
@@ -54,15 +79,10 @@ void RecordingPrinters::whenDeviceNamesReady(QObject*, std::function<void()> rea
         ready();
 }
 
-bool RecordingPrinters::endDocument(QString* error) {
-    if (failEnd) {
-        if (error) *error = failReason;
-        lines.clear();
-        return false;
-    }
-    documents.append(lines);
+PrintResult RecordingPrinters::endDocument() {
+    if (result.printed()) documents.append(lines);
     lines.clear();
-    return true;
+    return result;
 }
 
 TempFolders::TempFolders(const QString& root)
@@ -88,7 +108,11 @@ Services TestServices::services() {
     s.programEnd = &programEnd;
     s.dateRequest = [this](int top, int left) {
         dateRequests.append({top, left});
-        return dateAnswers.isEmpty() ? QString() : dateAnswers.takeFirst();
+        const QString answer = dateAnswers.isEmpty() ? QString() : dateAnswers.takeFirst();
+        runModalLoop(kScriptedAnswerMs, [this, top, left] {
+            if (onDateRequest) onDateRequest(top, left);
+        });
+        return answer;
     };
     return s;
 }

@@ -14,14 +14,27 @@
 
 namespace morvex::test {
 
+// How long a scripted box or date request stays open before it is answered. It runs its own
+// event loop meanwhile, as a modal box does: posted events and the timers due by then run
+// inside it, as they do while a user reads the box.
+inline constexpr int kScriptedAnswerMs = 2;
+
+// Runs a nested event loop (as QDialog::exec does) until `answer`, queued `afterMs` from now,
+// has run.
+void runModalLoop(int afterMs, const std::function<void()>& answer);
+
 class ScriptedDialogs final : public Dialogs {
 public:
-    // Answers given in order; when the script runs out, the first button's answer (Ok or Yes
-    // or Retry) is given. onShow runs for every box, before it answers (a test can look at the
-    // window behind the box there, as a user would).
+    // Answers given in order of the boxes shown; when the script runs out, the first button's
+    // answer (Ok or Yes or Retry) is given. Each box runs a nested event loop and is answered
+    // from a queued action, answerAfterMs after it opened. onShow runs for every box while it
+    // is up, just before it is answered: a test can look at the window behind the box there,
+    // as a user would.
     QList<MsgAnswer> script;
     QList<MessageBoxRequest> shown;
     std::function<void(const MessageBoxRequest&)> onShow;
+    int answerAfterMs = kScriptedAnswerMs;
+    int open = 0; // boxes up at this moment
 
 protected:
     MsgAnswer present(const MessageBoxRequest& request) override;
@@ -48,8 +61,8 @@ public:
     QString currentName = QStringLiteral("Printer A");
     QStringList lines;            // lines of the document being printed
     QList<QStringList> documents; // every ended document
-    bool failEnd = false;
-    QString failReason = QStringLiteral("printer failed");
+    // What the next ended documents give; a failed one is not kept.
+    PrintResult result;
     // A system list that has not arrived yet: deviceNamesReady() is false and the waiting
     // callbacks run when arrive() is called (deviceNames() still answers, as a wait would).
     bool listPending = false;
@@ -66,7 +79,7 @@ public:
     QString current() const override { return currentName; }
     bool select(const QString& deviceName) override;
     void printLine(const QString& line) override { lines.append(line); }
-    bool endDocument(QString* error = nullptr) override;
+    PrintResult endDocument() override;
 };
 
 class FixedClock final : public Clock {
@@ -104,7 +117,9 @@ public:
 };
 
 // One of each, over a fresh temporary directory. The dates requested are answered from
-// dateAnswers in order (an empty text when it runs out) and recorded in dateRequests.
+// dateAnswers in order (an empty text when it runs out) and recorded in dateRequests; like the
+// modal picker, each request runs a nested event loop until it is answered, and onDateRequest
+// runs inside it, just before the answer.
 struct TestServices {
     TestServices();
 
@@ -118,6 +133,7 @@ struct TestServices {
     RecordingProgramEnd programEnd;
     QStringList dateAnswers;
     QList<QPair<int, int>> dateRequests; // (top, left)
+    std::function<void(int top, int left)> onDateRequest;
 
     Services services();
     QString root() const { return dir.path(); }
