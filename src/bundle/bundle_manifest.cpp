@@ -1,8 +1,8 @@
 #include "bundle/bundle_manifest.h"
 
+#include "platform/sha256.h"
 #include "record/field_catalogue.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,7 +50,7 @@ const ManifestMember* Manifest::member(const QString& name) const {
 }
 
 QString sha256Hex(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(sha256(bytes).toHex());
 }
 
 bool isKnownMember(const QString& name) {

@@ -319,31 +319,42 @@ ReceivedFile readBundle(QIODevice* device, const QString& source, const QString&
 
 } // namespace
 
+bool mayBePictureArchive(QByteArrayView head, qint64 size) {
+    // The count and one whole entry header at least.
+    if (head.size() < 16) return false;
+    const qint32 count = qFromLittleEndian<qint32>(head.data());
+    const qint32 data = qFromLittleEndian<qint32>(head.data() + 8);
+    const qint32 name = qFromLittleEndian<qint32>(head.data() + 12);
+    return count > 0 && data >= 0 && name >= 0 && 16 + qint64(data) + name <= size;
+}
+
 bool looksLikeZip(QByteArrayView head) {
     return head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
            ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
 }
 
 ReceivedFile readReceivedFile(const QString& path) {
+    // One stat and one read for a loose data file: an export reads thousands of them.
     const QFileInfo info(path);
-    if (!info.exists()) return skipped(QStringLiteral("no such file"));
     if (!info.isFile())
-        return skipped(info.isDir() ? QStringLiteral("a folder, not a file")
-                                    : QStringLiteral("not a regular file"));
+        return skipped(!info.exists() ? QStringLiteral("no such file")
+                       : info.isDir() ? QStringLiteral("a folder, not a file")
+                                      : QStringLiteral("not a regular file"));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return skipped(file.errorString());
-    const QByteArray head = file.peek(4);
-    if (looksLikeZip(head)) return readBundle(&file, path, info.fileName());
-    if (isPictureArchive(path)) return skipped(pictureArchiveNotDataFile(path));
-
-    const qint64 size = file.size();
-    if (!DataFile::reportExists(size)) return skipped(QStringLiteral("holds no report (%1 bytes)").arg(size));
-    const QByteArray bytes = file.read(kRecordSize);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return skipped(file.errorString());
+    const qint64 size = info.size();
+    const QByteArray head = file.read(kRecordSize);
     if (file.error() != QFileDevice::NoError) return skipped(file.errorString());
+    if (looksLikeZip(head)) {
+        if (!file.seek(0)) return skipped(file.errorString());
+        return readBundle(&file, path, info.fileName());
+    }
+    if (mayBePictureArchive(head, size) && isPictureArchive(path)) return skipped(pictureArchiveNotDataFile(path));
+    if (!DataFile::reportExists(size)) return skipped(QStringLiteral("holds no report (%1 bytes)").arg(size));
     ReceivedFile f;
     f.ok = true;
     f.incident.source = path;
-    f.incident.record = IncidentRecord::fromBytes(bytes).bytes();
+    f.incident.record = IncidentRecord::fromBytes(head).bytes();
     f.incident.recordSha256 = sha256Hex(f.incident.record);
     return f;
 }

@@ -62,6 +62,10 @@ bool extractBundleMember(const QString& bundlePath, const QString& member, QIODe
 // Reads a bundle held in memory (the fuzz target's entry; readReceivedFile reads from disk).
 ReceivedFile readBundleBytes(const QByteArray& zip, const QString& name);
 
+// Whether a file of `size` bytes that begins with `head` can be a picture archive at all (its count
+// and first entry fit the file): the quick test before isPictureArchive() reads the entries.
+bool mayBePictureArchive(QByteArrayView head, qint64 size);
+
 // Whether the bytes begin like a ZIP archive ("PK\3\4", or "PK\5\6" for an empty one).
 bool looksLikeZip(QByteArrayView head);
 

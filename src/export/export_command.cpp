@@ -56,7 +56,7 @@ class Sink {
 public:
     virtual ~Sink() = default;
     enum class Result { Written, AlreadyThere, Failed };
-    virtual Result add(const QStringList& cells, QString* note, QString* error) = 0;
+    virtual Result add(const ExportRow& row, const QString& file, QString* note, QString* error) = 0;
     virtual bool finish(QString* error) = 0;
 };
 
@@ -68,8 +68,8 @@ public:
         *error = m_file.errorString();
         return false;
     }
-    Result add(const QStringList& cells, QString*, QString* error) override {
-        return write(cells, error) ? Result::Written : Result::Failed;
+    Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
+        return write(row.cells(file), error) ? Result::Written : Result::Failed;
     }
     bool finish(QString* error) override {
         if (m_file.commit()) return true;
@@ -90,8 +90,8 @@ private:
 class CsvStreamSink final : public Sink {
 public:
     explicit CsvStreamSink(QTextStream& out) : m_out(out) { m_out << csvLine(exportColumns()); }
-    Result add(const QStringList& cells, QString*, QString* error) override {
-        m_out << csvLine(cells);
+    Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
+        m_out << csvLine(row.cells(file));
         return ok(error) ? Result::Written : Result::Failed;
     }
     bool finish(QString* error) override {
@@ -112,9 +112,10 @@ class DatabaseSink final : public Sink {
 public:
     explicit DatabaseSink(const QDateTime& now) : m_importedAt(now.toUTC().toString(Qt::ISODate)) {}
     bool open(const QString& path, QString* error) { return m_db.open(path, error); }
-    Result add(const QStringList& cells, QString* note, QString* error) override {
+    Result add(const ExportRow& row, const QString& file, QString* note, QString* error) override {
         QString storedAs;
-        switch (m_db.add(cells, m_importedAt, &storedAs, error)) {
+        switch (m_db.add(
+            row.sha256, [&] { return row.cells(file); }, m_importedAt, &storedAs, error)) {
         case IncidentDatabase::Added::Added:
             return Result::Written;
         case IncidentDatabase::Added::AlreadyThere:
@@ -235,7 +236,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         } else {
             seen.insert(row.sha256, f);
             QString note;
-            switch (sink->add(row.cells(f), &note, &error)) {
+            switch (sink->add(row, f, &note, &error)) {
             case Sink::Result::Written:
                 ++written;
                 break;

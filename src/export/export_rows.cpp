@@ -1,7 +1,6 @@
 #include "export/export_rows.h"
 
 #include "bundle/bundle_reader.h"
-#include "record/incident_record.h"
 
 namespace morvex::exporting {
 
@@ -14,9 +13,20 @@ QStringList exportColumns() {
     return columns;
 }
 
+QStringList ExportRow::values() const {
+    QStringList values;
+    values.reserve(kKeyedFieldCount);
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        if (kFields[i].kind != FieldKind::Reserved) values.append(record.value(int(i)));
+    return values;
+}
+
 QStringList ExportRow::cells(const QString& file) const {
-    QStringList row{file, sha256};
-    row.append(values);
+    QStringList row;
+    row.reserve(4 + kKeyedFieldCount);
+    row << file << sha256;
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        if (kFields[i].kind != FieldKind::Reserved) row.append(record.value(int(i)));
     // An empty text, not a null one: the database takes a null text as NULL.
     row << (bundle.isEmpty() ? QStringLiteral("") : bundle) << QString::number(pictures);
     return row;
@@ -24,19 +34,16 @@ QStringList ExportRow::cells(const QString& file) const {
 
 ExportRow readExportRow(const QString& path) {
     ExportRow row;
-    const bundle::ReceivedFile received = bundle::readReceivedFile(path);
+    bundle::ReceivedFile received = bundle::readReceivedFile(path);
     if (!received.ok) {
         row.reason = received.reason;
         return row;
     }
-    const IncidentRecord record = IncidentRecord::fromBytes(received.incident.record);
     row.ok = true;
+    row.record = IncidentRecord::fromBytes(received.incident.record);
     row.sha256 = received.incident.recordSha256;
     row.bundle = received.incident.bundleName;
     row.pictures = int(received.incident.pictures.size());
-    row.values.reserve(kKeyedFieldCount);
-    for (std::size_t i = 0; i < kFields.size(); ++i)
-        if (kFields[i].kind != FieldKind::Reserved) row.values.append(record.value(int(i)));
     return row;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "record/incident_record.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,12 +15,15 @@ QStringList exportColumns();
 // One received file read for export: a bundle or a loose data file.
 struct ExportRow {
     bool ok = false;
-    QString reason;     // why it was skipped, for the message on standard error
-    QString sha256;     // of the 4564 bytes of record 1, lowercase hexadecimal
-    QStringList values; // the 118 values as the editor shows them (spaces stripped)
-    QString bundle;
+    QString reason;        // why it was skipped, for the message on standard error
+    QString sha256;        // of the 4564 bytes of record 1, lowercase hexadecimal
+    IncidentRecord record; // record 1 as the editor reads it
+    QString bundle;        // the bundle's file name; empty for a loose data file
     int pictures = 0;
 
+    // The 118 values as the editor shows them (spaces stripped). Decoded when asked for, so
+    // a record already in the database costs no decoding.
+    QStringList values() const;
     // file, sha256, the values, bundle, pictures: one row of exportColumns().
     QStringList cells(const QString& file) const;
 };

@@ -103,23 +103,26 @@ bool IncidentDatabase::open(const QString& path, QString* error) {
         }
     }
 
-    QStringList names, marks;
-    for (const QString& c : columns) {
-        names.append(quoted(c));
-        marks.append(QStringLiteral("?"));
+    // Named placeholders: Qt binds a name with one lookup, a position by first making its name.
+    QStringList names;
+    m_placeholders.clear();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        names.append(quoted(columns[i]));
+        m_placeholders.append(QStringLiteral(":v") + QString::number(i));
     }
     names.append(QStringLiteral("\"imported_at\""));
-    marks.append(QStringLiteral("?"));
+    m_placeholders.append(QStringLiteral(":imported_at"));
     m_insert = std::make_unique<QSqlQuery>(m_db);
     m_lookup = std::make_unique<QSqlQuery>(m_db);
+    m_lookup->setForwardOnly(true);
     if (!m_insert->prepare(QStringLiteral("INSERT INTO incidents (") + names.join(QStringLiteral(", ")) +
-                           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                           QStringLiteral(") VALUES (") + m_placeholders.join(QStringLiteral(", ")) +
                            QStringLiteral(") ON CONFLICT (\"record_sha256\") DO NOTHING"))) {
         *error = reasonOf(m_insert->lastError());
         close();
         return false;
     }
-    if (!m_lookup->prepare(QStringLiteral("SELECT \"file\" FROM incidents WHERE \"record_sha256\" = ?"))) {
+    if (!m_lookup->prepare(QStringLiteral("SELECT \"file\" FROM incidents WHERE \"record_sha256\" = :sha"))) {
         *error = reasonOf(m_lookup->lastError());
         close();
         return false;
@@ -127,24 +130,48 @@ bool IncidentDatabase::open(const QString& path, QString* error) {
     return true;
 }
 
-IncidentDatabase::Added IncidentDatabase::add(const QStringList& cells, const QString& importedAt,
-                                              QString* storedAs, QString* error) {
+IncidentDatabase::Added IncidentDatabase::add(const QString& sha256,
+                                              const std::function<QStringList()>& cells,
+                                              const QString& importedAt, QString* storedAs, QString* error) {
     if (!m_insert) {
         *error = QStringLiteral("the database is not open");
         return Added::Failed;
     }
-    for (int i = 0; i < cells.size(); ++i)
-        m_insert->bindValue(i, cells[i]);
-    m_insert->bindValue(int(cells.size()), importedAt);
+    // A record already stored costs one indexed look-up, not the decoding and binding of every
+    // value.
+    switch (lookUp(sha256, storedAs, error)) {
+    case Added::AlreadyThere:
+        return Added::AlreadyThere;
+    case Added::Failed:
+        return Added::Failed;
+    case Added::Added:
+        break;
+    }
+    const QStringList row = cells();
+    const qsizetype count = std::min(row.size(), m_placeholders.size() - 1);
+    for (qsizetype i = 0; i < count; ++i)
+        m_insert->bindValue(m_placeholders[i], row[i]);
+    m_insert->bindValue(m_placeholders.last(), importedAt);
     if (!m_insert->exec()) {
         *error = reasonOf(m_insert->lastError());
         return Added::Failed;
     }
     if (m_insert->numRowsAffected() == 1) return Added::Added;
-    m_lookup->bindValue(0, cells.value(1));
-    if (m_lookup->exec() && m_lookup->next()) *storedAs = m_lookup->value(0).toString();
-    m_lookup->finish();
+    lookUp(sha256, storedAs, error);
     return Added::AlreadyThere;
+}
+
+// AlreadyThere with *storedAs when the record is stored, Added when it is not.
+IncidentDatabase::Added IncidentDatabase::lookUp(const QString& sha256, QString* storedAs, QString* error) {
+    m_lookup->bindValue(QStringLiteral(":sha"), sha256);
+    if (!m_lookup->exec()) {
+        *error = reasonOf(m_lookup->lastError());
+        return Added::Failed;
+    }
+    const bool known = m_lookup->next();
+    if (known) *storedAs = m_lookup->value(0).toString();
+    m_lookup->finish();
+    return known ? Added::AlreadyThere : Added::Added;
 }
 
 bool IncidentDatabase::commit(QString* error) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace morvex::exporting {
@@ -23,19 +24,23 @@ public:
     bool open(const QString& path, QString* error);
 
     enum class Added { Added, AlreadyThere, Failed };
-    // cells: one row of exportColumns(). importedAt: UTC, ISO 8601. When the record is already
+    // sha256: the row's record_sha256; cells: gives one row of exportColumns(), asked for only
+    // when the record is not stored yet. importedAt: UTC, ISO 8601. When the record is already
     // stored, *storedAs names the file it was imported from.
-    Added add(const QStringList& cells, const QString& importedAt, QString* storedAs, QString* error);
+    Added add(const QString& sha256, const std::function<QStringList()>& cells, const QString& importedAt,
+              QString* storedAs, QString* error);
 
     bool commit(QString* error);
 
 private:
     void close();
+    Added lookUp(const QString& sha256, QString* storedAs, QString* error);
 
     QString m_connection;
     QSqlDatabase m_db;
     std::unique_ptr<QSqlQuery> m_insert;
     std::unique_ptr<QSqlQuery> m_lookup;
+    QStringList m_placeholders; // of the insert, in column order, then imported_at
     bool m_inTransaction = false;
 };
 

@@ -27,10 +27,16 @@ QString writeRefusal(const QString& path) {
 
 OutputClash outputClash(const QString& output, const QStringList& inputs) {
     if (output.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) return OutputClash::DataFileName;
-    const QString target = QFileInfo(output).canonicalFilePath();
-    if (!target.isEmpty())
-        for (const QString& input : inputs)
-            if (QFileInfo(input).canonicalFilePath() == target) return OutputClash::AnInput;
+    const QFileInfo targetInfo(output);
+    const QString target = targetInfo.canonicalFilePath();
+    if (target.isEmpty()) return OutputClash::None; // nothing there yet: no input can be it
+    // Only a file of the target's size can be the target; a stat per input is far cheaper than
+    // resolving every input's path (an export may name thousands of files).
+    const qint64 size = targetInfo.size();
+    for (const QString& input : inputs) {
+        const QFileInfo info(input);
+        if (info.size() == size && info.canonicalFilePath() == target) return OutputClash::AnInput;
+    }
     return OutputClash::None;
 }
 

@@ -252,6 +252,16 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
         QCOMPARE(q.value(0).toString(), QStringLiteral("L'Hospitalet de Llobregat"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
+
+    // A copy given in the same run as its original is found although nothing is committed yet.
+    const Run together =
+        exportHere({QStringLiteral("--sqlite"), in.path(QStringLiteral("together.db")), in.a, copy});
+    QVERIFY2(together.err.contains(
+                 QStringLiteral("\"%1\" is already in the database (imported from \"%2\")").arg(copy, in.a)),
+             qPrintable(together.err));
+    QVERIFY2(together.err.endsWith(
+                 QStringLiteral("2 files read, 1 row written, 0 skipped, 1 already in the database\n")),
+             qPrintable(together.err));
 }
 
 // One run is one transaction: when the second file cannot be stored, the first is not kept either.

@@ -1,10 +1,13 @@
 #include "platform/cp1252.h"
 #include "platform/settings_store.h"
+#include "platform/sha256.h"
 #include "platform/system_services.h"
 #include "platform/twips.h"
 #include "test_services.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void untitledBoxShowsTheApplicationTitle();
     void installedProgramFolders_data();
     void installedProgramFolders();
+    void sha256OfEveryLengthAroundTheBlocks();
 };
 
 void TestPlatform::everyByteSurvivesARoundTrip() {
@@ -201,3 +205,25 @@ void TestPlatform::installedProgramFolders() {
 
 QTEST_GUILESS_MAIN(TestPlatform)
 #include "tst_platform.moc"
+
+// The export's record fingerprint: the digest must be SHA-256's whatever the input's length
+// (the padding differs below and above 56 bytes of the last block) and on any processor.
+void TestPlatform::sha256OfEveryLengthAroundTheBlocks() {
+    QCOMPARE(sha256("abc").toHex(),
+             QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    QCOMPARE(sha256(QByteArrayView()).toHex(),
+             QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    QRandomGenerator rng(23);
+    QByteArray data(4564 + 200, Qt::Uninitialized);
+    for (char& c : data)
+        c = char(rng.bounded(256));
+    QList<qsizetype> lengths;
+    for (qsizetype n = 0; n <= 300; ++n)
+        lengths.append(n);
+    lengths << 4563 << 4564 << 4565 << data.size();
+    for (const qsizetype n : lengths) {
+        const QByteArrayView part(data.constData(), n);
+        QCOMPARE(sha256(part), QCryptographicHash::hash(part, QCryptographicHash::Sha256));
+    }
+    qInfo("processor SHA instructions: %s", sha256UsesProcessorInstructions() ? "used" : "not available");
+}
