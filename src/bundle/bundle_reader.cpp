@@ -349,7 +349,8 @@ ReceivedFile readReceivedFile(const QString& path) {
         if (!file.seek(0)) return skipped(file.errorString());
         return readBundle(&file, path, info.fileName());
     }
-    if (mayBePictureArchive(head, size) && isPictureArchive(path)) return skipped(pictureArchiveNotDataFile(path));
+    if (mayBePictureArchive(head, size) && isPictureArchive(path))
+        return skipped(pictureArchiveNotDataFile(path));
     if (!DataFile::reportExists(size)) return skipped(QStringLiteral("holds no report (%1 bytes)").arg(size));
     ReceivedFile f;
     f.ok = true;
