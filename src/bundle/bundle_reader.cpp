@@ -46,15 +46,23 @@ bool pointsOutside(const QByteArray& raw) {
     return std::any_of(parts.begin(), parts.end(), [](const QByteArray& p) { return p == ".."; });
 }
 
-// The pictures of a picture archive as its bytes go by: the entries' names and sizes, without
-// holding any picture. A damaged tail ends the walk; what came before it counts.
+// The pictures of a picture archive as its bytes go by: the entries' names and sizes, and their
+// bytes when asked for. A damaged tail ends the walk; what came before it counts.
 class PictureWalker {
 public:
+    explicit PictureWalker(bool keepBytes) : m_keepBytes(keepBytes) {}
     void feed(QByteArrayView bytes) {
         while (!bytes.isEmpty() && !m_broken) {
             if (m_skip > 0) {
                 const qint64 n = std::min<qint64>(m_skip, bytes.size());
                 m_skip -= n;
+                bytes = bytes.sliced(n);
+                continue;
+            }
+            if (m_dataLeft > 0) {
+                const qint64 n = std::min<qint64>(m_dataLeft, bytes.size());
+                if (m_keepBytes) pictures.last().bytes.append(bytes.first(n));
+                m_dataLeft -= n;
                 bytes = bytes.sliced(n);
                 continue;
             }
@@ -87,36 +95,33 @@ private:
             m_nameSkip = std::max<qint64>(0, qint64(name) - 1024);
             m_need = std::min<qint64>(name, 1024);
             m_state = State::Name;
-            if (m_need == 0) {
-                m_buffer.clear();
-                finishEntry();
-                return;
-            }
-            break;
+            m_buffer.clear();
+            if (m_need == 0) finishName();
+            return;
         }
         case State::Name:
-            m_name = decodeCp1252(m_buffer);
-            finishEntry();
-            m_buffer.clear();
+            finishName();
             return;
         }
         m_buffer.clear();
     }
-    void finishEntry() {
-        pictures.append({m_name, m_dataLength});
-        m_name.clear();
-        m_skip = m_nameSkip + m_dataLength;
+    void finishName() {
+        pictures.append({decodeCp1252(m_buffer), m_dataLength, {}});
+        m_buffer.clear();
+        m_skip = m_nameSkip;
+        m_dataLeft = m_dataLength;
         m_state = State::Header;
         m_need = 12;
     }
 
+    bool m_keepBytes;
     State m_state = State::Count;
     qint64 m_need = 4;
     QByteArray m_buffer;
     qint64 m_skip = 0;
     qint64 m_nameSkip = 0;
+    qint64 m_dataLeft = 0;
     qint64 m_dataLength = 0;
-    QString m_name;
     bool m_broken = false;
 };
 
@@ -276,7 +281,7 @@ ReceivedFile skipped(const QString& reason) {
     return f;
 }
 
-ReceivedFile readBundle(QIODevice* device, const QString& source, const QString& name) {
+ReceivedFile readBundle(QIODevice* device, const QString& source, const QString& name, PictureBytes keep) {
     OpenBundle bundle;
     QString error;
     if (!bundle.open(device, &error)) return skipped(error);
@@ -302,7 +307,7 @@ ReceivedFile readBundle(QIODevice* device, const QString& source, const QString&
                            .arg(QLatin1String(kDataMember), QLatin1String(kManifestMember)));
     for (const ManifestMember& m : bundle.manifest.members) {
         if (m.name == QLatin1String(kDataMember)) continue;
-        PictureWalker walker;
+        PictureWalker walker(keep == PictureBytes::Keep);
         const bool pictures = m.name == QLatin1String(kPictureMember);
         if (!bundle.readMember(
                 m,
@@ -333,7 +338,7 @@ bool looksLikeZip(QByteArrayView head) {
            ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
 }
 
-ReceivedFile readReceivedFile(const QString& path) {
+ReceivedFile readReceivedFile(const QString& path, PictureBytes pictures) {
     // One stat and one read for a loose data file: an export reads thousands of them.
     const QFileInfo info(path);
     if (!info.isFile())
@@ -347,7 +352,7 @@ ReceivedFile readReceivedFile(const QString& path) {
     if (file.error() != QFileDevice::NoError) return skipped(file.errorString());
     if (looksLikeZip(head)) {
         if (!file.seek(0)) return skipped(file.errorString());
-        return readBundle(&file, path, info.fileName());
+        return readBundle(&file, path, info.fileName(), pictures);
     }
     if (mayBePictureArchive(head, size) && isPictureArchive(path))
         return skipped(pictureArchiveNotDataFile(path));
@@ -364,7 +369,7 @@ ReceivedFile readBundleBytes(const QByteArray& zip, const QString& name) {
     QByteArray copy = zip;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    return readBundle(&buffer, name, name);
+    return readBundle(&buffer, name, name, PictureBytes::Keep);
 }
 
 QStringList receivedFiles(const QStringList& paths) {

@@ -29,7 +29,12 @@ namespace morvex::bundle {
 struct ReceivedPicture {
     QString name;
     qint64 size = 0;
+    QByteArray bytes; // read with PictureBytes::Keep only
 };
+
+// Whether the pictures of a bundle come with their bytes (for a database that stores them) or
+// with name and size only (for a table, a check).
+enum class PictureBytes { Drop, Keep };
 
 struct ReceivedIncident {
     QString source;                  // the path it was read from: the bundle, or the loose data file
@@ -46,7 +51,7 @@ struct ReceivedFile {
     QString reason;            // why the file was skipped, when not ok
 };
 
-ReceivedFile readReceivedFile(const QString& path);
+ReceivedFile readReceivedFile(const QString& path, PictureBytes pictures = PictureBytes::Drop);
 
 // The files to read, in the order given; a folder gives its files whose names end in ".dat" or
 // ".zip" (any case), recursively, sorted by path, hidden files and folders left out, links to

@@ -1,16 +1,41 @@
 #include "export/export_rows.h"
 
 #include "bundle/bundle_reader.h"
+#include "record/field_catalogue.h"
+#include "record/incident_record.h"
 
 namespace morvex::exporting {
 
+QStringList csvColumns() {
+    return exportColumns() << QStringLiteral("bundle") << QStringLiteral("pictures");
+}
+
 QStringList exportColumns() {
     QStringList columns{QStringLiteral("file"), QStringLiteral("record_sha256")};
-    columns.reserve(4 + kKeyedFieldCount);
+    columns.reserve(2 + kKeyedFieldCount);
     for (const FieldSpec& f : kFields)
         if (f.kind != FieldKind::Reserved) columns.append(QString::fromUtf8(f.key));
-    columns << QStringLiteral("bundle") << QStringLiteral("pictures");
     return columns;
+}
+
+namespace {
+
+int valueIndexOfField(int field) {
+    if (field < 0 || kFields[std::size_t(field)].kind == FieldKind::Reserved) return -1;
+    int reservedBefore = 0;
+    for (int i = 0; i < field; ++i)
+        if (kFields[std::size_t(i)].kind == FieldKind::Reserved) ++reservedBefore;
+    return field - reservedBefore;
+}
+
+} // namespace
+
+int exportValueIndex(const char* utf8Key) {
+    return valueIndexOfField(fieldIndexOfKey(utf8Key));
+}
+
+int exportValueIndexOfControl(const char* control) {
+    return valueIndexOfField(fieldIndexOfControl(control));
 }
 
 QStringList ExportRow::values() const {
@@ -23,18 +48,22 @@ QStringList ExportRow::values() const {
 
 QStringList ExportRow::cells(const QString& file) const {
     QStringList row;
-    row.reserve(4 + kKeyedFieldCount);
+    row.reserve(2 + kKeyedFieldCount);
     row << file << sha256;
     for (std::size_t i = 0; i < kFields.size(); ++i)
         if (kFields[i].kind != FieldKind::Reserved) row.append(record.value(int(i)));
-    // An empty text, not a null one: the database takes a null text as NULL.
-    row << (bundle.isEmpty() ? QStringLiteral("") : bundle) << QString::number(pictures);
     return row;
 }
 
-ExportRow readExportRow(const QString& path) {
+QStringList ExportRow::csvCells(const QString& file) const {
+    // An empty text, not a null one: a null text would be NULL to a database.
+    return cells(file) << (bundle.isEmpty() ? QStringLiteral("") : bundle) << QString::number(pictures.size());
+}
+
+ExportRow readExportRow(const QString& path, bool pictureBytes) {
     ExportRow row;
-    bundle::ReceivedFile received = bundle::readReceivedFile(path);
+    bundle::ReceivedFile received = bundle::readReceivedFile(
+        path, pictureBytes ? bundle::PictureBytes::Keep : bundle::PictureBytes::Drop);
     if (!received.ok) {
         row.reason = received.reason;
         return row;
@@ -43,7 +72,8 @@ ExportRow readExportRow(const QString& path) {
     row.record = IncidentRecord::fromBytes(received.incident.record);
     row.sha256 = received.incident.recordSha256;
     row.bundle = received.incident.bundleName;
-    row.pictures = int(received.incident.pictures.size());
+    for (bundle::ReceivedPicture& p : received.incident.pictures)
+        row.pictures.append({p.name, std::move(p.bytes)});
     return row;
 }
 
