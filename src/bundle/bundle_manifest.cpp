@@ -37,7 +37,8 @@ QString shown(const QString& name) {
 }
 
 bool isSha256Hex(const QString& text) {
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    // Anchored whole: "$" alone would let a final line break through.
+    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{64}")));
     return hex.match(text).hasMatch();
 }
 

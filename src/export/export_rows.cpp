@@ -57,13 +57,14 @@ QStringList ExportRow::cells(const QString& file) const {
 
 QStringList ExportRow::csvCells(const QString& file) const {
     // An empty text, not a null one: a null text would be NULL to a database.
-    return cells(file) << (bundle.isEmpty() ? QStringLiteral("") : bundle) << QString::number(pictures.size());
+    return cells(file) << (bundle.isEmpty() ? QStringLiteral("") : bundle)
+                       << QString::number(pictures.size());
 }
 
 ExportRow readExportRow(const QString& path, bool pictureBytes) {
     ExportRow row;
-    bundle::ReceivedFile received = bundle::readReceivedFile(
-        path, pictureBytes ? bundle::PictureBytes::Keep : bundle::PictureBytes::Drop);
+    bundle::ReceivedFile received = bundle::readReceivedFile(path, pictureBytes ? bundle::PictureBytes::Keep
+                                                                                : bundle::PictureBytes::Drop);
     if (!received.ok) {
         row.reason = received.reason;
         return row;

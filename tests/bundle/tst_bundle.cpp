@@ -201,6 +201,11 @@ void TestBundle::refusesBadBundles_data() {
         m.members[0].size = 100 * 4564 + 1;
         return manifestJson(m);
     }())) << "\"Morvex_datos.dat\" is said to be 456401 bytes, more than such a file can be";
+    QTest::newRow("hash with a line break") << zipOf(replaced(kManifestMember, [&] {
+        Manifest m = good.manifest();
+        m.members[2].sha256 += QLatin1Char('\n');
+        return manifestJson(m);
+    }())) << "the SHA-256 of \"Morvex_informe.pdf\" is not 64 lowercase hexadecimal digits";
     QTest::newRow("not a ZIP archive")
         << QByteArray("PK\x03\x04 and then nothing") << "not a readable ZIP archive";
 }
