@@ -128,7 +128,7 @@ int make(const QStringList& args, QTextStream& out, QTextStream& err) {
             << "\": " << (error.isEmpty() ? QStringLiteral("no such file") : error) << '\n';
         return 2;
     }
-    const SettingsStore settings(SettingsStore::defaultFolder());
+    const SettingsStore settings(SettingsStore::defaultFolder(), SettingsStore::defaultBacking());
     const SystemClock clock;
     input.now = clock.now();
     input.reportPdf = reportPdf(

@@ -17,7 +17,8 @@ int runReport(const QStringList& args, QTextStream&, QTextStream& out, QTextStre
             err << "morvex-tool report: " << refusal << '\n';
             return 2;
         }
-    const morvex::SettingsStore settings(morvex::SettingsStore::defaultFolder());
+    const morvex::SettingsStore settings(morvex::SettingsStore::defaultFolder(),
+                                         morvex::SettingsStore::defaultBacking());
     const morvex::SystemClock clock;
     // Asking the system for its printers can take a while: only when printing.
     std::unique_ptr<morvex::SystemPrinters> printers;
