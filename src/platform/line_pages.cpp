@@ -47,20 +47,22 @@ bool paintLinePages(QPagedPaintDevice& device, const QStringList& lines, QString
     return true;
 }
 
+bool writeLinesPdf(const QStringList& lines, QIODevice* device, const QString& title, QString* error) {
+    QPdfWriter writer(device);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Morvex"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kPageMarginsMm,
+                                     QPageLayout::Millimeter));
+    return paintLinePages(writer, lines, error);
+}
+
 bool writeLinesPdf(const QStringList& lines, const QString& path, const QString& title, QString* error) {
     ReplacingFile file(path);
     if (!file.open(error)) return false;
-    {
-        // QPdfWriter does not look at the results of its writes: the file's checks do.
-        QPdfWriter writer(&file.device());
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Morvex"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kPageMarginsMm,
-                                         QPageLayout::Millimeter));
-        if (!paintLinePages(writer, lines, error)) {
-            file.cancel();
-            return false;
-        }
+    // QPdfWriter does not look at the results of its writes: the file's checks do.
+    if (!writeLinesPdf(lines, &file.device(), title, error)) {
+        file.cancel();
+        return false;
     }
     return file.commit(error);
 }
