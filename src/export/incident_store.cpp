@@ -131,9 +131,15 @@ QVariant numberOf(const MeasuredValue& v) {
     return kindWord(v).isNull() ? nullDouble() : QVariant(v.value);
 }
 
-// An empty text, not NULL: the text columns are NOT NULL, and Qt binds a null QString as NULL.
-QString text(const QString& s) {
-    return s.isNull() ? QStringLiteral("") : s;
+// A text as the column takes it: an empty text, not NULL (the text columns are NOT NULL, and Qt
+// binds a null QString as NULL); for PostgreSQL, whose texts cannot hold the character U+0000, a
+// NUL byte of a field that was never fully written becomes U+FFFD, the replacement character.
+// (The record's SHA-256 still tells the stored record apart.)
+QString text(const QString& s, bool postgres) {
+    if (s.isNull()) return QStringLiteral("");
+    if (postgres && s.contains(QChar(0)))
+        return QString(s).replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    return s;
 }
 
 QString systemUser() {
@@ -544,11 +550,12 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         }
         names.insert(p.name);
     }
-    const Derived d = derive(cells.mid(2));
+    const bool pg = isPostgres();
+    const Derived d = derive(cells.mid(2, kKeyedFieldCount));
     qsizetype i = 0;
     auto bind = [&](const QVariant& v) { s.insertIncident.bindValue(s.placeholders[i++], v); };
     for (const QString& c : cells)
-        bind(text(c));
+        bind(text(c, pg));
     bind(importedAt);
     bind(int(incident.pictures.size()));
     bind(d.measuredOn);
@@ -576,17 +583,17 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         *error = reasonOf(q.lastError());
         return false;
     };
-    if (!run(s.insertStatus,
-             {id, statusWord(IncidentStatus::New), text(m_user), text(importedAt), text(QString())}))
+    if (!run(s.insertStatus, {id, statusWord(IncidentStatus::New), text(m_user, pg), text(importedAt, pg),
+                              text(QString(), pg)}))
         return Added::Failed;
     for (const Picture& p : incident.pictures) {
         const QString sha =
             QString::fromLatin1(QCryptographicHash::hash(p.bytes, QCryptographicHash::Sha256).toHex());
-        if (!run(s.insertPicture, {id, text(p.name), p.bytes, sha})) return Added::Failed;
+        if (!run(s.insertPicture, {id, text(p.name, pg), p.bytes, sha})) return Added::Failed;
     }
     for (const ChannelJudgement& r : d.rows)
         if (!run(s.insertChannel,
-                 {id, r.row, text(r.channel), text(r.adState), numberOf(r.level), kindWord(r.level),
+                 {id, r.row, text(r.channel, pg), text(r.adState, pg), numberOf(r.level), kindWord(r.level),
                   numberOf(r.cber), kindWord(r.cber), numberOf(r.mer), kindWord(r.mer)}))
             return Added::Failed;
     return Added::Added;
@@ -622,6 +629,7 @@ bool IncidentStore::setStatus(qint64 incident, IncidentStatus status, const QStr
     if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
     m_inTransaction = true;
+    const bool pg = isPostgres();
     // The incident's row first: it locks the row, so concurrent changes are recorded in the order
     // they are applied and "current_status" is always the last one.
     QSqlQuery update(m_db);
@@ -631,7 +639,8 @@ bool IncidentStore::setStatus(qint64 incident, IncidentStatus status, const QStr
     QSqlQuery insertRow(m_db);
     insertRow.prepare(QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
                                      "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)"));
-    for (const QVariant& v : QVariantList{incident, statusWord(status), text(m_user), text(when), text(note)})
+    for (const QVariant& v :
+         QVariantList{incident, statusWord(status), text(m_user, pg), text(when, pg), text(note, pg)})
         insertRow.addBindValue(v);
     bool ok = update.exec();
     if (!ok)

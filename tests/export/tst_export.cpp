@@ -160,6 +160,7 @@ private Q_SLOTS:
     void twoImportsAtOnce();
     void passwordsAreNeverShown();
     void serverGoneDuringExport();
+    void neverWrittenRecordIntoEachDatabase();
 
 private:
     // The rows of a database as text, every column but the key, in record order.
@@ -601,6 +602,31 @@ void TestExport::serverGoneDuringExport() {
     QVERIFY(own->resume());
     QString error;
     QCOMPARE(countOf(*DatabaseTarget::postgres(own->connection(db), &error)), 0);
+}
+
+// A record the editor never filled holds NUL bytes. SQLite keeps them as they are; PostgreSQL's
+// texts cannot hold U+0000, so there each becomes U+FFFD, and the import still succeeds.
+void TestExport::neverWrittenRecordIntoEachDatabase() {
+    Inbox in;
+    const QString nul = in.path(QStringLiteral("nul.dat"));
+    {
+        QFile f(nul);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(kRecordSize, '\0');
+        bytes.replace(0, 6, "Antena");
+        f.write(bytes);
+    }
+    const QString db = in.path(QStringLiteral("nul.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, nul}).status, 0);
+    const QStringList stored = rowsOf(DatabaseTarget::sqlite(db)).value(0);
+    QCOMPARE(stored.value(2), QStringLiteral("Antena") + QString(44, QChar(0)));
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    const QString pg = m_cluster.createDatabase();
+    const Run run = exportHere({QStringLiteral("--postgres"), m_cluster.connection(pg), nul});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList onServer = rowsOf(postgresTarget(pg)).value(0);
+    QCOMPARE(onServer.value(2), QStringLiteral("Antena") + QString(44, QChar(QChar::ReplacementCharacter)));
+    QCOMPARE(onServer.value(1), stored.value(1));
 }
 
 QTEST_GUILESS_MAIN(TestExport)
