@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <array>
 #include <atomic>
 
 #ifdef Q_OS_UNIX
@@ -157,9 +158,30 @@ QString systemUser() {
 
 struct IncidentStore::Statements {
     explicit Statements(const QSqlDatabase& db)
-        : insertIncident(db), lookup(db), insertPicture(db), insertStatus(db), insertChannel(db) {}
-    QSqlQuery insertIncident, lookup, insertPicture, insertStatus, insertChannel;
+        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db) {}
+    QSqlDatabase db;
+    QSqlQuery insertIncident, lookup, insertPicture, insertStatus;
     QStringList placeholders; // of insertIncident, in column order
+    // The channel rows of one incident in one statement (one round trip to a server), by the
+    // number of rows; prepared when first needed.
+    std::array<std::unique_ptr<QSqlQuery>, 11> insertChannels;
+
+    QSqlQuery* channelStatement(int rows, QString* error) {
+        std::unique_ptr<QSqlQuery>& q = insertChannels[std::size_t(rows)];
+        if (q) return q.get();
+        QStringList tuples;
+        for (int r = 0; r < rows; ++r)
+            tuples.append(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        q = std::make_unique<QSqlQuery>(db);
+        if (q->prepare(QStringLiteral("INSERT INTO \"channels\" (\"incident\", \"row_number\", \"channel\", "
+                                      "\"ad_state\", \"level\", \"level_kind\", \"cber\", \"cber_kind\", "
+                                      "\"mer\", \"mer_kind\") VALUES ") +
+                       tuples.join(QStringLiteral(", "))))
+            return q.get();
+        *error = reasonOf(q->lastError());
+        q.reset();
+        return nullptr;
+    }
 };
 
 IncidentStore::IncidentStore() {
@@ -464,10 +486,6 @@ bool IncidentStore::prepareImport(QString* error) {
                         "VALUES (?, ?, ?, ?)")},
         {&s.insertStatus, QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
                                          "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)")},
-        {&s.insertChannel,
-         QStringLiteral("INSERT INTO \"channels\" (\"incident\", \"row_number\", \"channel\", "
-                        "\"ad_state\", \"level\", \"level_kind\", \"cber\", \"cber_kind\", "
-                        "\"mer\", \"mer_kind\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")},
     };
     for (const auto& [query, sql] : all) {
         query->setForwardOnly(true);
@@ -591,11 +609,16 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
             QString::fromLatin1(QCryptographicHash::hash(p.bytes, QCryptographicHash::Sha256).toHex());
         if (!run(s.insertPicture, {id, text(p.name, pg), p.bytes, sha})) return Added::Failed;
     }
-    for (const ChannelJudgement& r : d.rows)
-        if (!run(s.insertChannel,
-                 {id, r.row, text(r.channel, pg), text(r.adState, pg), numberOf(r.level), kindWord(r.level),
-                  numberOf(r.cber), kindWord(r.cber), numberOf(r.mer), kindWord(r.mer)}))
-            return Added::Failed;
+    if (!d.rows.empty()) {
+        QSqlQuery* channels = s.channelStatement(int(d.rows.size()), error);
+        if (!channels) return Added::Failed;
+        QVariantList values;
+        for (const ChannelJudgement& r : d.rows)
+            values << id << r.row << text(r.channel, pg) << text(r.adState, pg) << numberOf(r.level)
+                   << kindWord(r.level) << numberOf(r.cber) << kindWord(r.cber) << numberOf(r.mer)
+                   << kindWord(r.mer);
+        if (!run(*channels, values)) return Added::Failed;
+    }
     return Added::Added;
 }
 
