@@ -283,25 +283,17 @@ bool IncidentStore::open(const DatabaseTarget& target, QString* error) {
         close();
         return false;
     }
+    // Write-ahead log: the desk's table reads while an import writes, and neither waits for the
+    // other. Only once the file is known to be ours (the mode is kept in the file); a file that
+    // cannot be written stays as it is and is read all the same.
+    if (!pg) exec(QStringLiteral("PRAGMA journal_mode = WAL"), nullptr);
     return true;
 }
 
-bool IncidentStore::createOrUpgrade(QString* error) {
+// What a database holds, looked at inside a transaction.
+IncidentStore::Shape IncidentStore::inspect(QString* error) {
     const bool pg = isPostgres();
-    if (!exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) {
-        return false;
-    }
-    m_inTransaction = true;
-    auto fail = [&] {
-        exec(QStringLiteral("ROLLBACK"), nullptr);
-        m_inTransaction = false;
-        return false;
-    };
     QSqlQuery q(m_db);
-    if (pg && !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLockKey))) {
-        *error = reasonOf(q.lastError());
-        return fail();
-    }
     const QString tablesSql =
         pg ? QStringLiteral(
                  "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")
@@ -310,7 +302,7 @@ bool IncidentStore::createOrUpgrade(QString* error) {
                  "'sqlite\\_%' ESCAPE '\\'");
     if (!q.exec(tablesSql)) {
         *error = notADatabase(q.lastError()) ? notMorvex(q.lastError()) : reasonOf(q.lastError());
-        return fail();
+        return Shape::Failed;
     }
     QSet<QString> tables;
     while (q.next())
@@ -319,9 +311,9 @@ bool IncidentStore::createOrUpgrade(QString* error) {
 
     if (tables.contains(QStringLiteral("morvex_schema"))) {
         if (!q.exec(QStringLiteral("SELECT application, version FROM morvex_schema")) || !q.next() ||
-            q.value(0).toString() != QLatin1String(kApplication)) {
+            q.value(0).toString() != QLatin1String(kApplication) || q.value(1).toInt() < 1) {
             *error = QStringLiteral("not a Morvex database");
-            return fail();
+            return Shape::Failed;
         }
         const int version = q.value(1).toInt();
         q.finish();
@@ -331,17 +323,15 @@ bool IncidentStore::createOrUpgrade(QString* error) {
                                "knows up to version %2)")
                     .arg(version)
                     .arg(kSchemaVersion);
-            return fail();
+            return Shape::Failed;
         }
-        if (version < 1) {
-            *error = QStringLiteral("not a Morvex database");
-            return fail();
-        }
-        // Version 1 is the first with "morvex_schema": later versions add their steps here.
-    } else if (tables.isEmpty()) {
-        if (!createSchema(error)) return fail();
-    } else if (tables == QSet<QString>{QStringLiteral("incidents")}) {
-        // The table of export --sqlite before this schema had a version: its columns exactly.
+        // Version 1 is the first with "morvex_schema": later versions add their upgrade steps, and
+        // an older version is Shape::Older then.
+        return Shape::Current;
+    }
+    if (tables.isEmpty()) return Shape::Empty;
+    if (tables == QSet<QString>{QStringLiteral("incidents")}) {
+        // The table of export --sqlite before the schema had a version: its columns exactly.
         QStringList columns;
         const QString columnsSql =
             pg ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
@@ -349,21 +339,58 @@ bool IncidentStore::createOrUpgrade(QString* error) {
                : QStringLiteral("SELECT name FROM pragma_table_info('incidents') ORDER BY cid");
         if (!q.exec(columnsSql)) {
             *error = reasonOf(q.lastError());
-            return fail();
+            return Shape::Failed;
         }
         while (q.next())
             columns.append(q.value(0).toString());
-        q.finish();
-        if (columns != exportColumns() + QStringList{QStringLiteral("imported_at")}) {
-            *error = QStringLiteral("not a Morvex database");
-            return fail();
-        }
-        if (!upgradeExportTable(error)) return fail();
-    } else {
-        *error = QStringLiteral("not a Morvex database");
+        if (columns == exportColumns() + QStringList{QStringLiteral("imported_at")})
+            return Shape::ExportTable;
+    }
+    *error = QStringLiteral("not a Morvex database");
+    return Shape::Failed;
+}
+
+bool IncidentStore::createOrUpgrade(QString* error) {
+    const bool pg = isPostgres();
+    auto fail = [&] {
+        exec(QStringLiteral("ROLLBACK"), nullptr);
+        m_inTransaction = false;
+        return false;
+    };
+    // A look first, without taking the write lock: a current database opens without a write (a
+    // read-only file, an account that may only read).
+    if (!exec(QStringLiteral("BEGIN"), error)) return false;
+    m_inTransaction = true;
+    Shape shape = inspect(error);
+    fail();
+    if (shape == Shape::Current) return true;
+    if (shape == Shape::Failed) return false;
+
+    // Then again under the write lock: another program may have created it in the meantime.
+    if (!exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) return false;
+    m_inTransaction = true;
+    QSqlQuery lock(m_db);
+    if (pg && !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLockKey))) {
+        *error = reasonOf(lock.lastError());
         return fail();
     }
-    if (!exec(QStringLiteral("COMMIT"), error)) return fail();
+    lock.finish();
+    shape = inspect(error);
+    bool ok = false;
+    switch (shape) {
+    case Shape::Current:
+        ok = true;
+        break;
+    case Shape::Empty:
+        ok = createSchema(error);
+        break;
+    case Shape::ExportTable:
+        ok = upgradeExportTable(error);
+        break;
+    case Shape::Failed:
+        break;
+    }
+    if (!ok || !exec(QStringLiteral("COMMIT"), error)) return fail();
     m_inTransaction = false;
     return true;
 }
