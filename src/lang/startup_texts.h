@@ -24,6 +24,7 @@ extern const BiText writeFailedAtSave; // the same, when "Guardar" writes the re
 extern const BiText folderUnusable;    // %1 path, %2 reason, %3 the folder used instead
 extern const BiText noFolderAtAll;     // %1 path, %2 reason
 extern const BiText alreadyOpen;       // %1 folder
+extern const BiText settingsNotSaved;  // %1 the file and the system's reason
 } // namespace startup
 
 } // namespace morvex::texts
