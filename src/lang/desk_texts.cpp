@@ -16,6 +16,7 @@ const BiText actionColourByStatus{"Mapa coloreado por &estado", "Mapa acolorit p
 const BiText actionColourByNorm{"Mapa coloreado por &norma", "Mapa acolorit per &norma"};
 const BiText actionShowAll{"&Ver todas en el mapa", "&Veure-les totes al mapa"};
 const BiText actionFocusFilter{"&Buscar", "&Cercar"};
+const BiText actionRefresh{"&Actualizar", "&Actualitza"};
 const BiText sqliteFilter{"Bases de datos SQLite (*.db *.sqlite *.sqlite3);;Todos los archivos (*)",
                           "Bases de dades SQLite (*.db *.sqlite *.sqlite3);;Tots els arxius (*)"};
 

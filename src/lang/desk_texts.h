@@ -21,6 +21,7 @@ extern const BiText actionColourByStatus;
 extern const BiText actionColourByNorm;
 extern const BiText actionShowAll;
 extern const BiText actionFocusFilter;
+extern const BiText actionRefresh;
 extern const BiText sqliteFilter;
 
 // Filters and table.
