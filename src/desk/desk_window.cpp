@@ -124,6 +124,7 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     m_table->setAlternatingRowColors(true);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
+    m_table->setColumnHidden(IncidentTableModel::Id, true);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -170,6 +171,7 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     m_imports->setUniformRowHeights(true);
     dock->setWidget(m_imports);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
+    resizeDocks({dock}, {130}, Qt::Vertical);
 
     m_count = new QLabel;
     m_count->setObjectName(QStringLiteral("deskCount"));
@@ -420,6 +422,7 @@ bool DeskWindow::openDatabase(const DatabaseTarget& target) {
     m_detail->showNothing();
     m_model->clear();
     m_store = std::move(store);
+    m_opened = true;
     rememberDatabase(target);
     setWindowTitle(t::windowTitle.in(m_lang) + QStringLiteral(" — ") + target.describe());
     loadProvinces();
@@ -494,7 +497,11 @@ IncidentFilter DeskWindow::currentFilter() const {
 
 bool DeskWindow::applyFilter() {
     m_typing->stop();
-    if (!m_store->isOpen()) return false;
+    if (!m_store->isOpen()) {
+        // Opened once and closed since: the driver gave the connection up.
+        if (m_opened) databaseFailed(t::connectionClosed.in(m_lang));
+        return false;
+    }
     QString error;
     if (!m_model->refresh(m_store->database(), m_store->isPostgres(), currentFilter(), m_limits, &error)) {
         m_count->clear();

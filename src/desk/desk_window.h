@@ -145,7 +145,7 @@ private:
     QTimer* m_typing;
     QTimer* m_mapPending;
 
-    bool m_mapStale = true;
+    bool m_opened = false; // a database was opened in this window
     QString m_inbox;
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_inboxTimer = nullptr;

@@ -13,11 +13,9 @@ namespace {
 namespace t = texts::desk;
 using exporting::IncidentStatus;
 
-// Query columns: the incident's id first (hidden), then one per view column.
-constexpr int kIdColumn = 0;
-
 // ORDER BY of each view column; the id breaks ties so the order is stable between queries.
 const char* const kOrderBy[] = {
+    "\"id\"",
     "\"measured_on\"",
     "\"Instaladora_empresa\"",
     "\"Instaladora_provincia\"",
@@ -121,7 +119,7 @@ qint64 IncidentTableModel::countMatching(QString* error) const {
 }
 
 qint64 IncidentTableModel::idAt(int row) const {
-    return QSqlQueryModel::data(QSqlQueryModel::index(row, kIdColumn)).toLongLong();
+    return QSqlQueryModel::data(QSqlQueryModel::index(row, Id)).toLongLong();
 }
 
 int IncidentTableModel::rowOf(qint64 id) const {
@@ -130,16 +128,10 @@ int IncidentTableModel::rowOf(qint64 id) const {
     return -1;
 }
 
-int IncidentTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() || QSqlQueryModel::columnCount() == 0 ? 0 : ColumnCount;
-}
-
 QVariant IncidentTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= ColumnCount) return {};
-    const QVariant raw = QSqlQueryModel::data(QSqlQueryModel::index(index.row(), index.column() + 1));
-    const bool below = index.column() == BelowNorm
-                           ? raw.toInt() == 1
-                           : QSqlQueryModel::data(QSqlQueryModel::index(index.row(), 9)).toInt() == 1;
+    const QVariant raw = QSqlQueryModel::data(index);
+    const bool below = QSqlQueryModel::data(QSqlQueryModel::index(index.row(), BelowNorm)).toInt() == 1;
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -175,14 +167,14 @@ QVariant IncidentTableModel::data(const QModelIndex& index, int role) const {
 QVariant IncidentTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QSqlQueryModel::headerData(section, orientation, role);
-    static const BiText* const titles[] = {&t::columnDate,     &t::columnCompany, &t::columnProvince,
-                                           &t::columnTown,     &t::columnSignal,  &t::columnChannels,
-                                           &t::columnWorstMer, &t::columnStatus,  &t::columnBelowNorm};
-    return section >= 0 && section < ColumnCount ? titles[section]->in(m_lang) : QVariant();
+    static const BiText* const titles[] = {
+        &t::columnDate,   &t::columnDate,     &t::columnCompany,  &t::columnProvince, &t::columnTown,
+        &t::columnSignal, &t::columnChannels, &t::columnWorstMer, &t::columnStatus,   &t::columnBelowNorm};
+    return section > Id && section < ColumnCount ? titles[section]->in(m_lang) : QVariant();
 }
 
 void IncidentTableModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= ColumnCount) return;
+    if (column <= Id || column >= ColumnCount) return;
     m_sortColumn = column;
     m_sortOrder = order;
     if (!m_db.isValid()) return;

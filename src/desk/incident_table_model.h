@@ -15,7 +15,20 @@ namespace morvex::desk {
 class IncidentTableModel final : public QSqlQueryModel {
     Q_OBJECT
 public:
-    enum Column { Date, Company, Province, Town, Signal, Channels, WorstMer, Status, BelowNorm, ColumnCount };
+    // The query's columns as the view has them; the id (hidden in the view) comes first.
+    enum Column {
+        Id,
+        Date,
+        Company,
+        Province,
+        Town,
+        Signal,
+        Channels,
+        WorstMer,
+        Status,
+        BelowNorm,
+        ColumnCount
+    };
 
     explicit IncidentTableModel(Lang lang, QObject* parent = nullptr);
 
@@ -33,7 +46,6 @@ public:
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     void sort(int column, Qt::SortOrder order) override;
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }

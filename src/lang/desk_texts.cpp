@@ -114,6 +114,8 @@ const BiText limitsMerMin{"MER mínima (dB):", "MER mínima (dB):"};
 const BiText limitsCberMax{"CBER máximo:", "CBER màxim:"};
 const BiText openFailed{"No se pudo abrir %1: %2", "No s'ha pogut obrir %1: %2"};
 const BiText serverLost{"Se perdió la conexión con %1: %2", "S'ha perdut la connexió amb %1: %2"};
+const BiText connectionClosed{"la conexión está cerrada; vuelve a abrir la base de datos",
+                              "la connexió és tancada; torna a obrir la base de dades"};
 const BiText opened{"Abierta %1", "Oberta %1"};
 const BiText noDatabase{"Ninguna base de datos abierta: Archivo ▸ Abrir o Conectar.",
                         "Cap base de dades oberta: Arxiu ▸ Obrir o Connectar."};
