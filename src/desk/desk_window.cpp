@@ -171,7 +171,7 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     m_imports->setUniformRowHeights(true);
     dock->setWidget(m_imports);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
-    resizeDocks({dock}, {130}, Qt::Vertical);
+    m_importDock = dock;
 
     m_count = new QLabel;
     m_count->setObjectName(QStringLiteral("deskCount"));
@@ -362,7 +362,12 @@ void DeskWindow::restoreLayout() {
         QByteArray::fromBase64(readSetting(settings, setting::DeskGeometry).toLatin1());
     if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(1400, 860);
     const QByteArray layout = QByteArray::fromBase64(readSetting(settings, setting::DeskLayout).toLatin1());
-    if (!layout.isEmpty()) m_split->restoreState(layout);
+    if (layout.isEmpty() || !m_split->restoreState(layout)) m_split->setSizes({width() * 11 / 20, width() * 9 / 20});
+    const QByteArray docks = QByteArray::fromBase64(readSetting(settings, setting::DeskDocks).toLatin1());
+    if (docks.isEmpty() || !restoreState(docks)) {
+        // The first time: a few lines of imports, the rest for the incidents.
+        QTimer::singleShot(0, this, [this] { resizeDocks({m_importDock}, {110}, Qt::Vertical); });
+    }
 }
 
 void DeskWindow::saveLayout() {
@@ -370,6 +375,7 @@ void DeskWindow::saveLayout() {
     writeSetting(*m_services.settings, setting::DeskGeometry, QString::fromLatin1(saveGeometry().toBase64()));
     writeSetting(*m_services.settings, setting::DeskLayout,
                  QString::fromLatin1(m_split->saveState().toBase64()));
+    writeSetting(*m_services.settings, setting::DeskDocks, QString::fromLatin1(saveState().toBase64()));
 }
 
 void DeskWindow::closeEvent(QCloseEvent* event) {
@@ -509,6 +515,8 @@ bool DeskWindow::applyFilter() {
         return false;
     }
     m_table->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
+    // A new query gives the header its sections anew.
+    m_table->setColumnHidden(IncidentTableModel::Id, true);
     if (m_table->horizontalHeader()->sectionSize(IncidentTableModel::Company) < 60)
         m_table->resizeColumnsToContents();
     showCount();

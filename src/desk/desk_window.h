@@ -132,6 +132,7 @@ private:
     QLabel* m_unparsedTitle;
     QTreeWidget* m_imports;
     QSplitter* m_split;
+    class QDockWidget* m_importDock;
     QLabel* m_count;
 
     QLineEdit* m_text;

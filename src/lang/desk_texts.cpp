@@ -53,7 +53,7 @@ const BiText statusHistory{"%1  %2: %3  %4", "%1  %2: %3  %4"};
 const BiText statusSaved{"Estado guardado.", "Estat desat."};
 
 const BiText tabReport{"&Informe", "&Informe"};
-const BiText tabChannels{"&Canales y norma", "&Canals i norma"};
+const BiText tabChannels{"Canales y nor&ma", "Canals i nor&ma"};
 const BiText tabPictures{"&Fotos", "&Fotos"};
 const BiText tabMap{"&Mapa", "&Mapa"};
 const BiText noIncident{"Elige una incidencia de la tabla.", "Tria una incidència de la taula."};

@@ -77,6 +77,7 @@ inline constexpr SettingSpec CreditsFirm{"Sorvek", "Creditos", "CreditsFirm", "M
 // inbox folder and how the map colours its dots ("Estado" or "Norma").
 inline constexpr SettingSpec DeskGeometry{"Sorvek", "Mesa", "Geometria", ""};
 inline constexpr SettingSpec DeskLayout{"Sorvek", "Mesa", "Disposicion", ""};
+inline constexpr SettingSpec DeskDocks{"Sorvek", "Mesa", "Paneles", ""};
 inline constexpr SettingSpec DeskLastDatabase{"Sorvek", "Mesa", "UltimaBase", ""};
 inline constexpr SettingSpec DeskInbox{"Sorvek", "Mesa", "CarpetaEntrada", ""};
 inline constexpr SettingSpec DeskMapColouring{"Sorvek", "Mesa", "ColorMapa", "Estado"};

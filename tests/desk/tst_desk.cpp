@@ -522,7 +522,7 @@ void TestDesk::catalanWindowSpeaksCatalan() {
     const QString report =
         window->detail()->findChild<QPlainTextEdit*>(QStringLiteral("deskReport"))->toPlainText();
     QVERIFY(report.startsWith(QStringLiteral("Grup de Treball Enginyeria Pelnor")));
-    QCOMPARE(window->detail()->tabs()->tabText(1), QStringLiteral("&Canals i norma"));
+    QCOMPARE(window->detail()->tabs()->tabText(1), QStringLiteral("Canals i nor&ma"));
 }
 
 QTEST_MAIN(TestDesk)
