@@ -151,7 +151,7 @@ void perFile(const QString& dir) {
         auto timed = [&](const QStringList& args) {
             QElapsedTimer t;
             t.start();
-            exporting::runExportCommand(args, out, err, {false, QDateTime::currentDateTimeUtc()});
+            exporting::runExportCommand(args, out, err, exporting::ExportOptions{});
             sink.clear();
             return double(t.nsecsElapsed()) / 1000.0 / n;
         };

@@ -1,5 +1,7 @@
 #include "command.h"
 
+#include "platform/standard_streams.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -32,6 +34,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    morvex::useBinaryStandardStreams();
     const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication& app = *application;
     QFile inFile, outFile, errFile;

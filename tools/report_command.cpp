@@ -10,7 +10,8 @@
 namespace {
 
 int runReport(const QStringList& args, QTextStream&, QTextStream& out, QTextStream& err) {
-    const morvex::SettingsStore settings(morvex::SettingsStore::defaultFolder());
+    const morvex::SettingsStore settings(morvex::SettingsStore::defaultFolder(),
+                                         morvex::SettingsStore::defaultBacking());
     const morvex::SystemClock clock;
     // Asking the system for its printers can take a while: only when printing.
     std::unique_ptr<morvex::SystemPrinters> printers;

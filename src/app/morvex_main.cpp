@@ -16,7 +16,7 @@ int morvexMain(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("morvex"));
     QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
 
-    SettingsStore settings(SettingsStore::defaultFolder());
+    SettingsStore settings(SettingsStore::defaultFolder(), SettingsStore::defaultBacking());
     MessageBoxDialogs dialogs;
     DesktopShell shell;
     // The printer list is asked for once the first window is up, not while it is being built.

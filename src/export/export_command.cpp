@@ -1,7 +1,8 @@
 #include "export/export_command.h"
 
+#include "export/database_target.h"
 #include "export/export_rows.h"
-#include "export/incident_database.h"
+#include "export/incident_store.h"
 #include "platform/file_rules.h"
 
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QSaveFile>
 
 #include <memory>
+#include <optional>
 
 namespace morvex::exporting {
 
@@ -23,7 +25,7 @@ const char* const kExportCommandUsage =
     "      when missing): the CSV's columns plus imported_at (UTC, ISO 8601). A record already\n"
     "      in the table (the same file, or a copy of it) is not added again; each run is one\n"
     "      transaction. The daily import: morvex-tool export --sqlite inbox.db inbox/*.dat\n"
-    "      For both: a file that holds no report (2282 bytes or less), cannot be read or is not\n"
+    "      For all: a file that holds no report (2282 bytes or less), cannot be read or is not\n"
     "      a file is named on standard error and skipped; a summary line follows. Exit status 1\n"
     "      when a file was skipped. OUT and DB may not end in .dat, the data files' name.";
 
@@ -50,7 +52,7 @@ namespace {
 class Sink {
 public:
     virtual ~Sink() = default;
-    enum class Result { Written, AlreadyThere, Failed };
+    enum class Result { Written, AlreadyThere, Refused, Failed };
     virtual Result add(const ExportRow& row, const QString& file, QString* note, QString* error) = 0;
     virtual bool finish(QString* error) = 0;
 };
@@ -106,26 +108,37 @@ private:
 class DatabaseSink final : public Sink {
 public:
     explicit DatabaseSink(const QDateTime& now) : m_importedAt(now.toUTC().toString(Qt::ISODate)) {}
-    bool open(const QString& path, QString* error) { return m_db.open(path, error); }
+    bool open(const DatabaseTarget& target, QString* error) {
+        return m_store.open(target, error) && m_store.beginImport(error);
+    }
     Result add(const ExportRow& row, const QString& file, QString* note, QString* error) override {
         QString storedAs;
-        switch (m_db.add(
-            row.sha256, [&] { return row.cells(file); }, m_importedAt, &storedAs, error)) {
-        case IncidentDatabase::Added::Added:
+        // A record already stored is found by its SHA-256 alone, without decoding it.
+        switch (m_store.add(
+            row.sha256,
+            [&] {
+                return IncidentStore::Incoming{row.cells(file), {}};
+            },
+            m_importedAt, &storedAs, error)) {
+        case IncidentStore::Added::Added:
             return Result::Written;
-        case IncidentDatabase::Added::AlreadyThere:
+        case IncidentStore::Added::AlreadyThere:
             *note = storedAs;
             return Result::AlreadyThere;
-        case IncidentDatabase::Added::Failed:
+        case IncidentStore::Added::Refused:
+            *note = *error;
+            return Result::Refused;
+        case IncidentStore::Added::Failed:
             break;
         }
+        m_store.rollbackImport();
         return Result::Failed;
     }
-    bool finish(QString* error) override { return m_db.commit(error); }
+    bool finish(QString* error) override { return m_store.commitImport(error); }
 
 private:
     QString m_importedAt;
-    IncidentDatabase m_db;
+    IncidentStore m_store;
 };
 
 // "n/total files" on one line of a terminal, redrawn at most ten times a second; cleared before
@@ -169,19 +182,22 @@ int usage(QTextStream& err) {
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err,
                      const ExportOptions& options) {
     if (args.size() < 3) return usage(err);
-    const bool csv = args[0] == QLatin1String("--csv");
-    if (!csv && args[0] != QLatin1String("--sqlite")) return usage(err);
+    const QString kind = args[0];
+    const bool csv = kind == QLatin1String("--csv");
+    const bool postgres = kind == QLatin1String("--postgres");
+    if (!csv && !postgres && kind != QLatin1String("--sqlite")) return usage(err);
     const QString target = args[1];
     const QStringList files = args.mid(2);
     const bool toStdout = csv && target == QLatin1String("-");
-    if (target.isEmpty() || (!csv && target == QLatin1String("-"))) return usage(err);
+    // An empty connection text is allowed: libpq then takes everything from PG* variables.
+    if ((target.isEmpty() && !postgres) || (!csv && target == QLatin1String("-"))) return usage(err);
 
     // A forgotten OUT makes the first data file the output: refuse to write over a data file.
-    if (!toStdout) {
+    if (!toStdout && !postgres) {
         const OutputClash clash = outputClash(target, files);
         if (clash == OutputClash::DataFileName) {
             err << "morvex-tool: will not write the export into \"" << target
-                << "\": .dat is the name of the data files (the output comes first: export " << args[0]
+                << "\": .dat is the name of the data files (the output comes first: export " << kind
                 << " OUT FILE...)\n";
             return 2;
         }
@@ -193,20 +209,32 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
 
     std::unique_ptr<Sink> sink;
     QString error;
+    // How messages name the output: the file, or the server (never the connection text, which may
+    // hold a password).
+    QString name = QStringLiteral("\"%1\"").arg(target);
     if (toStdout) {
         sink = std::make_unique<CsvStreamSink>(out);
     } else if (csv) {
         auto file = std::make_unique<CsvFileSink>(target);
         if (!file->open(&error)) {
-            err << "morvex-tool: cannot write \"" << target << "\": " << error << '\n';
+            err << "morvex-tool: cannot write " << name << ": " << error << '\n';
             return 2;
         }
         sink = std::move(file);
     } else {
+        std::optional<DatabaseTarget> database = DatabaseTarget::sqlite(target);
+        if (postgres) {
+            database = DatabaseTarget::postgres(target, &error);
+            if (!database) {
+                err << "morvex-tool: cannot use the PostgreSQL connection: " << error << '\n';
+                return 2;
+            }
+        }
+        name = database->describe();
         auto db = std::make_unique<DatabaseSink>(options.now.isValid() ? options.now
                                                                        : QDateTime::currentDateTimeUtc());
-        if (!db->open(target, &error)) {
-            err << "morvex-tool: cannot open the database \"" << target << "\": " << error << '\n';
+        if (!db->open(*database, &error)) {
+            err << "morvex-tool: cannot open the database " << name << ": " << error << '\n';
             return 2;
         }
         sink = std::move(db);
@@ -233,18 +261,23 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
                     << "\"), not added again\n";
                 ++already;
                 break;
+            case Sink::Result::Refused:
+                progress.clear();
+                err << "morvex-tool: skipped \"" << f << "\": " << note << '\n';
+                ++skipped;
+                break;
             case Sink::Result::Failed:
                 progress.clear();
-                err << "morvex-tool: cannot write \"" << target << "\": " << error
-                    << "; nothing was written\n";
+                err << "morvex-tool: cannot write " << name << ": " << error << "; nothing was written\n";
                 return 2;
             }
         }
         progress.step(read);
+        if (options.fileDone) options.fileDone(read, files.size());
     }
     progress.clear();
     if (!sink->finish(&error)) {
-        err << "morvex-tool: cannot write \"" << target << "\": " << error << "; nothing was written\n";
+        err << "morvex-tool: cannot write " << name << ": " << error << "; nothing was written\n";
         return 2;
     }
     err << "morvex-tool export: " << read << (read == 1 ? " file read, " : " files read, ") << written

@@ -2,6 +2,7 @@
 
 #include "platform/sha256.h"
 #include "record/data_file.h"
+#include "record/field_catalogue.h"
 #include "record/incident_record.h"
 
 #include <QFile>
@@ -15,6 +16,26 @@ QStringList exportColumns() {
     for (const FieldSpec& f : kFields)
         if (f.kind != FieldKind::Reserved) columns.append(QString::fromUtf8(f.key));
     return columns;
+}
+
+namespace {
+
+int valueIndexOfField(int field) {
+    if (field < 0 || kFields[std::size_t(field)].kind == FieldKind::Reserved) return -1;
+    int reservedBefore = 0;
+    for (int i = 0; i < field; ++i)
+        if (kFields[std::size_t(i)].kind == FieldKind::Reserved) ++reservedBefore;
+    return field - reservedBefore;
+}
+
+} // namespace
+
+int exportValueIndex(const char* utf8Key) {
+    return valueIndexOfField(fieldIndexOfKey(utf8Key));
+}
+
+int exportValueIndexOfControl(const char* control) {
+    return valueIndexOfField(fieldIndexOfControl(control));
 }
 
 QStringList ExportRow::values() const {

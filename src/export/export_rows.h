@@ -11,6 +11,11 @@ namespace morvex::exporting {
 // record in catalogue order.
 QStringList exportColumns();
 
+// Where the value of the field with this INI key stands among the 118 values of ExportRow
+// (catalogue order without the reserved fields); -1 for an unknown key.
+int exportValueIndex(const char* utf8Key);
+int exportValueIndexOfControl(const char* control);
+
 // One data file read for export.
 struct ExportRow {
     enum class Status {

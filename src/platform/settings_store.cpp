@@ -8,26 +8,45 @@
 
 namespace morvex {
 
-SettingsStore::SettingsStore(QString folder) : m_folder(std::move(folder)) {}
+SettingsStore::SettingsStore(QString folder, Backing backing)
+    : m_folder(std::move(folder)), m_backing(backing) {
+    // A registry key needs no folder made for it.
+    m_folderMade = m_backing == Backing::Registry;
+}
 
 SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::defaultFolder() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("HKEY_CURRENT_USER\\Software\\Morvex");
+#else
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Morvex");
+#endif
+}
+
+SettingsStore::Backing SettingsStore::defaultBacking() {
+#ifdef Q_OS_WIN
+    return Backing::Registry;
+#else
+    return Backing::IniFiles;
+#endif
 }
 
 QString SettingsStore::fileFor(const QString& application) const {
+    if (m_backing == Backing::Registry) return m_folder + QLatin1Char('\\') + application;
     return QDir(m_folder).filePath(application + QStringLiteral(".ini"));
 }
 
 QSettings& SettingsStore::settingsFor(const QString& application) const {
     auto it = m_open.find(application);
     if (it == m_open.end())
-        it =
-            m_open
-                .emplace(application, std::make_unique<QSettings>(fileFor(application), QSettings::IniFormat))
-                .first;
+        it = m_open
+                 .emplace(application,
+                          std::make_unique<QSettings>(fileFor(application), m_backing == Backing::Registry
+                                                                                ? QSettings::NativeFormat
+                                                                                : QSettings::IniFormat))
+                 .first;
     return *it->second;
 }
 

@@ -11,18 +11,26 @@ class QSettings;
 namespace morvex {
 
 // Per-user store of text values addressed by application, section and key. Each application
-// name is a file of its own under the store's folder, so the values of "Sorvek" and those kept
-// under the program file's name live apart. Reads never fail: a missing value gives the default.
+// name is a file of its own under the store's folder (on Windows a key of its own in the
+// current user's registry), so the values of "Sorvek" and those kept under the program file's
+// name live apart. Reads never fail: a missing value gives the default.
 class SettingsStore {
 public:
-    // folder: where the store keeps its files (created on first write).
-    explicit SettingsStore(QString folder);
+    // IniFiles: one INI file per application in a folder. Registry: one key per application
+    // under HKEY_CURRENT_USER\Software\Morvex, its sections as subkeys (Windows only).
+    enum class Backing { IniFiles, Registry };
+
+    // folder: where the store keeps its files (created on first write), or the registry key
+    // that holds the applications' keys.
+    explicit SettingsStore(QString folder, Backing backing = Backing::IniFiles);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // The per-user location used by the real program.
+    // The per-user location used by the real program, and how it is kept there: the registry
+    // on Windows, INI files under the user's configuration folder elsewhere.
     static QString defaultFolder();
+    static Backing defaultBacking();
 
     QString folder() const { return m_folder; }
 
@@ -66,6 +74,7 @@ private:
     bool flush();
 
     QString m_folder;
+    Backing m_backing;
     mutable std::map<QString, std::unique_ptr<QSettings>> m_open;
     bool m_folderMade = false;
     int m_batchDepth = 0;

@@ -1,6 +1,9 @@
 #include "export/export_command.h"
 #include "export/export_rows.h"
+#include "export/incident_store.h"
+#include "pg_test_cluster.h"
 #include "record/field_catalogue.h"
+#include "record/incident_record.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,8 +31,10 @@ struct Run {
 };
 
 // The real tool, as the operator runs it.
-Run tool(const QStringList& args, const QByteArray& input = {}) {
+Run tool(const QStringList& args, const QByteArray& input = {},
+         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(MORVEX_TOOL), args);
     if (!p.waitForStarted()) return {};
     p.write(input);
@@ -44,7 +50,10 @@ const QDateTime kNow = QDateTime(QDate(2026, 12, 22), QTime(5, 30, 15), Qt::UTC)
 Run exportHere(const QStringList& args, bool progress = false) {
     QString out, err;
     QTextStream o(&out), e(&err);
-    const int status = runExportCommand(args, o, e, {progress, kNow});
+    ExportOptions options;
+    options.progress = progress;
+    options.now = kNow;
+    const int status = runExportCommand(args, o, e, options);
     o.flush();
     e.flush();
     return {status, out.toUtf8(), err};
@@ -145,6 +154,38 @@ private Q_SLOTS:
     void badArgumentsWriteNothing_data();
     void badArgumentsWriteNothing();
     void progressOnlyWhenAsked();
+
+    void postgresAndSqliteGiveTheSameRows();
+    void twoImportsAtOnce_data();
+    void twoImportsAtOnce();
+    void passwordsAreNeverShown();
+    void serverGoneDuringExport();
+
+private:
+    // The rows of a database as text, every column but the key, in record order.
+    static QList<QStringList> rowsOf(const DatabaseTarget& t) {
+        IncidentStore store;
+        QString error;
+        if (!store.open(t, &error)) qWarning("%s", qPrintable(error));
+        QSqlQuery q(store.database());
+        if (!q.exec(QStringLiteral("SELECT * FROM incidents ORDER BY record_sha256")))
+            qWarning("%s", qPrintable(q.lastError().text()));
+        QList<QStringList> rows;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 1; i < q.record().count(); ++i)
+                row.append(q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+            rows.append(row);
+        }
+        return rows;
+    }
+    static int countOf(const DatabaseTarget& t) { return int(rowsOf(t).size()); }
+    DatabaseTarget postgresTarget(const QString& db) {
+        QString error;
+        return *DatabaseTarget::postgres(m_cluster.connection(db), &error);
+    }
+
+    PgTestCluster m_cluster;
 };
 
 void TestExport::csvReadsBackWithAStandardReader() {
@@ -225,7 +266,9 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
         QStringList columns;
         while (q.next())
             columns.append(q.value(0).toString());
-        QCOMPARE(columns, exportColumns() + QStringList{QStringLiteral("imported_at")});
+        // The key, then the columns of the CSV and imported_at, then what the desk adds.
+        QCOMPARE(columns.first(), QStringLiteral("id"));
+        QCOMPARE(columns.mid(1, 121), exportColumns() + QStringList{QStringLiteral("imported_at")});
 
         QVERIFY(q.prepare(QStringLiteral("SELECT \"Instaladora_empresa\", \"Tecnicos_Comentario\", "
                                          "\"Ubicacion_SeñalRecibe\", \"Frecuencias_Check1\", record_sha256, "
@@ -262,6 +305,11 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
 void TestExport::failedImportAddsNothing() {
     Inbox in;
     const QString db = in.path(QStringLiteral("strict.db"));
+    {
+        IncidentStore store;
+        QString error;
+        QVERIFY2(store.open(DatabaseTarget::sqlite(db), &error), qPrintable(error));
+    }
     auto count = [&] {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("strict")));
         return q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) && q.next() ? q.value(0).toInt() : -1;
@@ -270,20 +318,19 @@ void TestExport::failedImportAddsNothing() {
         QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("strict"));
         sql.setDatabaseName(db);
         QVERIFY(sql.open());
-        // The operator's own table, which refuses Catalan company names.
-        QStringList columns;
-        for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")})
-            columns.append(QLatin1Char('"') + c + QStringLiteral("\" TEXT"));
+        // The operator's own rule, which refuses Catalan company names.
         QSqlQuery q(sql);
-        QVERIFY2(q.exec(QStringLiteral("CREATE TABLE incidents (") + columns.join(QStringLiteral(", ")) +
-                        QStringLiteral(", UNIQUE (record_sha256), CHECK (\"Instaladora_empresa\" NOT LIKE "
-                                       "'Instal%'))")),
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER no_catalan BEFORE INSERT ON incidents WHEN "
+                                       "NEW.\"Instaladora_empresa\" LIKE 'Instal%' BEGIN SELECT RAISE(ABORT, "
+                                       "'no Catalan companies'); END")),
                  qPrintable(q.lastError().text()));
         QCOMPARE(count(), 0);
     }
     const Run run = exportHere({QStringLiteral("--sqlite"), db, in.a, in.b});
     QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.contains(QStringLiteral("nothing was written")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("cannot write \"%1\": no Catalan companies; nothing was written").arg(db)),
+             qPrintable(run.err));
     QCOMPARE(count(), 0);
     QSqlDatabase::removeDatabase(QStringLiteral("strict"));
 }
@@ -312,9 +359,13 @@ void TestExport::skippedFiles() {
     QVERIFY(empty.open(QIODevice::WriteOnly));
     empty.close();
     const QString bad = in.path(name);
-    for (const QString& kind : {QStringLiteral("--csv"), QStringLiteral("--sqlite")}) {
-        const QString out =
-            in.path(kind == QLatin1String("--csv") ? QStringLiteral("o.csv") : QStringLiteral("o.db"));
+    QStringList kinds{QStringLiteral("--csv"), QStringLiteral("--sqlite")};
+    if (m_cluster.available()) kinds.append(QStringLiteral("--postgres"));
+    for (const QString& kind : kinds) {
+        const QString out = kind == QLatin1String("--csv") ? in.path(QStringLiteral("o.csv"))
+                            : kind == QLatin1String("--sqlite")
+                                ? in.path(QStringLiteral("o.db"))
+                                : m_cluster.connection(m_cluster.createDatabase());
         const Run run = exportHere({kind, out, in.a, bad, in.b});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(QStringLiteral("skipped \"%1\": %2\n").arg(bad, reason)),
@@ -345,6 +396,18 @@ void TestExport::badArgumentsWriteNothing_data() {
         << QStringList{"--sqlite", "nofolder/out.db", "faro.dat"} << "cannot open the database";
     QTest::newRow("database is no database")
         << QStringList{"--sqlite", "old.csv", "faro.dat"} << "cannot open the database";
+    QTest::newRow("connection not keyword=value")
+        << QStringList{"--postgres", "faro.dat", "marti.dat"} << "cannot use the PostgreSQL connection";
+    QTest::newRow("connection keyword unknown")
+        << QStringList{"--postgres", "host=db1 databse=morvex", "faro.dat"}
+        << "unknown connection keyword \"databse\"";
+    QTest::newRow("connection as an address")
+        << QStringList{"--postgres", "postgresql://ana@db1/morvex", "faro.dat"} << "keyword=value pairs";
+    QTest::newRow("connection quote open")
+        << QStringList{"--postgres", "host=db1 password='abc", "faro.dat"} << "quote of the connection text";
+    QTest::newRow("no server there")
+        << QStringList{"--postgres", "host=/nonexistent/socket dbname=x user=y", "faro.dat"}
+        << "cannot open the database \"x\" on the PostgreSQL server /nonexistent/socket:5432";
 }
 
 void TestExport::badArgumentsWriteNothing() {
@@ -368,7 +431,9 @@ void TestExport::badArgumentsWriteNothing() {
     };
     const QStringList before = snapshot();
     for (QString& a : args)
-        if (!a.startsWith(QLatin1String("-"))) a = in.path(a);
+        if (!a.startsWith(QLatin1String("-")) && !a.contains(QLatin1Char('=')) &&
+            !a.contains(QLatin1String("://")))
+            a = in.path(a);
     const Run run = tool(QStringList{QStringLiteral("export")} + args);
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -390,6 +455,152 @@ void TestExport::progressOnlyWhenAsked() {
     QVERIFY(skipped == 0 || shown.err.at(skipped - 1) == QLatin1Char('\r'));
     QVERIFY(shown.err.endsWith(
         QStringLiteral("\rmorvex-tool export: 3 files read, 2 rows written, 1 skipped\n")));
+}
+
+// The same files into SQLite and into PostgreSQL give the same table, value for value.
+void TestExport::postgresAndSqliteGiveTheSameRows() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    const QString db = in.path(QStringLiteral("inbox.db"));
+    const QString pg = m_cluster.createDatabase();
+    const Run lite = exportHere(QStringList{QStringLiteral("--sqlite"), db} + in.all());
+    const Run server =
+        exportHere(QStringList{QStringLiteral("--postgres"), m_cluster.connection(pg)} + in.all());
+    QCOMPARE(server.status, lite.status);
+    QCOMPARE(server.err.section(QLatin1Char('\n'), -2), lite.err.section(QLatin1Char('\n'), -2));
+    const QList<QStringList> rows = rowsOf(DatabaseTarget::sqlite(db));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rowsOf(postgresTarget(pg)), rows);
+}
+
+void TestExport::twoImportsAtOnce_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgres") << true;
+}
+
+// Two engineers import overlapping folders at the same moment into a database that does not
+// exist yet: both runs succeed, and every record is stored once.
+void TestExport::twoImportsAtOnce() {
+    QFETCH(bool, postgres);
+    if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 400; ++i) {
+        IncidentRecord r = IncidentRecord::blankForm();
+        r.setField(fieldIndexOfKey("Instaladora_empresa"), QStringLiteral("Antenas %1").arg(i));
+        files.append(dir.filePath(QStringLiteral("%1.dat").arg(i, 3, 10, QLatin1Char('0'))));
+        QFile f(files.last());
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(r.bytes()) == kRecordSize);
+    }
+    const QString pg = postgres ? m_cluster.createDatabase() : QString();
+    const QString target = postgres ? m_cluster.connection(pg) : dir.filePath(QStringLiteral("inbox.db"));
+    const QString kind = postgres ? QStringLiteral("--postgres") : QStringLiteral("--sqlite");
+    QProcess a, b;
+    a.start(QStringLiteral(MORVEX_TOOL),
+            QStringList{QStringLiteral("export"), kind, target} + files.mid(0, 300));
+    b.start(QStringLiteral(MORVEX_TOOL),
+            QStringList{QStringLiteral("export"), kind, target} + files.mid(100));
+    QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
+    const QString errA = QString::fromUtf8(a.readAllStandardError()),
+                  errB = QString::fromUtf8(b.readAllStandardError());
+    QVERIFY2(a.exitCode() == 0, qPrintable(errA));
+    QVERIFY2(b.exitCode() == 0, qPrintable(errB));
+    // Each shared record went in through one of them and is reported by the other.
+    const int writtenA =
+        errA.section(QStringLiteral("files read, "), 1).section(QLatin1Char(' '), 0, 0).toInt();
+    const int writtenB =
+        errB.section(QStringLiteral("files read, "), 1).section(QLatin1Char(' '), 0, 0).toInt();
+    QCOMPARE(writtenA + writtenB, 400);
+    QCOMPARE(countOf(postgres ? postgresTarget(pg) : DatabaseTarget::sqlite(target)), 400);
+}
+
+// A password reaches the server from the command line, PGPASSWORD or a password file, and is
+// never part of a message.
+void TestExport::passwordsAreNeverShown() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    const QString db = m_cluster.createDatabase(QStringLiteral("installer"));
+    const QString secret = m_cluster.installerPassword();
+    const QString conn = m_cluster.connection(db, QStringLiteral("installer"));
+    const QString server =
+        QStringLiteral("\"%1\" on the PostgreSQL server %2:5432").arg(db, m_cluster.socketDir());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"PGPASSWORD", "PGPASSFILE", "PGHOST", "PGUSER", "PGDATABASE"})
+        env.remove(QLatin1String(v));
+    env.insert(QStringLiteral("PGPASSFILE"), in.path(QStringLiteral("none")));
+
+    const Run wrong =
+        tool({QStringLiteral("export"), QStringLiteral("--postgres"),
+              conn + QStringLiteral(" password='not it, ") + secret + QStringLiteral("'"), in.a},
+             {}, env);
+    QCOMPARE(wrong.status, 2);
+    QVERIFY2(wrong.err.contains(QStringLiteral("cannot open the database ") + server), qPrintable(wrong.err));
+    QVERIFY2(wrong.err.contains(QStringLiteral("password authentication failed")), qPrintable(wrong.err));
+    QVERIFY(!wrong.err.contains(secret));
+    QVERIFY(!wrong.err.contains(QStringLiteral("not it")));
+
+    const Run given = tool({QStringLiteral("export"), QStringLiteral("--postgres"),
+                            conn + QStringLiteral(" password=") + secret, in.a},
+                           {}, env);
+    QVERIFY2(given.status == 0, qPrintable(given.err));
+    QVERIFY(!given.err.contains(secret));
+
+    // Everything from the environment: PGHOST, PGUSER, PGDATABASE and PGPASSWORD.
+    QProcessEnvironment fromEnv = env;
+    fromEnv.insert(QStringLiteral("PGHOST"), m_cluster.socketDir());
+    fromEnv.insert(QStringLiteral("PGUSER"), QStringLiteral("installer"));
+    fromEnv.insert(QStringLiteral("PGDATABASE"), db);
+    fromEnv.insert(QStringLiteral("PGPASSWORD"), secret);
+    const Run environment =
+        tool({QStringLiteral("export"), QStringLiteral("--postgres"), QString(), in.b}, {}, fromEnv);
+    QVERIFY2(environment.status == 0, qPrintable(environment.err));
+
+    // A password file as libpq reads it (owner-only, as libpq demands).
+    const QString pgpass = in.path(QStringLiteral("pgpass"));
+    {
+        QFile f(pgpass);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("*:*:%1:installer:%2\n").arg(db, secret).toUtf8());
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    env.insert(QStringLiteral("PGPASSFILE"), pgpass);
+    const Run passfile =
+        tool({QStringLiteral("export"), QStringLiteral("--postgres"), conn, in.a, in.b}, {}, env);
+    QVERIFY2(passfile.status == 0, qPrintable(passfile.err));
+    QVERIFY2(passfile.err.endsWith(QStringLiteral("0 rows written, 0 skipped, 2 already in the database\n")),
+             qPrintable(passfile.err));
+}
+
+// The server stops after the first file: the run ends with a message that names the server, and
+// the database holds nothing of the run.
+void TestExport::serverGoneDuringExport() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    QTemporaryDir dir;
+    const std::unique_ptr<PgTestCluster> own(PgTestCluster::startPrivate(dir));
+    if (!own->available()) QSKIP(qPrintable(own->reason()));
+    Inbox in;
+    const QString db = own->createDatabase();
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ExportOptions options;
+    options.now = kNow;
+    bool halted = false;
+    options.fileDone = [&](qsizetype done, qsizetype) {
+        if (done == 1) halted = own->halt();
+    };
+    const int status =
+        runExportCommand({QStringLiteral("--postgres"), own->connection(db), in.a, in.b}, o, e, options);
+    e.flush();
+    QVERIFY(halted);
+    QCOMPARE(status, 2);
+    const QString server =
+        QStringLiteral("\"%1\" on the PostgreSQL server %2:5432").arg(db, own->socketDir());
+    QVERIFY2(err.contains(QStringLiteral("cannot write ") + server + QStringLiteral(": ")), qPrintable(err));
+    QVERIFY2(err.endsWith(QStringLiteral("; nothing was written\n")), qPrintable(err));
+    QVERIFY(own->resume());
+    QString error;
+    QCOMPARE(countOf(*DatabaseTarget::postgres(own->connection(db), &error)), 0);
 }
 
 QTEST_GUILESS_MAIN(TestExport)

@@ -1,4 +1,5 @@
 #include "platform/cp1252.h"
+#include "platform/program_lock.h"
 #include "platform/settings_store.h"
 #include "platform/sha256.h"
 #include "platform/system_services.h"
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void installedProgramFolders_data();
     void installedProgramFolders();
     void sha256OfEveryLengthAroundTheBlocks();
+    void programLockInUseStaleOrImpossible();
 };
 
 void TestPlatform::everyByteSurvivesARoundTrip() {
@@ -201,6 +203,34 @@ void TestPlatform::installedProgramFolders() {
     QFETCH(bool, installed);
     QCOMPARE(isInstalledProgramFolder(folder), installed);
     QCOMPARE(ProgramFolders(folder).programFolderIsInstalled(), installed);
+}
+
+// A lock held by a running copy keeps the next one off; one left by a copy that was killed
+// (its process gone) is taken over at once, however fresh; a folder that cannot hold the
+// lock file is a failure, not a running copy.
+void TestPlatform::programLockInUseStaleOrImpossible() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Morvex.lock"));
+    {
+        QLockFile running(path);
+        QCOMPARE(takeProgramLock(running), LockOutcome::Taken);
+        QLockFile next(path);
+        QCOMPARE(takeProgramLock(next), LockOutcome::InUse);
+    }
+    QVERIFY(!QFileInfo::exists(path));
+
+    // What a killed copy leaves: its process number (above any the system hands out), its
+    // name and this machine's.
+    QFile left(path);
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(QByteArray("4194305\n") + QCoreApplication::applicationName().toUtf8() + '\n' +
+               QSysInfo::machineHostName().toUtf8() + '\n');
+    left.close();
+    QLockFile after(path);
+    QCOMPARE(takeProgramLock(after), LockOutcome::Taken);
+
+    QLockFile nowhere(dir.filePath(QStringLiteral("no such folder/Morvex.lock")));
+    QCOMPARE(takeProgramLock(nowhere), LockOutcome::Failed);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
