@@ -362,7 +362,8 @@ void DeskWindow::restoreLayout() {
         QByteArray::fromBase64(readSetting(settings, setting::DeskGeometry).toLatin1());
     if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(1400, 860);
     const QByteArray layout = QByteArray::fromBase64(readSetting(settings, setting::DeskLayout).toLatin1());
-    if (layout.isEmpty() || !m_split->restoreState(layout)) m_split->setSizes({width() * 11 / 20, width() * 9 / 20});
+    if (layout.isEmpty() || !m_split->restoreState(layout))
+        m_split->setSizes({width() * 11 / 20, width() * 9 / 20});
     const QByteArray docks = QByteArray::fromBase64(readSetting(settings, setting::DeskDocks).toLatin1());
     if (docks.isEmpty() || !restoreState(docks)) {
         // The first time: a few lines of imports, the rest for the incidents.
