@@ -26,7 +26,8 @@ set(CPACK_STRIP_FILES ON)
 # drivers (for the export and the desk) as plug-ins, which no linker sees, so they are named here; the X11 platform,
 # image and printing plug-ins come with the libraries found.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
+# "Preparar envío" hands the bundle to the mail program through xdg-email, run as a program.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, xdg-utils")
 # "Arial" resolves to a metric-compatible font; the message boxes' buttons in Spanish and Catalan.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
 include(CPack)

@@ -46,22 +46,24 @@ bool paintLinePages(QPagedPaintDevice& device, const QStringList& lines, QString
     return true;
 }
 
+bool writeLinesPdf(const QStringList& lines, QIODevice* device, const QString& title, QString* error) {
+    QPdfWriter writer(device);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Morvex"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kPageMarginsMm,
+                                     QPageLayout::Millimeter));
+    return paintLinePages(writer, lines, error);
+}
+
 bool writeLinesPdf(const QStringList& lines, const QString& path, const QString& title, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = file.errorString();
         return false;
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Morvex"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kPageMarginsMm,
-                                         QPageLayout::Millimeter));
-        if (!paintLinePages(writer, lines, error)) {
-            file.cancelWriting();
-            return false;
-        }
+    if (!writeLinesPdf(lines, &file, title, error)) {
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit()) {
         if (error) *error = file.errorString();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QPagedPaintDevice;
 
 namespace morvex {
@@ -27,6 +28,10 @@ bool paintLinePages(QPagedPaintDevice& device, const QStringList& lines, QString
 // written under a temporary name beside `path` and renamed to it once complete, so a failure
 // never leaves a partial file; false with the reason then.
 bool writeLinesPdf(const QStringList& lines, const QString& path, const QString& title,
+                   QString* error = nullptr);
+
+// The same PDF into an open device (a buffer, for a file that carries it inside).
+bool writeLinesPdf(const QStringList& lines, QIODevice* device, const QString& title,
                    QString* error = nullptr);
 
 } // namespace morvex
