@@ -1,42 +1,27 @@
 #include "desk/incoming.h"
 
+#include "bundle/bundle_reader.h"
 #include "export/export_rows.h"
-
-#include <QDirIterator>
-#include <QFileInfo>
-
-#include <algorithm>
 
 namespace morvex::desk {
 
 QStringList receivedFilesIn(const QStringList& paths) {
-    QStringList files;
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
-            files.append(path);
-            continue;
-        }
-        QStringList inFolder;
-        QDirIterator it(path, {QStringLiteral("*.dat"), QStringLiteral("*.zip")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            inFolder.append(it.next());
-        std::sort(inFolder.begin(), inFolder.end());
-        files.append(inFolder);
-    }
-    return files;
+    return bundle::receivedFiles(paths);
 }
 
 IncomingFile readIncoming(const QString& file) {
     IncomingFile in;
-    const exporting::ExportRow row = exporting::readExportRow(file);
-    if (row.status != exporting::ExportRow::Status::Ok) {
+    // The pictures a bundle carries come with their bytes: the database keeps them.
+    const exporting::ExportRow row = exporting::readExportRow(file, true);
+    if (!row.ok) {
         in.reason = row.reason;
         return in;
     }
     in.ok = true;
+    in.sha256 = row.sha256;
     in.incident.cells = row.cells(file);
+    for (const exporting::ExportRow::Picture& p : row.pictures)
+        in.incident.pictures.append({p.name, p.bytes});
     return in;
 }
 

@@ -13,10 +13,11 @@ namespace morvex::desk {
 struct IncomingFile {
     bool ok = false;
     QString reason; // why it is skipped, when not ok
+    QString sha256; // of record 1
     exporting::IncidentStore::Incoming incident;
 };
 
-// Files as given, folders walked for their data files and bundles.
+// Files as given, folders walked for their data files and bundles (as morvex-tool export).
 QStringList receivedFilesIn(const QStringList& paths);
 IncomingFile readIncoming(const QString& file);
 

@@ -1,6 +1,7 @@
 // morvex-desk's window on a real SQLite database of 1000 made-up incidents: the table, its
 // filters, the detail of one incident, its status, the map, imports, and bad input.
 
+#include "bundle/bundle_writer.h"
 #include "desk/desk_prompts.h"
 #include "desk/desk_window.h"
 #include "desk/detail_pane.h"
@@ -10,16 +11,20 @@
 #include "desk_fixture.h"
 #include "export/norm.h"
 #include "lang/desk_texts.h"
+#include "pictures/picture_archive.h"
 #include "settings/settings_catalogue.h"
 #include "test_services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -85,6 +90,7 @@ private slots:
     void statusChangeIsStoredWithWhoAndNote();
     void mapShowsParsedIncidentsAndListsTheOthers();
     void importListsWhatBecameOfEachFile();
+    void bundlePicturesShowAsAContactSheet();
     void inboxImportsFilesOnceTheyStandStill();
     void anotherProgramsDatabaseIsRefused();
     void aLostConnectionIsNamedAndTheWindowSurvives();
@@ -419,6 +425,61 @@ void TestDesk::importListsWhatBecameOfEachFile() {
     QVERIFY(QFile::exists(inbox + QStringLiteral("/d_vacio.dat")));
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("deskCount"))->text(),
              QStringLiteral("2 incidencias"));
+}
+
+void TestDesk::bundlePicturesShowAsAContactSheet() {
+    test::TestServices services;
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    // An installer's bundle: the data file, two meter screenshots and one file that is no picture.
+    const QString shots = dir.filePath(QStringLiteral("capturas"));
+    QVERIFY(QDir().mkpath(shots));
+    for (auto [name, size] :
+         {std::pair{"medida_1.jpg", QSize(640, 480)}, std::pair{"medida_2.jpg", QSize(320, 240)}}) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(40, 90, 160));
+        QPainter(&image).fillRect(QRect(QPoint(10, 10), size / 2), Qt::yellow);
+        QVERIFY(image.save(shots + QLatin1Char('/') + QString::fromLatin1(name), "JPG"));
+    }
+    QFile broken(shots + QStringLiteral("/medida_3.jpg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    const QString archive = dir.filePath(QStringLiteral("Morvex_picture.dat"));
+    QVERIFY(pictures::packArchive(shots, pictures::listPictureFiles(shots), archive).written);
+    const QString dataFile = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    QVERIFY(test::writeFixtureFile(7, dataFile));
+    const QString inbox = dir.filePath(QStringLiteral("recibidos"));
+    QVERIFY(QDir().mkpath(inbox));
+    const bundle::BundleOutcome made =
+        bundle::writeBundle({dataFile, archive, QByteArray("%PDF-1.4\n"), QDateTime::currentDateTime()},
+                            inbox + QStringLiteral("/incidencia.zip"));
+    QVERIFY2(made.written, qPrintable(made.error));
+    // The loose archive beside it is not an incident of its own: skipped, and said so.
+    QVERIFY(QFile::copy(archive, inbox + QStringLiteral("/Morvex_picture.dat")));
+
+    DeskWindow window(Lang::Spanish, services.services(), prompts);
+    window.resize(1200, 800);
+    QVERIFY(window.openDatabase(exporting::DatabaseTarget::sqlite(dir.filePath(QStringLiteral("fotos.db")))));
+    const QList<ImportLine> lines = window.importPaths({inbox});
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].result, ImportLine::Result::Skipped);
+    QVERIFY2(lines[0].detail.contains(QStringLiteral("picture archive")), qPrintable(lines[0].detail));
+    QCOMPARE(lines[1].result, ImportLine::Result::Added);
+    window.table()->selectRow(0);
+    auto* sheet = window.detail()->findChild<QListWidget*>(QStringLiteral("deskPictures"));
+    QCOMPARE(sheet->count(), 3);
+    QCOMPARE(sheet->item(0)->text(), QStringLiteral("medida_1.jpg"));
+    // Thumbnails keep the picture's shape; the file that is no picture is a grey box, said so.
+    const QSize thumb = sheet->item(0)->icon().availableSizes().value(0);
+    QCOMPARE(thumb.width() * 3, thumb.height() * 4);
+    QVERIFY(sheet->item(2)->toolTip().contains(QStringLiteral("no es una imagen legible")));
+    // A click shows the picture at full size.
+    QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, sheet->visualItemRect(sheet->item(0)).center());
+    auto* full = window.findChild<QDialog*>(QStringLiteral("deskPictureDialog"));
+    QVERIFY(full);
+    QCOMPARE(full->windowTitle(), QStringLiteral("medida_1.jpg"));
+    QCOMPARE(full->findChild<QLabel*>(QStringLiteral("deskPictureFull"))->pixmap().size(), QSize(640, 480));
 }
 
 void TestDesk::inboxImportsFilesOnceTheyStandStill() {
