@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <memory>
 #include <optional>
@@ -54,7 +53,7 @@ QString csvLine(const QStringList& cells) {
 
 namespace {
 
-// Where the table goes: a file written through QSaveFile, standard output, or the database.
+// Where the table goes: a file written through ReplacingFile, standard output, or the database.
 class Sink {
 public:
     virtual ~Sink() = default;
@@ -66,28 +65,23 @@ public:
 class CsvFileSink final : public Sink {
 public:
     explicit CsvFileSink(const QString& path) : m_file(path) {}
-    bool open(QString* error) {
-        if (m_file.open(QIODevice::WriteOnly)) return write(csvColumns(), error);
-        *error = m_file.errorString();
-        return false;
-    }
+    bool open(QString* error) { return m_file.open(error) && write(csvColumns(), error); }
     Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
         return write(row.csvCells(file), error) ? Result::Written : Result::Failed;
     }
-    bool finish(QString* error) override {
-        if (m_file.commit()) return true;
-        *error = m_file.errorString();
-        return false;
-    }
+    bool finish(QString* error) override { return m_file.write(m_pending, error) && m_file.commit(error); }
 
 private:
+    // Rows go down in pieces of 64 KiB or so, not one system call each.
     bool write(const QStringList& cells, QString* error) {
-        const QByteArray bytes = csvLine(cells).toUtf8();
-        if (m_file.write(bytes) == bytes.size()) return true;
-        *error = m_file.errorString();
-        return false;
+        m_pending += csvLine(cells).toUtf8();
+        if (m_pending.size() < 64 * 1024) return true;
+        const bool ok = m_file.write(m_pending, error);
+        m_pending.clear();
+        return ok;
     }
-    QSaveFile m_file;
+    ReplacingFile m_file;
+    QByteArray m_pending;
 };
 
 class CsvStreamSink final : public Sink {
@@ -115,6 +109,12 @@ class DatabaseSink final : public Sink {
 public:
     explicit DatabaseSink(const QDateTime& now) : m_importedAt(now.toUTC().toString(Qt::ISODate)) {}
     bool open(const DatabaseTarget& target, QString* error) {
+        // A database file is an output like any other: no link, nothing read-only (root too).
+        if (target.kind() == DatabaseTarget::Kind::SQLite)
+            if (const QString refusal = writeRefusal(target.sqliteFile()); !refusal.isEmpty()) {
+                *error = refusal;
+                return false;
+            }
         return m_store.open(target, error) && m_store.beginImport(error);
     }
     Result add(const ExportRow& row, const QString& file, QString* note, QString* error) override {

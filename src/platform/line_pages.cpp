@@ -1,12 +1,13 @@
 #include "platform/line_pages.h"
 
+#include "platform/file_rules.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace morvex {
 
@@ -56,20 +57,14 @@ bool writeLinesPdf(const QStringList& lines, QIODevice* device, const QString& t
 }
 
 bool writeLinesPdf(const QStringList& lines, const QString& path, const QString& title, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+    ReplacingFile file(path);
+    if (!file.open(error)) return false;
+    // QPdfWriter does not look at the results of its writes: the file's checks do.
+    if (!writeLinesPdf(lines, &file.device(), title, error)) {
+        file.cancel();
         return false;
     }
-    if (!writeLinesPdf(lines, &file, title, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return file.commit(error);
 }
 
 } // namespace morvex

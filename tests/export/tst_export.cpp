@@ -1,6 +1,7 @@
 #include "export/export_command.h"
 #include "export/export_rows.h"
 #include "export/incident_store.h"
+#include "full_disk.h"
 #include "pg_test_cluster.h"
 #include "record/field_catalogue.h"
 #include "record/incident_record.h"
@@ -154,6 +155,10 @@ private Q_SLOTS:
     void badArgumentsWriteNothing_data();
     void badArgumentsWriteNothing();
     void progressOnlyWhenAsked();
+    void outputsThatMayNotBeWrittenStayAsTheyAre_data();
+    void outputsThatMayNotBeWrittenStayAsTheyAre();
+    void csvOnAFullDiskKeepsTheEarlierTable();
+    void importWaitsForAReaderLongerThanFiveSeconds();
     void folderOfBundlesGivesOneRowPerIncident();
     void bundleCommand();
     void dataFileCommandsRefuseTheOtherFiles_data();
@@ -464,6 +469,148 @@ void TestExport::progressOnlyWhenAsked() {
     QVERIFY(skipped == 0 || shown.err.at(skipped - 1) == QLatin1Char('\r'));
     QVERIFY(shown.err.endsWith(
         QStringLiteral("\rmorvex-tool export: 3 files read, 2 rows written, 1 skipped\n")));
+}
+
+void TestExport::outputsThatMayNotBeWrittenStayAsTheyAre_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("refusal");
+    // A link to a data file elsewhere would be written through; a dangling one would create
+    // its target. A read-only output stays as it is whoever runs the tool, root included.
+    QTest::newRow("csv: link") << "--csv"
+                               << "link"
+                               << "is a symbolic link";
+    QTest::newRow("csv: dangling link") << "--csv"
+                                        << "dangling"
+                                        << "is a symbolic link";
+    QTest::newRow("csv: read-only") << "--csv"
+                                    << "readonly"
+                                    << "Read-only file";
+    QTest::newRow("sqlite: link") << "--sqlite"
+                                  << "link"
+                                  << "is a symbolic link";
+    QTest::newRow("sqlite: dangling link") << "--sqlite"
+                                           << "dangling"
+                                           << "is a symbolic link";
+    QTest::newRow("sqlite: read-only") << "--sqlite"
+                                       << "readonly"
+                                       << "Read-only file";
+}
+
+void TestExport::outputsThatMayNotBeWrittenStayAsTheyAre() {
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, refusal);
+    Inbox in;
+    const QString elsewhere = in.path(QStringLiteral("elsewhere.bin"));
+    QFile e(elsewhere);
+    QVERIFY(e.open(QIODevice::WriteOnly));
+    e.write(fileBytes(in.b)); // what the link points to: another data file's bytes
+    e.close();
+    const QString out = in.path(QStringLiteral("out.table"));
+    if (target == u"link") QVERIFY(QFile::link(elsewhere, out));
+    if (target == u"dangling") QVERIFY(QFile::link(in.path(QStringLiteral("not-yet")), out));
+    if (target == u"readonly") {
+        QFile o(out);
+        QVERIFY(o.open(QIODevice::WriteOnly));
+        o.write("the operator's own table");
+        o.close();
+        QVERIFY(o.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    const QByteArray before = fileBytes(out);
+    const Run run = tool({QStringLiteral("export"), kind, out, in.a});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(refusal), qPrintable(run.err));
+    QCOMPARE(fileBytes(elsewhere), fileBytes(in.b));
+    QVERIFY(!QFileInfo::exists(in.path(QStringLiteral("not-yet"))));
+    QCOMPARE(fileBytes(out), before);
+    QCOMPARE(QFileInfo(out).isSymLink(), target != u"readonly");
+}
+
+// A 64 KiB disk with no room left: the export says why, exit 2, and the earlier table stays.
+void TestExport::csvOnAFullDiskKeepsTheEarlierTable() {
+    test::FullDisk disk;
+    QString whyNot;
+    if (!disk.mount(64, &whyNot)) QSKIP(qPrintable(whyNot));
+    Inbox in;
+    const QString out = disk.filePath(QStringLiteral("incidencias.csv"));
+    QCOMPARE(tool({QStringLiteral("export"), QStringLiteral("--csv"), out, in.a}).status, 0);
+    const QByteArray earlier = fileBytes(out);
+    QVERIFY(earlier.size() > 1000);
+    QVERIFY(disk.fill());
+    const Run run = tool({QStringLiteral("export"), QStringLiteral("--csv"), out, in.a, in.b});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("No space left on device")), qPrintable(run.err));
+    QCOMPARE(fileBytes(out), earlier);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("incidencias.csv")}));
+}
+
+namespace {
+
+int incidentRows(const QString& db) {
+    const QString name = QStringLiteral("count-%1").arg(qHash(db));
+    int rows = -1;
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        sql.setDatabaseName(db);
+        QSqlQuery q(sql);
+        if (sql.open() && q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) && q.next())
+            rows = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// The test's own connection to the database, holding a transaction open until it goes.
+class Holder {
+public:
+    Holder(const QString& db, const QString& begin) : m_name(QStringLiteral("holder")) {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        sql.setDatabaseName(db);
+        QSqlQuery q(sql);
+        m_held = sql.open() && q.exec(begin) && q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) &&
+                 q.next();
+    }
+    bool held() const { return m_held; }
+    void release() {
+        {
+            QSqlQuery q(QSqlDatabase::database(m_name));
+            q.exec(QStringLiteral("COMMIT"));
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+private:
+    QString m_name;
+    bool m_held = false;
+};
+
+QProcess* startExport(const QStringList& args, QObject* parent) {
+    auto* p = new QProcess(parent);
+    p->start(QStringLiteral(MORVEX_TOOL), QStringList{QStringLiteral("export")} + args);
+    return p;
+}
+
+} // namespace
+
+// A reader that keeps its transaction open for more than SQLite's usual five seconds: the
+// import waits for it instead of failing.
+void TestExport::importWaitsForAReaderLongerThanFiveSeconds() {
+    Inbox in;
+    const QString db = in.path(QStringLiteral("inbox.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, in.a}).status, 0);
+    Holder reader(db, QStringLiteral("BEGIN"));
+    QVERIFY(reader.held());
+    QObject owner;
+    QProcess* import = startExport({QStringLiteral("--sqlite"), db, in.b}, &owner);
+    QVERIFY(import->waitForStarted());
+    // The import must still be waiting after five seconds, where it used to give up.
+    QVERIFY(!import->waitForFinished(5500));
+    reader.release();
+    QVERIFY(import->waitForFinished(40000));
+    QCOMPARE(import->exitCode(), 0);
+    QCOMPARE(incidentRows(db), 2);
 }
 
 // The same files into SQLite and into PostgreSQL give the same table, value for value.
