@@ -103,7 +103,7 @@ void IncidentEditor::load() {
               this);
 
     // 3. Run counter.
-    m_runCount = readNumTimes(settings) + 1;
+    m_runCount = nextRunCount(readNumTimes(settings));
     m_previousRun = readLastTime(settings, m_services.clock->now());
 
     // 4. First start, or the counter label.
@@ -195,6 +195,10 @@ void IncidentEditor::storeRunCounter() {
     SettingsStore& settings = *m_services.settings;
     writeSetting(settings, setting::NumTimes, QString::number(m_runCount));
     writeSetting(settings, setting::LastTime, formatLastTime(m_services.clock->now()));
+    // The earlier settings stay when they cannot be written; the user hears of it once a run.
+    if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
+        m_services.dialogs->message(st::settingsNotSaved.in(m_lang).arg(failure), MsgIcon::Exclamation,
+                                    MsgButtons::Ok, QStringLiteral("Morvex"));
 }
 
 // Writes record 1; when that fails the user learns why and may try again. Giving up lets the

@@ -37,6 +37,10 @@ const BiText noFolderAtAll{"No se puede usar el archivo de datos\n%1\n\nMotivo: 
                            "La incidencia no se podrá guardar.",
                            "No es pot fer servir l'arxiu de dades\n%1\n\nMotiu: %2\n\n"
                            "La incidència no es podrà desar."};
+const BiText settingsNotSaved{"No se han podido guardar los ajustes del Morvex (idioma, número de "
+                              "ejecuciones):\n%1\n\nSe conservan los ajustes anteriores.",
+                              "No s'han pogut desar els ajustos del Morvex (idioma, nombre "
+                              "d'execucions):\n%1\n\nEs conserven els ajustos anteriors."};
 const BiText alreadyOpen{
     "El Morvex ya está abierto en la carpeta\n%1\n\nCierra esa ventana antes de volver a abrirlo.",
     "El Morvex ja està obert a la carpeta\n%1\n\nTanca aquella finestra abans de tornar-lo a obrir."};

@@ -100,8 +100,11 @@ bool readSettingBool(const SettingsStore& store, const SettingSpec& entry);
 bool writeSetting(SettingsStore& store, const SettingSpec& entry, const QString& value);
 bool writeSettingBool(SettingsStore& store, const SettingSpec& entry, bool value);
 
-// "NumTimes": a stored text that is not a whole number reads as 0.
+// "NumTimes": a stored text that is not a whole number reads as 0; one beyond the counter's
+// range reads as its end.
 int readNumTimes(const SettingsStore& store);
+// The count of this run: one more than the stored one, saturating at the largest count.
+int nextRunCount(int numTimes);
 // "LastTime" in the one format this program writes (kLastTimeFormat); anything else reads as now.
 inline constexpr const char* kLastTimeFormat = "dd/MM/yyyy HH:mm:ss";
 QDateTime readLastTime(const SettingsStore& store, const QDateTime& now);
