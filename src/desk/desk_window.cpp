@@ -536,7 +536,9 @@ bool DeskWindow::applyFilter() {
 void DeskWindow::showCount() {
     QString error;
     const qint64 n = m_model->countMatching(&error);
-    m_count->setText(n < 0 ? QString() : t::countIncidents.in(m_lang).arg(n));
+    m_count->setText(n < 0    ? QString()
+                     : n == 1 ? t::countOneIncident.in(m_lang)
+                              : t::countIncidents.in(m_lang).arg(n));
 }
 
 bool DeskWindow::mapPending() const {
