@@ -245,6 +245,10 @@ void TestDesk::typingFiltersAfterAPause() {
     const int expected = expectedCount(
         [](int, const QStringList& v) { return value(v, "Instaladora_empresa") == "Telecom Sur"; });
     QTRY_COMPARE(count->text(), QStringLiteral("%1 incidencias").arg(expected));
+    // Enter goes to the table and opens its first incident.
+    QTest::keyClick(window->textFilter(), Qt::Key_Return);
+    QVERIFY(window->table()->hasFocus());
+    QCOMPARE(window->detail()->incidentShown(), std::optional<qint64>(window->model()->idAt(0)));
     QTRY_VERIFY(!window->mapPending());
     QCOMPARE(window->map()->points().size(), qsizetype(expectedCount([](int i, const QStringList& v) {
                  return value(v, "Instaladora_empresa") == "Telecom Sur" && i % 7 != 0;
