@@ -204,10 +204,20 @@ void IncidentEditor::storeRunCounter() {
 // Writes record 1; when that fails the user learns why and may try again. Giving up lets the
 // close go on.
 bool IncidentEditor::writeRecordAtClose() {
+    return writeRecordOrAsk(st::writeFailed);
+}
+
+// "Guardar" writes the record as well, so the data file holds the saved incident while the
+// program stays open (and a later "No" at the close loses only what changed after it).
+bool IncidentEditor::writeRecordAtSave() {
+    return writeRecordOrAsk(st::writeFailedAtSave);
+}
+
+bool IncidentEditor::writeRecordOrAsk(const BiText& failed) {
     for (;;) {
         QString error;
         if (Guardar_Registro(&error)) return true;
-        const QString text = st::writeFailed.in(m_lang).arg(DataFile::pathIn(dataFolder()), error);
+        const QString text = failed.in(m_lang).arg(DataFile::pathIn(dataFolder()), error);
         if (m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::RetryCancel,
                                         st::writeFailedTitle.in(m_lang)) != MsgAnswer::Retry)
             return false;
