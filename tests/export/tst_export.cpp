@@ -161,7 +161,7 @@ private Q_SLOTS:
     void outputsThatMayNotBeWrittenStayAsTheyAre_data();
     void outputsThatMayNotBeWrittenStayAsTheyAre();
     void csvOnAFullDiskKeepsTheEarlierTable();
-    void importWaitsForAReaderLongerThanFiveSeconds();
+    void importWaitsForAnotherWriterLongerThanFiveSeconds();
     void folderOfBundlesGivesOneRowPerIncident();
     void bundleCommand();
     void dataFileCommandsRefuseTheOtherFiles_data();
@@ -172,6 +172,7 @@ private Q_SLOTS:
     void twoImportsAtOnce();
     void passwordsAreNeverShown();
     void serverGoneDuringExport();
+    void neverWrittenRecordIntoEachDatabase();
 
 private:
     // The rows of a database as text, every column but the key, in record order.
@@ -663,20 +664,21 @@ QProcess* startExport(const QStringList& args, QObject* parent) {
 
 } // namespace
 
-// A reader that keeps its transaction open for more than SQLite's usual five seconds: the
-// import waits for it instead of failing.
-void TestExport::importWaitsForAReaderLongerThanFiveSeconds() {
+// Another writer that keeps its transaction open for more than SQLite's usual five seconds: the
+// import waits for it instead of failing. (A reader holds up nothing: the database keeps a
+// write-ahead log, see aReaderDoesNotHoldUpAnImport in tst_incident_store.)
+void TestExport::importWaitsForAnotherWriterLongerThanFiveSeconds() {
     Inbox in;
     const QString db = in.path(QStringLiteral("inbox.db"));
     QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, in.a}).status, 0);
-    Holder reader(db, QStringLiteral("BEGIN"));
-    QVERIFY(reader.held());
+    Holder writer(db, QStringLiteral("BEGIN IMMEDIATE"));
+    QVERIFY(writer.held());
     QObject owner;
     QProcess* import = startExport({QStringLiteral("--sqlite"), db, in.b}, &owner);
     QVERIFY(import->waitForStarted());
     // The import must still be waiting after five seconds, where it used to give up.
     QVERIFY(!import->waitForFinished(5500));
-    reader.release();
+    writer.release();
     QVERIFY(import->waitForFinished(40000));
     QCOMPARE(import->exitCode(), 0);
     QCOMPARE(incidentRows(db), 2);
@@ -826,6 +828,31 @@ void TestExport::serverGoneDuringExport() {
     QVERIFY(own->resume());
     QString error;
     QCOMPARE(countOf(*DatabaseTarget::postgres(own->connection(db), &error)), 0);
+}
+
+// A record the editor never filled holds NUL bytes. SQLite keeps them as they are; PostgreSQL's
+// texts cannot hold U+0000, so there each becomes U+FFFD, and the import still succeeds.
+void TestExport::neverWrittenRecordIntoEachDatabase() {
+    Inbox in;
+    const QString nul = in.path(QStringLiteral("nul.dat"));
+    {
+        QFile f(nul);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(kRecordSize, '\0');
+        bytes.replace(0, 6, "Antena");
+        f.write(bytes);
+    }
+    const QString db = in.path(QStringLiteral("nul.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, nul}).status, 0);
+    const QStringList stored = rowsOf(DatabaseTarget::sqlite(db)).value(0);
+    QCOMPARE(stored.value(2), QStringLiteral("Antena") + QString(44, QChar(0)));
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    const QString pg = m_cluster.createDatabase();
+    const Run run = exportHere({QStringLiteral("--postgres"), m_cluster.connection(pg), nul});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList onServer = rowsOf(postgresTarget(pg)).value(0);
+    QCOMPARE(onServer.value(2), QStringLiteral("Antena") + QString(44, QChar(QChar::ReplacementCharacter)));
+    QCOMPARE(onServer.value(1), stored.value(1));
 }
 
 namespace {
