@@ -173,6 +173,7 @@ private Q_SLOTS:
     void passwordsAreNeverShown();
     void serverGoneDuringExport();
     void neverWrittenRecordIntoEachDatabase();
+    void bundlesIntoPostgresAsIntoSqlite();
 
 private:
     // The rows of a database as text, every column but the key, in record order.
@@ -1033,6 +1034,55 @@ void TestExport::dataFileCommandsRefuseTheOtherFiles() {
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(fileBytes(in.path(file)), before);
+}
+
+// A folder of bundles and loose files into both databases: the same incidents, the same pictures
+// byte for byte, the same skip reasons.
+void TestExport::bundlesIntoPostgresAsIntoSqlite() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    QDir root(in.dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("inbox/suelto")));
+    bundleWithTool(in.a, in.path(QStringLiteral("programa")), in.path(QStringLiteral("inbox/faro.zip")));
+    QVERIFY(writeBytes(in.path(QStringLiteral("inbox/suelto/Morvex_picture.dat")), kTwoPictures));
+    QVERIFY(QFile::copy(in.b, in.path(QStringLiteral("inbox/suelto/marti.dat"))));
+    QVERIFY(writeBytes(in.path(QStringLiteral("inbox/roto.zip")), QByteArray("PK\3\4 not really a bundle")));
+    const QString inbox = in.path(QStringLiteral("inbox"));
+    const QString db = in.path(QStringLiteral("o.db"));
+    const QString pg = m_cluster.createDatabase();
+    const Run lite = exportHere({QStringLiteral("--sqlite"), db, inbox});
+    const Run server = exportHere({QStringLiteral("--postgres"), m_cluster.connection(pg), inbox});
+    QCOMPARE(lite.status, 1);
+    QCOMPARE(server.status, 1);
+    // Every line but the ones that name the output.
+    QCOMPARE(server.err, lite.err);
+    QVERIFY2(lite.err.contains(QStringLiteral("skipped \"%1/roto.zip\"").arg(inbox)), qPrintable(lite.err));
+    QVERIFY2(lite.err.endsWith(
+                 QStringLiteral("4 files read, 2 rows written, 2 skipped, 0 already in the database\n")),
+             qPrintable(lite.err));
+    QCOMPARE(rowsOf(postgresTarget(pg)), rowsOf(DatabaseTarget::sqlite(db)));
+    auto pictures = [](const DatabaseTarget& t) {
+        IncidentStore store;
+        QString error;
+        QStringList all;
+        if (!store.open(t, &error)) return QStringList{error};
+        QSqlQuery q(store.database());
+        q.exec(QStringLiteral("SELECT i.file, p.name, p.sha256, p.bytes FROM pictures p JOIN incidents i ON "
+                              "i.id = p.incident ORDER BY i.file, p.name"));
+        while (q.next())
+            all.append(QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                   QString::fromLatin1(q.value(3).toByteArray().toHex())}
+                           .join(QLatin1Char(' ')));
+        return all;
+    };
+    const QStringList stored = pictures(DatabaseTarget::sqlite(db));
+    QCOMPARE(stored.size(), 2);
+    QVERIFY2(stored[0].endsWith(
+                 QStringLiteral(" a.jpg ") +
+                 QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Sha256).toHex()) +
+                 QStringLiteral(" 616263")),
+             qPrintable(stored[0]));
+    QCOMPARE(pictures(postgresTarget(pg)), stored);
 }
 
 QTEST_GUILESS_MAIN(TestExport)
