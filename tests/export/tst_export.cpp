@@ -155,6 +155,9 @@ private Q_SLOTS:
     void badArgumentsWriteNothing_data();
     void badArgumentsWriteNothing();
     void progressOnlyWhenAsked();
+    void formulasAreNotRunByASpreadsheet_data();
+    void formulasAreNotRunByASpreadsheet();
+    void hostileValuesReachTheTableDefused();
     void outputsThatMayNotBeWrittenStayAsTheyAre_data();
     void outputsThatMayNotBeWrittenStayAsTheyAre();
     void csvOnAFullDiskKeepsTheEarlierTable();
@@ -170,6 +173,7 @@ private Q_SLOTS:
     void passwordsAreNeverShown();
     void serverGoneDuringExport();
     void neverWrittenRecordIntoEachDatabase();
+    void bundlesIntoPostgresAsIntoSqlite();
 
 private:
     // The rows of a database as text, every column but the key, in record order.
@@ -470,6 +474,72 @@ void TestExport::progressOnlyWhenAsked() {
     QVERIFY(skipped == 0 || shown.err.at(skipped - 1) == QLatin1Char('\r'));
     QVERIFY(shown.err.endsWith(
         QStringLiteral("\rmorvex-tool export: 3 files read, 2 rows written, 1 skipped\n")));
+}
+
+void TestExport::formulasAreNotRunByASpreadsheet_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x\",\"ver\")"
+                             << "'=HYPERLINK(\"http://x\",\"ver\")";
+    QTest::newRow("plus formula") << "+1+cmd|' /C calc'!A0"
+                                  << "'+1+cmd|' /C calc'!A0";
+    QTest::newRow("minus formula") << "-2+3"
+                                   << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=1"
+                         << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1"
+                                     << "'\r=1";
+    QTest::newRow("negative level") << "-62.5"
+                                    << "-62.5";
+    QTest::newRow("negative level, decimal comma") << "-62,5"
+                                                   << "-62,5";
+    QTest::newRow("signed whole number") << "+3"
+                                         << "+3";
+    QTest::newRow("lone minus") << "-"
+                                << "'-";
+    QTest::newRow("plain text") << "Antenas Martí"
+                                << "Antenas Martí";
+    QTest::newRow("equals inside") << "a=b"
+                                   << "a=b";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestExport::formulasAreNotRunByASpreadsheet() {
+    QFETCH(QString, value);
+    QFETCH(QString, cell);
+    QCOMPARE(spreadsheetSafe(value), cell);
+}
+
+// From a hostile data file to the table: the CSV's cell is text to a spreadsheet, the database
+// keeps the value as the file has it.
+void TestExport::hostileValuesReachTheTableDefused() {
+    Inbox in;
+    const QString hostile = in.path(QStringLiteral("hostil.dat"));
+    in.writeWithTool(hostile, QJsonObject{{"Instaladora_empresa", "=HYPERLINK(\"http://x.example\",\"ver\")"},
+                                          {"Frecuencias_Tension1", "-62,5"}});
+    const QString csv = in.path(QStringLiteral("t.csv"));
+    QCOMPARE(tool({QStringLiteral("export"), QStringLiteral("--csv"), csv, hostile}).status, 0);
+    const QList<QStringList> rows = readWithPython(csv);
+    QCOMPARE(rows.size(), 2);
+    const qsizetype company = rows[0].indexOf(QStringLiteral("Instaladora_empresa"));
+    const qsizetype level = rows[0].indexOf(QStringLiteral("Frecuencias_Tension1"));
+    QCOMPARE(rows[1][company], QStringLiteral("'=HYPERLINK(\"http://x.example\",\"ver\")"));
+    QCOMPARE(rows[1][level], QStringLiteral("-62,5"));
+
+    const QString db = in.path(QStringLiteral("t.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, hostile}).status, 0);
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        sql.setDatabaseName(db);
+        QVERIFY(sql.open());
+        QSqlQuery q(sql);
+        QVERIFY(q.exec(QStringLiteral("SELECT \"Instaladora_empresa\" FROM incidents")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("=HYPERLINK(\"http://x.example\",\"ver\")"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 }
 
 void TestExport::outputsThatMayNotBeWrittenStayAsTheyAre_data() {
@@ -964,6 +1034,55 @@ void TestExport::dataFileCommandsRefuseTheOtherFiles() {
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(fileBytes(in.path(file)), before);
+}
+
+// A folder of bundles and loose files into both databases: the same incidents, the same pictures
+// byte for byte, the same skip reasons.
+void TestExport::bundlesIntoPostgresAsIntoSqlite() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    QDir root(in.dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("inbox/suelto")));
+    bundleWithTool(in.a, in.path(QStringLiteral("programa")), in.path(QStringLiteral("inbox/faro.zip")));
+    QVERIFY(writeBytes(in.path(QStringLiteral("inbox/suelto/Morvex_picture.dat")), kTwoPictures));
+    QVERIFY(QFile::copy(in.b, in.path(QStringLiteral("inbox/suelto/marti.dat"))));
+    QVERIFY(writeBytes(in.path(QStringLiteral("inbox/roto.zip")), QByteArray("PK\3\4 not really a bundle")));
+    const QString inbox = in.path(QStringLiteral("inbox"));
+    const QString db = in.path(QStringLiteral("o.db"));
+    const QString pg = m_cluster.createDatabase();
+    const Run lite = exportHere({QStringLiteral("--sqlite"), db, inbox});
+    const Run server = exportHere({QStringLiteral("--postgres"), m_cluster.connection(pg), inbox});
+    QCOMPARE(lite.status, 1);
+    QCOMPARE(server.status, 1);
+    // Every line but the ones that name the output.
+    QCOMPARE(server.err, lite.err);
+    QVERIFY2(lite.err.contains(QStringLiteral("skipped \"%1/roto.zip\"").arg(inbox)), qPrintable(lite.err));
+    QVERIFY2(lite.err.endsWith(
+                 QStringLiteral("4 files read, 2 rows written, 2 skipped, 0 already in the database\n")),
+             qPrintable(lite.err));
+    QCOMPARE(rowsOf(postgresTarget(pg)), rowsOf(DatabaseTarget::sqlite(db)));
+    auto pictures = [](const DatabaseTarget& t) {
+        IncidentStore store;
+        QString error;
+        QStringList all;
+        if (!store.open(t, &error)) return QStringList{error};
+        QSqlQuery q(store.database());
+        q.exec(QStringLiteral("SELECT i.file, p.name, p.sha256, p.bytes FROM pictures p JOIN incidents i ON "
+                              "i.id = p.incident ORDER BY i.file, p.name"));
+        while (q.next())
+            all.append(QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                   QString::fromLatin1(q.value(3).toByteArray().toHex())}
+                           .join(QLatin1Char(' ')));
+        return all;
+    };
+    const QStringList stored = pictures(DatabaseTarget::sqlite(db));
+    QCOMPARE(stored.size(), 2);
+    QVERIFY2(stored[0].endsWith(
+                 QStringLiteral(" a.jpg ") +
+                 QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Sha256).toHex()) +
+                 QStringLiteral(" 616263")),
+             qPrintable(stored[0]));
+    QCOMPARE(pictures(postgresTarget(pg)), stored);
 }
 
 QTEST_GUILESS_MAIN(TestExport)

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void importIsOneTransaction();
     void belowNormInSqlIsTheJudgement_data() { engines(); }
     void belowNormInSqlIsTheJudgement();
+    void opensWhileAnImportRuns_data() { engines(); }
+    void opensWhileAnImportRuns();
     void aReaderDoesNotHoldUpAnImport_data() { engines(); }
     void aReaderDoesNotHoldUpAnImport();
     void serverGoneMidImport();
@@ -416,6 +418,24 @@ void TestIncidentStore::belowNormInSqlIsTheJudgement() {
         QVERIFY(!expected.isEmpty() && expected.size() < incidents.size());
         QCOMPARE(found, expected);
     }
+}
+
+// An import holds the write lock for its whole run; the desk opens the database meanwhile, at
+// once, and sees what was committed before.
+void TestIncidentStore::opensWhileAnImportRuns() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    IncidentStore importer, desk;
+    QString error, storedAs;
+    QVERIFY2(importer.open(t, &error), qPrintable(error));
+    QVERIFY(importer.beginImport(&error));
+    QCOMPARE(importer.add({cellsOf(QStringLiteral("a.dat"), {}), {}}, QStringLiteral("2026-12-22T10:00:00Z"),
+                          &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY2(desk.open(t, &error), qPrintable(error));
+    QCOMPARE(column(desk, QStringLiteral("SELECT COUNT(*) FROM incidents")), QStringList{"0"});
+    QVERIFY2(importer.commitImport(&error), qPrintable(error));
+    QCOMPARE(column(desk, QStringLiteral("SELECT COUNT(*) FROM incidents")), QStringList{"1"});
 }
 
 // The desk's table keeps a query open while it scrolls; an import beside it still commits at once.
