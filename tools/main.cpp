@@ -21,13 +21,16 @@ std::vector<Command>& commands() {
 namespace {
 
 // The application the named command needs: a GUI one for those that draw (on the offscreen
-// platform unless one is chosen), a core one otherwise.
+// platform unless one is chosen; on Windows on its own platform, which opens no window either
+// and, unlike the offscreen one there, has the system's fonts), a core one otherwise.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     const bool gui =
         argc > 1 && std::any_of(morvex::tool::commands().begin(), morvex::tool::commands().end(),
                                 [&](const auto& c) { return c.needsGui && qstrcmp(c.name, argv[1]) == 0; });
     if (!gui) return std::make_unique<QCoreApplication>(argc, argv);
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 

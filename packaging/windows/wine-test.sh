@@ -37,7 +37,16 @@ export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 failures=0
 pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+    # What was on the screen then: the windows' titles and a picture.
+    local w
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
+        echo "    window: $(xdotool getwindowname "$w" 2>/dev/null || true)"
+    done
+    import -window root "$root/$build/wine-failure-$failures.png" 2>/dev/null || true
+}
 
 # Waits up to $2 seconds for a condition (a command), checking every 0.2 s.
 wait_for() {
@@ -106,12 +115,12 @@ done
 # The report: its text is broken into the lines the editor's font (Arial) gives, so the same
 # text on both sides says the two Arials measure alike; and the PDF file ("Archivo PDF").
 cp "$work/record2/linux.dat" "$program/report.dat"
-"$linux_tool" report "$work/record2/linux.dat" >"$work/linux-report.txt" 2>&1 || true
-tool report 'C:\Morvex\report.dat' >"$work/wine-report.txt" 2>&1 || true
+"$linux_tool" report "$work/record2/linux.dat" >"$work/linux-report.txt" 2>/dev/null || true
+tool report 'C:\Morvex\report.dat' >"$work/wine-report.txt" 2>/dev/null || true
 if [ -s "$work/linux-report.txt" ] && cmp -s "$work/linux-report.txt" "$work/wine-report.txt"; then
     pass "report: the same $(wc -l <"$work/linux-report.txt") lines"
 else
-    fail "report: the texts differ"; diff "$work/linux-report.txt" "$work/wine-report.txt" | head -5 || true
+    fail "report: the texts differ"; diff "$work/linux-report.txt" "$work/wine-report.txt" | head -8 || true
 fi
 tool report 'C:\Morvex\report.dat' --pdf 'C:\Morvex\informe.pdf' >/dev/null 2>&1 || true
 if [ "$(head -c 5 "$program/informe.pdf" 2>/dev/null)" = "%PDF-" ] &&
@@ -137,7 +146,7 @@ fi
 rm -rf "$pictures" "$program/wine-picture.dat"
 
 # --- morvex.exe -----------------------------------------------------------------------------------
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
 host_title_catalan='Grup de Treball  Pelnor  ENGINYERIA    { Morvex }   Ver.  1.2.4'
 morvex_pid=""
 start_morvex() {
@@ -145,27 +154,49 @@ start_morvex() {
     morvex_pid=$!
 }
 wait_exit() { wait_for "! kill -0 $morvex_pid 2>/dev/null" "$1"; }
+# Closes the host window as a user does, through the window manager (Alt+F4, which Wine turns
+# into the window's close request), and waits for the program to end. A key that comes while
+# the window is still settling is lost, so it is pressed again, but only while no other window
+# (a box asking something) is up. False when the program does not end.
+close_host() {
+    local host w
+    for _ in $(seq 1 10); do
+        kill -0 "$morvex_pid" 2>/dev/null || return 0
+        for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == *"Pelnor  ENGINYERIA"* ]] || return 1
+        done
+        host=$(window_named "Pelnor  ENGINYERIA")
+        [ -n "$host" ] && xdotool windowactivate --sync "$host" key --clearmodifiers alt+F4 2>/dev/null || true
+        wait_exit 3 && return 0
+    done
+    return 1
+}
 
 # First start: the greeting, then the editor.
 started=$(date +%s%N)
 start_morvex
 if wait_for '[ -n "$(window_named "^Morvex$")" ]' 120; then
     pass "first start: the greeting \"Morvex\" after $((($(date +%s%N) - started) / 1000000)) ms"
-    xdotool key --window "$(window_named '^Morvex$')" Return
+    # Its OK button, pressed with the keyboard as a user would; again while the box is there
+    # (a window that is still being mapped can miss the key).
+    for _ in $(seq 1 40); do
+        box=$(window_named '^Morvex$')
+        [ -n "$box" ] || break
+        xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+        sleep 0.5
+    done
 else
     fail "first start: no greeting"
 fi
 if wait_for '[ -n "$(window_named "Pelnor  ENGINYERIA")" ]' 60; then
     host=$(window_named "Pelnor  ENGINYERIA")
-    title=$(xdotool getwindowname "$host")
+    title=$(xdotool getwindowname "$host" 2>/dev/null || true)
     [ "$title" = "$host_title_catalan" ] && pass "the host window: \"$title\"" ||
         fail "the host window's title is \"$title\""
     sleep 1 # the gradient and the controls are painted
     import -window root "$root/$build/wine-editor.png"
     pass "screenshot: $build/wine-editor.png"
-    # Closed as a user closes it: through the window manager (WM_DELETE_WINDOW).
-    xdotool windowactivate --sync "$host" key --clearmodifiers alt+F4 2>/dev/null || true
-    if wait_exit 30; then pass "closed: the program ended by itself"; else fail "the program did not end"; fi
+    if close_host; then pass "closed: the program ended by itself"; else fail "the program did not end"; fi
 else
     fail "first start: no host window"
     xdotool search --name . getwindowname %@ 2>/dev/null | sort -u | head -20
@@ -185,9 +216,26 @@ else
     fail "second start: no host window"
 fi
 [ -f "$program/Morvex.lock" ] && pass "Morvex.lock while running" || fail "no Morvex.lock while running"
+# A second copy meanwhile: the running one's lock holds, the second says so and ends.
+first_pid=$morvex_pid
+start_morvex
+if wait_for '[ -n "$(window_named "^Morvex$")" ]' 60; then
+    pass "a second copy: the box \"Morvex\" (already open)"
+    for _ in $(seq 1 40); do
+        box=$(window_named '^Morvex$')
+        [ -n "$box" ] || break
+        xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+        sleep 0.5
+    done
+    wait_exit 30 && pass "the second copy ended" || fail "the second copy did not end"
+else
+    fail "a second copy: no box saying the program is already open"
+fi
+kill "$morvex_pid" 2>/dev/null || true
+morvex_pid=$first_pid
 # Killed: no close handling runs, the lock stays behind.
 kill -KILL "$morvex_pid" 2>/dev/null || true
-wait_exit 30 || true
+wait "$morvex_pid" 2>/dev/null || true
 timeout 60 wineserver -w || true
 [ -f "$program/Morvex.lock" ] && pass "killed: Morvex.lock left behind" || fail "killed: no lock left to test"
 
@@ -196,8 +244,7 @@ start_morvex
 if wait_for '[ -n "$(window_named "Pelnor  ENGINYERIA")" ] || [ -n "$(window_named "^Morvex$")" ]' 60 &&
     [ -n "$(window_named "Pelnor  ENGINYERIA")" ]; then
     pass "after the kill: the stale lock is recognised, the editor opens ($((($(date +%s%N) - started) / 1000000)) ms)"
-    xdotool windowactivate --sync "$(window_named "Pelnor  ENGINYERIA")" key --clearmodifiers alt+F4 2>/dev/null || true
-    wait_exit 30 && pass "closed again" || fail "the program did not end"
+    close_host && pass "closed again" || fail "the program did not end"
 else
     fail "after the kill: the program says it is already open"
 fi
