@@ -11,7 +11,7 @@ jobs=${MORVEX_JOBS:-$(nproc)}
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
           fonts-liberation fontconfig qt6-translations-l10n
           libqt6sql6-sqlite libqt6sql6-psql postgresql python3 dpkg-dev file
-          libcups2-dev
+          libcups2-dev libzip-dev zlib1g-dev pkg-config xdg-utils
           qt6-charts-dev libqt6opengl6-dev gmt-gshhg-low netcdf-bin)
 # The sanitizer build and the fuzz targets use clang, its sanitizer and libFuzzer run-time
 # libraries, and llvm-symbolizer for readable reports.

@@ -55,7 +55,12 @@ inline void removeScratch() {
 // Starts the program and waits. Peak memory comes from GNU time when it is there (a child
 // started straight from this process would carry this process's own peak), else from wait4.
 inline Run spawnAndWait(const QStringList& programArgs, const QStringList& extraEnv = {}) {
-    static const bool cleanAtExit = [] { return std::atexit(&removeScratch) == 0; }();
+    // The folder is made before the clean-up is registered, so that it still exists when the
+    // clean-up runs (at exit, in the reverse order of registration).
+    static const bool cleanAtExit = [] {
+        scratchFolder();
+        return std::atexit(&removeScratch) == 0;
+    }();
     (void)cleanAtExit;
     const QString outPath = scratchFolder() + QStringLiteral("/child.out");
     const QString peakPath = scratchFolder() + QStringLiteral("/child.peak");

@@ -24,7 +24,8 @@ set(CPACK_STRIP_FILES ON)
 # morvex-tool export) as a plug-in, which no linker sees, so it is named here; the X11 platform,
 # image and printing plug-ins come with the libraries found.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+# "Preparar envío" hands the bundle to the mail program through xdg-email, run as a program.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, xdg-utils")
 # "Arial" resolves to a metric-compatible font; the message boxes' buttons in Spanish and Catalan.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
 include(CPack)

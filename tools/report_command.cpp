@@ -1,4 +1,5 @@
 #include "command.h"
+#include "data_file_input.h"
 
 #include "platform/settings_store.h"
 #include "platform/system_printers.h"
@@ -10,6 +11,12 @@
 namespace {
 
 int runReport(const QStringList& args, QTextStream&, QTextStream& out, QTextStream& err) {
+    for (const QString& file : morvex::tool::positionalArguments(
+             args, {QStringLiteral("--lang"), QStringLiteral("--pdf"), QStringLiteral("--printer")}))
+        if (const QString refusal = morvex::tool::notADataFile(file); !refusal.isEmpty()) {
+            err << "morvex-tool report: " << refusal << '\n';
+            return 2;
+        }
     const morvex::SettingsStore settings(morvex::SettingsStore::defaultFolder(),
                                          morvex::SettingsStore::defaultBacking());
     const morvex::SystemClock clock;

@@ -4,6 +4,7 @@
 #include "app/mdi_morvex.h"
 #include "calendar/calendar_procs.h"
 #include "platform/desktop_services.h"
+#include "platform/process_memory.h"
 #include "platform/settings_store.h"
 #include "platform/system_services.h"
 
@@ -12,6 +13,7 @@
 namespace morvex {
 
 int morvexMain(int argc, char** argv) {
+    returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvex"));
     QApplication::setFont(QFont(QStringLiteral("Arial"), 8));

@@ -1,5 +1,6 @@
 #include "export/export_command.h"
 
+#include "bundle/bundle_reader.h"
 #include "export/database_target.h"
 #include "export/export_rows.h"
 #include "export/incident_store.h"
@@ -7,7 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
 
 #include <memory>
 #include <optional>
@@ -16,17 +17,21 @@ namespace morvex::exporting {
 
 const char* const kExportCommandUsage =
     "  morvex-tool export --csv OUT FILE...\n"
-    "      Writes one CSV table (RFC 4180, UTF-8, CR LF) of the data files given: a header row\n"
-    "      (file, record_sha256, then the 118 keys in file order) and one row per file, each\n"
-    "      value as the editor shows it. OUT of - is standard output; a file is replaced only\n"
-    "      when the whole table has been written.\n"
+    "      Writes one CSV table (RFC 4180, UTF-8, CR LF) of the incidents given: a header row\n"
+    "      (file, record_sha256, the 118 keys in file order, bundle, pictures) and one row per\n"
+    "      incident, each value as the editor shows it. FILE is a data file, a bundle (.zip,\n"
+    "      checked against its incidencia.json) or a folder, whose .dat and .zip files are read\n"
+    "      recursively; a record met twice (a bundle and its loose data file) is one row. OUT\n"
+    "      of - is standard output; a file is replaced only when the whole table is written.\n"
     "  morvex-tool export --sqlite DB FILE...\n"
-    "      Adds the data files to the table \"incidents\" of the SQLite database DB (created\n"
-    "      when missing): the CSV's columns plus imported_at (UTC, ISO 8601). A record already\n"
+    "      Adds the incidents to the table \"incidents\" of the SQLite database DB (created\n"
+    "      when missing): the CSV's columns up to the 118 keys, imported_at (UTC, ISO 8601) and\n"
+    "      picture_count; a bundle's pictures go into the table \"pictures\". A record already\n"
     "      in the table (the same file, or a copy of it) is not added again; each run is one\n"
     "      transaction. The daily import: morvex-tool export --sqlite inbox.db inbox/*.dat\n"
-    "      For all: a file that holds no report (2282 bytes or less), cannot be read or is not\n"
-    "      a file is named on standard error and skipped; a summary line follows. Exit status 1\n"
+    "      For all: a file that holds no report (2282 bytes or less), cannot be read, is not a\n"
+    "      file, is a picture archive or a bundle that fails its checks is named on standard\n"
+    "      error with the reason and skipped; a summary line follows. Exit status 1\n"
     "      when a file was skipped. OUT and DB may not end in .dat, the data files' name.";
 
 QString csvLine(const QStringList& cells) {
@@ -48,7 +53,7 @@ QString csvLine(const QStringList& cells) {
 
 namespace {
 
-// Where the table goes: a file written through QSaveFile, standard output, or the database.
+// Where the table goes: a file written through ReplacingFile, standard output, or the database.
 class Sink {
 public:
     virtual ~Sink() = default;
@@ -60,35 +65,30 @@ public:
 class CsvFileSink final : public Sink {
 public:
     explicit CsvFileSink(const QString& path) : m_file(path) {}
-    bool open(QString* error) {
-        if (m_file.open(QIODevice::WriteOnly)) return write(exportColumns(), error);
-        *error = m_file.errorString();
-        return false;
-    }
+    bool open(QString* error) { return m_file.open(error) && write(csvColumns(), error); }
     Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
-        return write(row.cells(file), error) ? Result::Written : Result::Failed;
+        return write(row.csvCells(file), error) ? Result::Written : Result::Failed;
     }
-    bool finish(QString* error) override {
-        if (m_file.commit()) return true;
-        *error = m_file.errorString();
-        return false;
-    }
+    bool finish(QString* error) override { return m_file.write(m_pending, error) && m_file.commit(error); }
 
 private:
+    // Rows go down in pieces of 64 KiB or so, not one system call each.
     bool write(const QStringList& cells, QString* error) {
-        const QByteArray bytes = csvLine(cells).toUtf8();
-        if (m_file.write(bytes) == bytes.size()) return true;
-        *error = m_file.errorString();
-        return false;
+        m_pending += csvLine(cells).toUtf8();
+        if (m_pending.size() < 64 * 1024) return true;
+        const bool ok = m_file.write(m_pending, error);
+        m_pending.clear();
+        return ok;
     }
-    QSaveFile m_file;
+    ReplacingFile m_file;
+    QByteArray m_pending;
 };
 
 class CsvStreamSink final : public Sink {
 public:
-    explicit CsvStreamSink(QTextStream& out) : m_out(out) { m_out << csvLine(exportColumns()); }
+    explicit CsvStreamSink(QTextStream& out) : m_out(out) { m_out << csvLine(csvColumns()); }
     Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
-        m_out << csvLine(row.cells(file));
+        m_out << csvLine(row.csvCells(file));
         return ok(error) ? Result::Written : Result::Failed;
     }
     bool finish(QString* error) override {
@@ -109,6 +109,12 @@ class DatabaseSink final : public Sink {
 public:
     explicit DatabaseSink(const QDateTime& now) : m_importedAt(now.toUTC().toString(Qt::ISODate)) {}
     bool open(const DatabaseTarget& target, QString* error) {
+        // A database file is an output like any other: no link, nothing read-only (root too).
+        if (target.kind() == DatabaseTarget::Kind::SQLite)
+            if (const QString refusal = writeRefusal(target.sqliteFile()); !refusal.isEmpty()) {
+                *error = refusal;
+                return false;
+            }
         return m_store.open(target, error) && m_store.beginImport(error);
     }
     Result add(const ExportRow& row, const QString& file, QString* note, QString* error) override {
@@ -117,7 +123,10 @@ public:
         switch (m_store.add(
             row.sha256,
             [&] {
-                return IncidentStore::Incoming{row.cells(file), {}};
+                IncidentStore::Incoming incoming{row.cells(file), {}};
+                for (const ExportRow::Picture& p : row.pictures)
+                    incoming.pictures.append({p.name, p.bytes});
+                return incoming;
             },
             m_importedAt, &storedAs, error)) {
         case IncidentStore::Added::Added:
@@ -187,7 +196,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     const bool postgres = kind == QLatin1String("--postgres");
     if (!csv && !postgres && kind != QLatin1String("--sqlite")) return usage(err);
     const QString target = args[1];
-    const QStringList files = args.mid(2);
+    const QStringList files = bundle::receivedFiles(args.mid(2));
     const bool toStdout = csv && target == QLatin1String("-");
     // An empty connection text is allowed: libpq then takes everything from PG* variables.
     if ((target.isEmpty() && !postgres) || (!csv && target == QLatin1String("-"))) return usage(err);
@@ -241,15 +250,24 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     }
 
     qsizetype read = 0, written = 0, skipped = 0, already = 0;
+    QHash<QString, QString> seen; // CSV: record_sha256 to the first file that had it
     Progress progress(err, options.progress, files.size());
     for (const QString& f : files) {
-        const ExportRow row = readExportRow(f);
+        // The database stores the pictures a bundle carries; a table only counts them.
+        const ExportRow row = readExportRow(f, !csv);
         ++read;
-        if (row.status != ExportRow::Status::Ok) {
+        if (!row.ok) {
             progress.clear();
             err << "morvex-tool: skipped \"" << f << "\": " << row.reason << '\n';
             ++skipped;
+        } else if (csv && seen.contains(row.sha256)) {
+            // The bundle and the loose data file of one incident, or two copies: one row.
+            progress.clear();
+            err << "morvex-tool: \"" << f << "\" holds the same incident as \"" << seen.value(row.sha256)
+                << "\", not written again\n";
+            ++already;
         } else {
+            if (csv) seen.insert(row.sha256, f);
             QString note;
             switch (sink->add(row, f, &note, &error)) {
             case Sink::Result::Written:
@@ -283,6 +301,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     err << "morvex-tool export: " << read << (read == 1 ? " file read, " : " files read, ") << written
         << (written == 1 ? " row written, " : " rows written, ") << skipped << " skipped";
     if (!csv) err << ", " << already << " already in the database";
+    if (csv && already) err << ", " << already << " the same incident as an earlier file";
     err << '\n';
     return skipped ? 1 : 0;
 }

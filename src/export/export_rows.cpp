@@ -1,14 +1,14 @@
 #include "export/export_rows.h"
 
-#include "platform/sha256.h"
-#include "record/data_file.h"
+#include "bundle/bundle_reader.h"
 #include "record/field_catalogue.h"
 #include "record/incident_record.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace morvex::exporting {
+
+QStringList csvColumns() {
+    return exportColumns() << QStringLiteral("bundle") << QStringLiteral("pictures");
+}
 
 QStringList exportColumns() {
     QStringList columns{QStringLiteral("file"), QStringLiteral("record_sha256")};
@@ -55,37 +55,26 @@ QStringList ExportRow::cells(const QString& file) const {
     return row;
 }
 
-ExportRow readExportRow(const QString& path) {
+QStringList ExportRow::csvCells(const QString& file) const {
+    // An empty text, not a null one: a null text would be NULL to a database.
+    return cells(file) << (bundle.isEmpty() ? QStringLiteral("") : bundle)
+                       << QString::number(pictures.size());
+}
+
+ExportRow readExportRow(const QString& path, bool pictureBytes) {
     ExportRow row;
-    // One stat and one read per file: an export reads thousands of them.
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        row.reason = !info.exists() ? QStringLiteral("no such file")
-                     : info.isDir() ? QStringLiteral("a folder, not a file")
-                                    : QStringLiteral("not a regular file");
+    bundle::ReceivedFile received = bundle::readReceivedFile(path, pictureBytes ? bundle::PictureBytes::Keep
+                                                                                : bundle::PictureBytes::Drop);
+    if (!received.ok) {
+        row.reason = received.reason;
         return row;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        row.status = ExportRow::Status::Unreadable;
-        row.reason = file.errorString();
-        return row;
-    }
-    const qint64 size = info.size();
-    if (!DataFile::reportExists(size)) {
-        row.status = ExportRow::Status::NoReport;
-        row.reason = QStringLiteral("holds no report (%1 bytes)").arg(size);
-        return row;
-    }
-    const QByteArray bytes = file.read(kRecordSize);
-    if (file.error() != QFileDevice::NoError) {
-        row.status = ExportRow::Status::Unreadable;
-        row.reason = file.errorString();
-        return row;
-    }
-    row.record = IncidentRecord::fromBytes(bytes);
-    row.status = ExportRow::Status::Ok;
-    row.sha256 = QString::fromLatin1(sha256(row.record.bytes()).toHex());
+    row.ok = true;
+    row.record = IncidentRecord::fromBytes(received.incident.record);
+    row.sha256 = received.incident.recordSha256;
+    row.bundle = received.incident.bundleName;
+    for (bundle::ReceivedPicture& p : received.incident.pictures)
+        row.pictures.append({p.name, std::move(p.bytes)});
     return row;
 }
 

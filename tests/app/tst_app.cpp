@@ -65,7 +65,8 @@ private Q_SLOTS:
     void answeringNoInEditingStoresOnlyTheCounter();
     void failedWriteAtCloseIsReportedAndCanBeRetried();
     void unusableProgramFolderFallsBackToTheUserFolder();
-    void readOnlyDataFileIsLeftAlone();
+    void dataFileThatMayNotBeWrittenIsLeftAlone_data();
+    void dataFileThatMayNotBeWrittenIsLeftAlone();
     void secondCopyOnTheSameFolderTouchesNothing();
     void installedProgramKeepsItsFilesInTheUserFolder();
     void installedProgramWithoutAUsableUserFolder();
@@ -339,27 +340,47 @@ void TestApp::unusableProgramFolderFallsBackToTheUserFolder() {
     QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
 }
 
-void TestApp::readOnlyDataFileIsLeftAlone() {
+void TestApp::dataFileThatMayNotBeWrittenIsLeftAlone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
     // Whoever runs the program (an administrator too), a data file without a write bit is not
-    // written: the program says so and works in the user folder.
+    // written; nor is a link, whose target (any file of the system) would be overwritten.
+    QTest::newRow("read-only") << "readonly"
+                               << "Read-only file";
+    QTest::newRow("link to another file") << "link"
+                                          << "is a symbolic link";
+    QTest::newRow("dangling link") << "dangling"
+                                   << "is a symbolic link";
+}
+
+// The program says so and works in the user folder; the file and what a link points to stay.
+void TestApp::dataFileThatMayNotBeWrittenIsLeftAlone() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     test::TestServices ts;
     store(ts, setting::NumTimes, QStringLiteral("3"));
     IncidentRecord record = IncidentRecord::blankForm();
     record.setField(fieldIndexOfKey("Instaladora_empresa"), QStringLiteral("Antenas Martí"));
+    const QString other = ts.root() + QStringLiteral("/otro.dat");
     {
-        QFile f(dataPath(ts));
+        QFile f(kind == u"readonly" ? dataPath(ts) : other);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(record.bytes()), 4564);
     }
-    QVERIFY(QFile::setPermissions(dataPath(ts), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    if (kind == u"readonly")
+        QVERIFY(QFile::setPermissions(dataPath(ts), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    if (kind == u"link") QVERIFY(QFile::link(other, dataPath(ts)));
+    if (kind == u"dangling") QVERIFY(QFile::link(ts.root() + QStringLiteral("/nowhere.dat"), dataPath(ts)));
     Run run(ts);
     QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
     QCOMPARE(ts.dialogs.shown.size(), 1);
     const QString text = ts.dialogs.shown.first().text;
-    QVERIFY2(text.contains(QStringLiteral("Read-only file")), qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
     QVERIFY2(text.contains(ts.folders->userData), qPrintable(text));
     run.close();
-    QCOMPARE(fileBytes(dataPath(ts)), record.bytes());
+    if (kind != u"dangling") QCOMPARE(fileBytes(kind == u"readonly" ? dataPath(ts) : other), record.bytes());
+    if (kind != u"readonly") QVERIFY(QFileInfo(dataPath(ts)).isSymLink());
+    QVERIFY(!QFileInfo::exists(ts.root() + QStringLiteral("/nowhere.dat")));
     QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
 }
 

@@ -1,6 +1,7 @@
 #include "export/export_command.h"
 #include "export/export_rows.h"
 #include "export/incident_store.h"
+#include "full_disk.h"
 #include "pg_test_cluster.h"
 #include "record/field_catalogue.h"
 #include "record/incident_record.h"
@@ -154,6 +155,14 @@ private Q_SLOTS:
     void badArgumentsWriteNothing_data();
     void badArgumentsWriteNothing();
     void progressOnlyWhenAsked();
+    void outputsThatMayNotBeWrittenStayAsTheyAre_data();
+    void outputsThatMayNotBeWrittenStayAsTheyAre();
+    void csvOnAFullDiskKeepsTheEarlierTable();
+    void importWaitsForAReaderLongerThanFiveSeconds();
+    void folderOfBundlesGivesOneRowPerIncident();
+    void bundleCommand();
+    void dataFileCommandsRefuseTheOtherFiles_data();
+    void dataFileCommandsRefuseTheOtherFiles();
 
     void postgresAndSqliteGiveTheSameRows();
     void twoImportsAtOnce_data();
@@ -201,12 +210,13 @@ void TestExport::csvReadsBackWithAStandardReader() {
 
     const QList<QStringList> rows = readWithPython(out);
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0].size(), 120);
+    QCOMPARE(rows[0].size(), 122);
     QCOMPARE(rows[0].mid(0, 3), (QStringList{"file", "record_sha256", "Instaladora_empresa"}));
-    QCOMPARE(rows[0].last(), QStringLiteral("Misma_antena"));
-    QCOMPARE(rows[0], exportColumns());
-    QCOMPARE(rows[1], QStringList({in.a, sha256Of(in.a)}) + expectedValues(in.company));
-    QCOMPARE(rows[2], QStringList({in.b, sha256Of(in.b)}) + expectedValues(in.catalan));
+    QCOMPARE(rows[0].mid(119), (QStringList{"Misma_antena", "bundle", "pictures"}));
+    QCOMPARE(rows[0], csvColumns());
+    const QStringList loose{QString(), QStringLiteral("0")};
+    QCOMPARE(rows[1], QStringList({in.a, sha256Of(in.a)}) + expectedValues(in.company) + loose);
+    QCOMPARE(rows[2], QStringList({in.b, sha256Of(in.b)}) + expectedValues(in.catalan) + loose);
 
     // What a spreadsheet reads byte by byte: UTF-8, CR LF rows, the comment's CR LF inside quotes.
     const QByteArray raw = fileBytes(out);
@@ -216,7 +226,7 @@ void TestExport::csvReadsBackWithAStandardReader() {
     QCOMPARE(raw.count("\r\n"), 3 + 1);
     // A comment with commas in it is quoted; a plain value is not.
     QVERIFY(raw.endsWith("Collserola,,\"Recepci\xC3\xB3 dolenta: \xC3\xA7, \xC3\xA0, "
-                         "\xC3\xA8, \xC3\xB2, \xC3\xBC, l\xC2\xB7l\",2,0\r\n"));
+                         "\xC3\xA8, \xC3\xB2, \xC3\xBC, l\xC2\xB7l\",2,0,,0\r\n"));
 }
 
 void TestExport::csvOnStandardOutput() {
@@ -340,8 +350,8 @@ void TestExport::skippedFiles_data() {
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << "missing.dat"
                              << "no such file";
-    QTest::newRow("folder") << "folder.dat"
-                            << "a folder, not a file";
+    QTest::newRow("picture archive") << "Morvex_picture.dat"
+                                     << "\"Morvex_picture.dat\" is a picture archive, not a data file";
     QTest::newRow("empty") << "empty.dat"
                            << "holds no report (0 bytes)";
     QTest::newRow("2282 bytes") << "short.dat"
@@ -354,7 +364,11 @@ void TestExport::skippedFiles() {
     QFETCH(QString, name);
     QFETCH(QString, reason);
     Inbox in;
-    QVERIFY(QDir().mkpath(in.path(QStringLiteral("folder.dat"))));
+    QFile pictures(in.path(QStringLiteral("Morvex_picture.dat")));
+    QVERIFY(pictures.open(QIODevice::WriteOnly));
+    // One picture "a.jpg" of 3 bytes.
+    pictures.write(QByteArray("\x01\0\0\0\0\0\0\0\x03\0\0\0\x05\0\0\0a.jpgabc", 24));
+    pictures.close();
     QFile empty(in.path(QStringLiteral("empty.dat")));
     QVERIFY(empty.open(QIODevice::WriteOnly));
     empty.close();
@@ -455,6 +469,148 @@ void TestExport::progressOnlyWhenAsked() {
     QVERIFY(skipped == 0 || shown.err.at(skipped - 1) == QLatin1Char('\r'));
     QVERIFY(shown.err.endsWith(
         QStringLiteral("\rmorvex-tool export: 3 files read, 2 rows written, 1 skipped\n")));
+}
+
+void TestExport::outputsThatMayNotBeWrittenStayAsTheyAre_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("refusal");
+    // A link to a data file elsewhere would be written through; a dangling one would create
+    // its target. A read-only output stays as it is whoever runs the tool, root included.
+    QTest::newRow("csv: link") << "--csv"
+                               << "link"
+                               << "is a symbolic link";
+    QTest::newRow("csv: dangling link") << "--csv"
+                                        << "dangling"
+                                        << "is a symbolic link";
+    QTest::newRow("csv: read-only") << "--csv"
+                                    << "readonly"
+                                    << "Read-only file";
+    QTest::newRow("sqlite: link") << "--sqlite"
+                                  << "link"
+                                  << "is a symbolic link";
+    QTest::newRow("sqlite: dangling link") << "--sqlite"
+                                           << "dangling"
+                                           << "is a symbolic link";
+    QTest::newRow("sqlite: read-only") << "--sqlite"
+                                       << "readonly"
+                                       << "Read-only file";
+}
+
+void TestExport::outputsThatMayNotBeWrittenStayAsTheyAre() {
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, refusal);
+    Inbox in;
+    const QString elsewhere = in.path(QStringLiteral("elsewhere.bin"));
+    QFile e(elsewhere);
+    QVERIFY(e.open(QIODevice::WriteOnly));
+    e.write(fileBytes(in.b)); // what the link points to: another data file's bytes
+    e.close();
+    const QString out = in.path(QStringLiteral("out.table"));
+    if (target == u"link") QVERIFY(QFile::link(elsewhere, out));
+    if (target == u"dangling") QVERIFY(QFile::link(in.path(QStringLiteral("not-yet")), out));
+    if (target == u"readonly") {
+        QFile o(out);
+        QVERIFY(o.open(QIODevice::WriteOnly));
+        o.write("the operator's own table");
+        o.close();
+        QVERIFY(o.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    const QByteArray before = fileBytes(out);
+    const Run run = tool({QStringLiteral("export"), kind, out, in.a});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(refusal), qPrintable(run.err));
+    QCOMPARE(fileBytes(elsewhere), fileBytes(in.b));
+    QVERIFY(!QFileInfo::exists(in.path(QStringLiteral("not-yet"))));
+    QCOMPARE(fileBytes(out), before);
+    QCOMPARE(QFileInfo(out).isSymLink(), target != u"readonly");
+}
+
+// A 64 KiB disk with no room left: the export says why, exit 2, and the earlier table stays.
+void TestExport::csvOnAFullDiskKeepsTheEarlierTable() {
+    test::FullDisk disk;
+    QString whyNot;
+    if (!disk.mount(64, &whyNot)) QSKIP(qPrintable(whyNot));
+    Inbox in;
+    const QString out = disk.filePath(QStringLiteral("incidencias.csv"));
+    QCOMPARE(tool({QStringLiteral("export"), QStringLiteral("--csv"), out, in.a}).status, 0);
+    const QByteArray earlier = fileBytes(out);
+    QVERIFY(earlier.size() > 1000);
+    QVERIFY(disk.fill());
+    const Run run = tool({QStringLiteral("export"), QStringLiteral("--csv"), out, in.a, in.b});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("No space left on device")), qPrintable(run.err));
+    QCOMPARE(fileBytes(out), earlier);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("incidencias.csv")}));
+}
+
+namespace {
+
+int incidentRows(const QString& db) {
+    const QString name = QStringLiteral("count-%1").arg(qHash(db));
+    int rows = -1;
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        sql.setDatabaseName(db);
+        QSqlQuery q(sql);
+        if (sql.open() && q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) && q.next())
+            rows = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// The test's own connection to the database, holding a transaction open until it goes.
+class Holder {
+public:
+    Holder(const QString& db, const QString& begin) : m_name(QStringLiteral("holder")) {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        sql.setDatabaseName(db);
+        QSqlQuery q(sql);
+        m_held = sql.open() && q.exec(begin) && q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) &&
+                 q.next();
+    }
+    bool held() const { return m_held; }
+    void release() {
+        {
+            QSqlQuery q(QSqlDatabase::database(m_name));
+            q.exec(QStringLiteral("COMMIT"));
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+private:
+    QString m_name;
+    bool m_held = false;
+};
+
+QProcess* startExport(const QStringList& args, QObject* parent) {
+    auto* p = new QProcess(parent);
+    p->start(QStringLiteral(MORVEX_TOOL), QStringList{QStringLiteral("export")} + args);
+    return p;
+}
+
+} // namespace
+
+// A reader that keeps its transaction open for more than SQLite's usual five seconds: the
+// import waits for it instead of failing.
+void TestExport::importWaitsForAReaderLongerThanFiveSeconds() {
+    Inbox in;
+    const QString db = in.path(QStringLiteral("inbox.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, in.a}).status, 0);
+    Holder reader(db, QStringLiteral("BEGIN"));
+    QVERIFY(reader.held());
+    QObject owner;
+    QProcess* import = startExport({QStringLiteral("--sqlite"), db, in.b}, &owner);
+    QVERIFY(import->waitForStarted());
+    // The import must still be waiting after five seconds, where it used to give up.
+    QVERIFY(!import->waitForFinished(5500));
+    reader.release();
+    QVERIFY(import->waitForFinished(40000));
+    QCOMPARE(import->exitCode(), 0);
+    QCOMPARE(incidentRows(db), 2);
 }
 
 // The same files into SQLite and into PostgreSQL give the same table, value for value.
@@ -601,6 +757,186 @@ void TestExport::serverGoneDuringExport() {
     QVERIFY(own->resume());
     QString error;
     QCOMPARE(countOf(*DatabaseTarget::postgres(own->connection(db), &error)), 0);
+}
+
+namespace {
+
+// "a.jpg" and "b.jpg", 3 bytes each.
+const QByteArray kTwoPictures("\x02\0\0\0"
+                              "\0\0\0\0\x03\0\0\0\x05\0\0\0a.jpgabc"
+                              "\x01\0\0\0\x03\0\0\0\x05\0\0\0b.jpgdef",
+                              44);
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The program folder of the incident in `dataFile`, with two pictures, bundled by the real tool.
+QString bundleWithTool(const QString& dataFile, const QString& folder, const QString& out) {
+    QDir().mkpath(folder);
+    QFile::copy(dataFile, QDir(folder).filePath(QStringLiteral("Morvex_datos.dat")));
+    writeBytes(QDir(folder).filePath(QStringLiteral("Morvex_picture.dat")), kTwoPictures);
+    const Run r = tool({QStringLiteral("bundle"), folder, QStringLiteral("--out"), out});
+    if (r.status != 0) qWarning("bundle failed: %s", qPrintable(r.err));
+    return out;
+}
+
+} // namespace
+
+// The operator's inbox: one incident as a bundle and again as its two loose files, another one
+// loose in a subfolder. Each incident is one row; the picture archive is named and skipped.
+void TestExport::folderOfBundlesGivesOneRowPerIncident() {
+    Inbox in;
+    QDir root(in.dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("inbox/2026")));
+    QVERIFY(root.mkpath(QStringLiteral("inbox/suelto")));
+    const QString bundle =
+        bundleWithTool(in.a, in.path(QStringLiteral("programa")), in.path(QStringLiteral("inbox/faro.zip")));
+    QVERIFY(QFile::copy(in.a, in.path(QStringLiteral("inbox/suelto/Morvex_datos.dat"))));
+    QVERIFY(writeBytes(in.path(QStringLiteral("inbox/suelto/Morvex_picture.dat")), kTwoPictures));
+    QVERIFY(QFile::copy(in.b, in.path(QStringLiteral("inbox/2026/marti.dat"))));
+    const QString inbox = in.path(QStringLiteral("inbox"));
+
+    const QString csv = in.path(QStringLiteral("o.csv"));
+    const Run run = tool({QStringLiteral("export"), QStringLiteral("--csv"), csv, inbox});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("skipped \"%1/suelto/Morvex_picture.dat\": \"Morvex_picture.dat\" is a "
+                                "picture archive, not a data file\n")
+                     .arg(inbox)),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("\"%1/suelto/Morvex_datos.dat\" holds the same incident as \"%2\", not "
+                                "written again\n")
+                     .arg(inbox, bundle)),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("4 files read, 2 rows written, 1 skipped, 1 the same incident")),
+             qPrintable(run.err));
+    const QList<QStringList> rows = readWithPython(csv);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1].first(), in.path(QStringLiteral("inbox/2026/marti.dat")));
+    QCOMPARE(rows[1].mid(120), (QStringList{QString(), QStringLiteral("0")}));
+    QCOMPARE(rows[2].first(), bundle);
+    QCOMPARE(rows[2][1], sha256Of(in.a));
+    QCOMPARE(rows[2].mid(2, 118), expectedValues(in.company));
+    QCOMPARE(rows[2].mid(120), (QStringList{QStringLiteral("faro.zip"), QStringLiteral("2")}));
+
+    // The database keeps one row per record as well, with the bundle's pictures.
+    const QString db = in.path(QStringLiteral("o.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, inbox}).status, 1);
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inbox"));
+        sql.setDatabaseName(db);
+        QVERIFY(sql.open());
+        QSqlQuery q(sql);
+        QVERIFY(q.exec(QStringLiteral("SELECT file, picture_count FROM incidents ORDER BY file")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), in.path(QStringLiteral("inbox/2026/marti.dat")));
+        QCOMPARE(q.value(1).toInt(), 0);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), bundle);
+        QCOMPARE(q.value(1).toInt(), 2);
+        QVERIFY(!q.next());
+        QVERIFY(q.exec(QStringLiteral("SELECT name, bytes FROM pictures ORDER BY name")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("a.jpg"));
+        QCOMPARE(q.value(1).toByteArray(), QByteArray("abc"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("b.jpg"));
+        QCOMPARE(q.value(1).toByteArray(), QByteArray("def"));
+        QVERIFY(!q.next());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inbox"));
+}
+
+void TestExport::bundleCommand() {
+    Inbox in;
+    const QString folder = in.path(QStringLiteral("programa"));
+    QDir().mkpath(folder);
+    QVERIFY(QFile::copy(in.a, QDir(folder).filePath(QStringLiteral("Morvex_datos.dat"))));
+    QVERIFY(writeBytes(QDir(folder).filePath(QStringLiteral("Morvex_picture.dat")), kTwoPictures));
+
+    // Named after the incident, in its folder; the members byte for byte.
+    const Run made = tool({QStringLiteral("bundle"), folder, QStringLiteral("--lang"), QStringLiteral("ca")});
+    QVERIFY2(made.status == 0, qPrintable(made.err));
+    const QStringList zips = QDir(folder).entryList({QStringLiteral("*.zip")});
+    QCOMPARE(zips,
+             QStringList{
+                 QStringLiteral("Morvex_sin-fecha_Antenas-El-Faro-S-L_%1.zip").arg(sha256Of(in.a).left(8))});
+    const QString bundle = QDir(folder).filePath(zips.first());
+    const QString unpacked = in.path(QStringLiteral("unpacked"));
+    QDir().mkpath(unpacked);
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), bundle, QStringLiteral("-d"), unpacked});
+    QVERIFY(unzip.waitForFinished(30000));
+    QCOMPARE(unzip.exitCode(), 0);
+    QCOMPARE(
+        QDir(unpacked).entryList(QDir::Files, QDir::Name),
+        (QStringList{"Morvex_datos.dat", "Morvex_informe.pdf", "Morvex_picture.dat", "incidencia.json"}));
+    QCOMPARE(fileBytes(QDir(unpacked).filePath(QStringLiteral("Morvex_datos.dat"))), fileBytes(in.a));
+    QCOMPARE(fileBytes(QDir(unpacked).filePath(QStringLiteral("Morvex_picture.dat"))), kTwoPictures);
+    QVERIFY(fileBytes(QDir(unpacked).filePath(QStringLiteral("Morvex_informe.pdf"))).startsWith("%PDF"));
+
+    const Run checked = tool({QStringLiteral("bundle"), QStringLiteral("check"), bundle});
+    QCOMPARE(checked.status, 0);
+    QVERIFY2(checked.out.contains("  Morvex_picture.dat  44 bytes  " +
+                                  QCryptographicHash::hash(kTwoPictures, QCryptographicHash::Sha256).toHex() +
+                                  "  (2 pictures)\n"),
+             checked.out.constData());
+    QVERIFY(checked.out.contains("Company: Antenas \"El Faro\", S.L.\n"));
+    QVERIFY(checked.out.endsWith("Every member matches incidencia.json.\n"));
+
+    // A bundle changed on the way: refused, exit 2.
+    QByteArray bytes = fileBytes(bundle);
+    const qsizetype at = bytes.indexOf("a.jpgabc");
+    QVERIFY(at > 0);
+    bytes[at + 5] = 'X';
+    const QString changed = in.path(QStringLiteral("changed.zip"));
+    QVERIFY(writeBytes(changed, bytes));
+    const Run bad = tool({QStringLiteral("bundle"), QStringLiteral("check"), changed});
+    QCOMPARE(bad.status, 2);
+    QVERIFY2(bad.err.contains(QStringLiteral("Morvex_picture.dat")), qPrintable(bad.err));
+
+    // A picture archive that vanished: no bundle, the reason named.
+    QVERIFY(QFile::remove(bundle));
+    QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("Morvex_picture.dat"))));
+    QVERIFY(QFile::link(in.path(QStringLiteral("gone.dat")),
+                        QDir(folder).filePath(QStringLiteral("Morvex_picture.dat"))));
+    const Run vanished = tool({QStringLiteral("bundle"), folder});
+    QCOMPARE(vanished.status, 2);
+    QVERIFY2(vanished.err.contains(QStringLiteral("no bundle written: Morvex_picture.dat cannot be read")),
+             qPrintable(vanished.err));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.zip")}), QStringList());
+}
+
+void TestExport::dataFileCommandsRefuseTheOtherFiles_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    const QString pictures = QStringLiteral("\"Morvex_picture.dat\" is a picture archive, not a data file");
+    QTest::newRow("record show") << QStringList{"record", "show"} << "Morvex_picture.dat" << pictures;
+    QTest::newRow("record show --rows")
+        << QStringList{"record", "show", "--rows"} << "Morvex_picture.dat" << pictures;
+    QTest::newRow("record write") << QStringList{"record", "write"} << "Morvex_picture.dat" << pictures;
+    QTest::newRow("report") << QStringList{"report", "--lang", "ca"} << "Morvex_picture.dat" << pictures;
+    QTest::newRow("report, a bundle") << QStringList{"report"} << "faro.zip"
+                                      << "\"faro.zip\" is a bundle, not a data file";
+}
+
+void TestExport::dataFileCommandsRefuseTheOtherFiles() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    Inbox in;
+    QVERIFY(writeBytes(in.path(QStringLiteral("Morvex_picture.dat")), kTwoPictures));
+    bundleWithTool(in.a, in.path(QStringLiteral("programa")), in.path(QStringLiteral("faro.zip")));
+    const QByteArray before = fileBytes(in.path(file));
+    const Run run = tool(command + QStringList{in.path(file)}, R"({"Instaladora_fijo": "93"})");
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(fileBytes(in.path(file)), before);
 }
 
 QTEST_GUILESS_MAIN(TestExport)

@@ -1,6 +1,7 @@
 // The report on paper: display lines in the report box's font, pages of a PDF file, the real
 // print service (a CUPS queue on the cups-pdf back end) and morvex-tool report.
 
+#include "full_disk.h"
 #include "pdf_probe.h"
 #include "platform/line_pages.h"
 #include "platform/system_printers.h"
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void toolText();
     void toolRefusesBadInput_data();
     void toolRefusesBadInput();
+    void pdfThatMayNotBeWrittenKeepsTheGoodOne_data();
+    void pdfThatMayNotBeWrittenKeepsTheGoodOne();
     void systemPrintersSelectExactly();
     void printerListArrivesOnTheUiThread();
     void printerListWaitsForTheFirstWindow();
@@ -279,6 +282,68 @@ void TestReportPrint::toolRefusesBadInput() {
     QFile f(data);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), IncidentRecord::blankForm().bytes());
+}
+
+void TestReportPrint::pdfThatMayNotBeWrittenKeepsTheGoodOne_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("8 KiB free") << "full"
+                                 << "No space left on device";
+    QTest::newRow("link to a data file") << "link"
+                                         << "is a symbolic link";
+    QTest::newRow("read-only") << "readonly"
+                               << "Read-only file";
+}
+
+// The earlier report stays whole, exit 2 with the reason, and nothing is written through a link.
+void TestReportPrint::pdfThatMayNotBeWrittenKeepsTheGoodOne() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    test::FullDisk disk;
+    QString folder = dir.path();
+    if (kind == u"full") {
+        QString whyNot;
+        if (!disk.mount(256, &whyNot)) QSKIP(qPrintable(whyNot));
+        folder = disk.path();
+    }
+    const QString data = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    {
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(IncidentRecord::blankForm().bytes());
+    }
+    const QString pdf = QDir(folder).filePath(QStringLiteral("informe.pdf"));
+    const QString elsewhere = dir.filePath(QStringLiteral("otro_datos.dat"));
+    QVERIFY(QFile::copy(data, elsewhere));
+    if (kind == u"link") {
+        QVERIFY(QFile::link(elsewhere, pdf));
+    } else {
+        QCOMPARE(runTool({QStringLiteral("report"), data, QStringLiteral("--pdf"), pdf}).status, 0);
+    }
+    if (kind == u"readonly")
+        QVERIFY(QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    if (kind == u"full") {
+        // 8 KiB left: about half of what a report takes.
+        const QString spare = disk.filePath(QStringLiteral("spare"));
+        QFile s(spare);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        QCOMPARE(s.write(QByteArray(8 * 1024, 's')), 8 * 1024);
+        s.close();
+        QVERIFY(disk.fill());
+        QVERIFY(QFile::remove(spare));
+    }
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(pdf);
+    const ToolRun run = runTool({QStringLiteral("report"), data, QStringLiteral("--pdf"), pdf});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(QString::fromUtf8(run.err).contains(reason), run.err.constData());
+    QCOMPARE(bytes(pdf), before);
+    QCOMPARE(bytes(elsewhere), IncidentRecord::blankForm().bytes());
+    if (kind == u"full" && test::havePdfTools()) QCOMPARE(test::pdfPages(pdf), 2);
 }
 
 void TestReportPrint::systemPrintersSelectExactly() {
