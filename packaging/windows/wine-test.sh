@@ -131,6 +131,25 @@ else
 fi
 rm -f "$program/report.dat" "$program/informe.pdf"
 
+# The send bundle (ZIP through libzip): made on each side, checked on the other.
+mkdir -p "$program/Envio" "$work/envio"
+cp "$work/record2/linux.dat" "$program/Envio/Morvex_datos.dat"
+cp "$work/record2/linux.dat" "$work/envio/Morvex_datos.dat"
+tool bundle 'C:\Morvex\Envio' --out 'C:\Morvex\envio-wine.zip' >/dev/null 2>&1 || true
+"$linux_tool" bundle "$work/envio" --out "$work/envio-linux.zip" >/dev/null 2>&1 || true
+cp "$work/envio-linux.zip" "$program/envio-linux.zip" 2>/dev/null || true
+if [ -f "$program/envio-wine.zip" ] && "$linux_tool" bundle check "$program/envio-wine.zip" >/dev/null 2>&1; then
+    pass "bundle: made under Wine, checked on Linux"
+else
+    fail "bundle: the Windows bundle does not pass the Linux check"
+fi
+if tool bundle check 'C:\Morvex\envio-linux.zip' >/dev/null 2>&1; then
+    pass "bundle: made on Linux, checked under Wine"
+else
+    fail "bundle: the Linux bundle does not pass the Windows check"
+fi
+rm -rf "$program/Envio" "$program/envio-wine.zip" "$program/envio-linux.zip"
+
 pictures=$program/Capturas
 mkdir -p "$pictures"
 convert -size 64x48 gradient:blue-white "$pictures/medidor 1.jpg"
