@@ -67,10 +67,25 @@ timeout 300 wineboot --init >/dev/null 2>&1
 timeout 60 wineserver -w
 # Arial, as every Windows has it: the metric-compatible Liberation Sans in the prefix's font
 # folder, and Wine's replacement of Arial by it (which font lists and look-ups then show as
-# "Arial"; Windows' own FontSubstitutes are not looked at by Qt).
+# "Arial"; Windows' own FontSubstitutes are not looked at by Qt). Version 2 of the font
+# (fonts-liberation2, fetched once into the cache and unpacked there, not installed: the
+# machine's own fonts stay as they are): with version 1 (fonts-liberation) Wine draws no
+# capital I at the editor's size, "Imprimir" shows as "mprimir".
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"
-cp /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$fonts/"
+font_cache=${MORVEX_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvex-windows}/fonts-liberation2
+if ! ls "$font_cache"/LiberationSans-*.ttf >/dev/null 2>&1; then
+    mkdir -p "$font_cache"
+    (cd "$work" && timeout 120 apt-get download -q fonts-liberation2 >/dev/null 2>&1 &&
+        dpkg-deb -x fonts-liberation2_*.deb fonts2 &&
+        cp fonts2/usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf "$font_cache/") ||
+        echo "(fonts-liberation2 could not be fetched: Liberation Sans 1 stands in)"
+fi
+if ls "$font_cache"/LiberationSans-*.ttf >/dev/null 2>&1; then
+    cp "$font_cache"/LiberationSans-*.ttf "$fonts/"
+else
+    cp /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$fonts/"
+fi
 timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
     /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
 timeout 60 wineserver -w
