@@ -2,6 +2,7 @@
 
 #include "export/coordinates.h"
 #include "export/export_rows.h"
+#include "platform/system_services.h"
 #include "record/field_catalogue.h"
 
 #include <QCryptographicHash>
@@ -12,11 +13,6 @@
 #include <QVariant>
 
 #include <atomic>
-
-#ifdef Q_OS_UNIX
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace morvex::exporting {
 
@@ -136,17 +132,6 @@ QString text(const QString& s) {
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-QString systemUser() {
-    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
-        const QString u = qEnvironmentVariable(name);
-        if (!u.isEmpty()) return u;
-    }
-#ifdef Q_OS_UNIX
-    if (const passwd* pw = getpwuid(geteuid())) return QString::fromLocal8Bit(pw->pw_name);
-#endif
-    return QStringLiteral("unknown");
-}
-
 } // namespace
 
 struct IncidentStore::Statements {
@@ -245,7 +230,7 @@ bool IncidentStore::open(const DatabaseTarget& target, QString* error) {
         }
         m_user = q.value(0).toString();
     } else {
-        m_user = systemUser();
+        m_user = systemUserName();
         if (!exec(QStringLiteral("PRAGMA foreign_keys = ON"), error)) {
             close();
             return false;
