@@ -145,10 +145,16 @@ void Arranque_FRM::Cargar_Valores() {
 
 void Arranque_FRM::closeItself(bool wasCastellano) {
     SettingsStore& settings = *m_services.settings;
-    const SettingsStore::Batch oneWrite(settings);
-    writeSetting(settings, setting::Sorvekhijo, m_labelPasword->text());
-    writeSetting(settings, setting::LenguajeOpcion,
-                 wasCastellano ? QStringLiteral("Castellano") : QStringLiteral("Catalán"));
+    {
+        const SettingsStore::Batch oneWrite(settings);
+        writeSetting(settings, setting::Sorvekhijo, m_labelPasword->text());
+        writeSetting(settings, setting::LenguajeOpcion,
+                     wasCastellano ? QStringLiteral("Castellano") : QStringLiteral("Catalán"));
+    }
+    // The earlier settings stay when they cannot be written; the user hears of it once a run.
+    if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
+        m_services.dialogs->message(st::settingsNotSaved.in(storedLanguage(settings)).arg(failure),
+                                    MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
     close();
 }
 

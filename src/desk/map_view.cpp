@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -144,18 +145,40 @@ void MapView::paintEvent(QPaintEvent*) {
         painter.drawPolyline(polyline);
     }
 
+    // One stamp per colour, drawn once; a dot that would land on a pixel already covered by a
+    // dot of the same colour is not drawn again (tens of thousands of incidents in one town).
+    QHash<QRgb, QPixmap> stamps;
+    const int side = int(2 * kDotRadius + 3);
+    auto stampOf = [&](const QColor& colour) -> const QPixmap& {
+        auto it = stamps.find(colour.rgb());
+        if (it != stamps.end()) return *it;
+        QPixmap stamp(side * devicePixelRatio(), side * devicePixelRatio());
+        stamp.setDevicePixelRatio(devicePixelRatio());
+        stamp.fill(Qt::transparent);
+        QPainter p(&stamp);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(30, 30, 30), 1.0));
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(side / 2.0, side / 2.0), kDotRadius, kDotRadius);
+        return *stamps.insert(colour.rgb(), stamp);
+    };
+    QHash<QRgb, QSet<qint64>> covered;
+    const QRect visible = rect().adjusted(-10, -10, 10, 10);
     for (int i = 0; i < m_points.size(); ++i) {
         const MapPoint& p = m_points[i];
-        const QPointF at = toWidget(p.lonLat);
-        if (!rect().adjusted(-10, -10, 10, 10).contains(at.toPoint())) continue;
-        painter.setPen(QPen(QColor(30, 30, 30), 1.0));
-        painter.setBrush(colourOf(p, m_colouring));
-        painter.drawEllipse(at, kDotRadius, kDotRadius);
-        if (i == m_cursor && hasFocus()) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(palette().highlight().color(), 2.0));
-            painter.drawEllipse(at, kDotRadius + 4, kDotRadius + 4);
-        }
+        const QPoint at = toWidget(p.lonLat).toPoint();
+        if (!visible.contains(at)) continue;
+        const QColor colour = colourOf(p, m_colouring);
+        QSet<qint64>& taken = covered[colour.rgb()];
+        const qint64 pixel = (qint64(at.y()) << 32) | quint32(at.x());
+        if (taken.contains(pixel)) continue;
+        taken.insert(pixel);
+        painter.drawPixmap(at - QPoint(side / 2, side / 2), stampOf(colour));
+    }
+    if (m_cursor >= 0 && m_cursor < m_points.size() && hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette().highlight().color(), 2.0));
+        painter.drawEllipse(toWidget(m_points[m_cursor].lonLat), kDotRadius + 4, kDotRadius + 4);
     }
     paintLegend(painter);
 }

@@ -33,7 +33,8 @@ QChart* NormChart::chart() const {
 void NormChart::setRows(const QList<ChartRow>& rows, const ChartLimits& limits) {
     auto* chart = new QChart;
     chart->setTitle(t::chartTitle.in(m_lang));
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Five entries: beside the plot they keep their whole names.
+    chart->legend()->setAlignment(Qt::AlignRight);
     chart->setAnimationOptions(QChart::NoAnimation);
 
     auto* level = new QBarSet(t::chartLevel.in(m_lang));

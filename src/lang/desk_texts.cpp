@@ -16,6 +16,7 @@ const BiText actionColourByStatus{"Mapa coloreado por &estado", "Mapa acolorit p
 const BiText actionColourByNorm{"Mapa coloreado por &norma", "Mapa acolorit per &norma"};
 const BiText actionShowAll{"&Ver todas en el mapa", "&Veure-les totes al mapa"};
 const BiText actionFocusFilter{"&Buscar", "&Cercar"};
+const BiText actionRefresh{"&Actualizar", "&Actualitza"};
 const BiText sqliteFilter{"Bases de datos SQLite (*.db *.sqlite *.sqlite3);;Todos los archivos (*)",
                           "Bases de dades SQLite (*.db *.sqlite *.sqlite3);;Tots els arxius (*)"};
 
@@ -52,7 +53,7 @@ const BiText statusHistory{"%1  %2: %3  %4", "%1  %2: %3  %4"};
 const BiText statusSaved{"Estado guardado.", "Estat desat."};
 
 const BiText tabReport{"&Informe", "&Informe"};
-const BiText tabChannels{"&Canales y norma", "&Canals i norma"};
+const BiText tabChannels{"Canales y nor&ma", "Canals i nor&ma"};
 const BiText tabPictures{"&Fotos", "&Fotos"};
 const BiText tabMap{"&Mapa", "&Mapa"};
 const BiText noIncident{"Elige una incidencia de la tabla.", "Tria una incidència de la taula."};
@@ -113,6 +114,8 @@ const BiText limitsMerMin{"MER mínima (dB):", "MER mínima (dB):"};
 const BiText limitsCberMax{"CBER máximo:", "CBER màxim:"};
 const BiText openFailed{"No se pudo abrir %1: %2", "No s'ha pogut obrir %1: %2"};
 const BiText serverLost{"Se perdió la conexión con %1: %2", "S'ha perdut la connexió amb %1: %2"};
+const BiText connectionClosed{"la conexión está cerrada; vuelve a abrir la base de datos",
+                              "la connexió és tancada; torna a obrir la base de dades"};
 const BiText opened{"Abierta %1", "Oberta %1"};
 const BiText noDatabase{"Ninguna base de datos abierta: Archivo ▸ Abrir o Conectar.",
                         "Cap base de dades oberta: Arxiu ▸ Obrir o Connectar."};

@@ -21,6 +21,7 @@ extern const BiText actionColourByStatus;
 extern const BiText actionColourByNorm;
 extern const BiText actionShowAll;
 extern const BiText actionFocusFilter;
+extern const BiText actionRefresh;
 extern const BiText sqliteFilter;
 
 // Filters and table.
@@ -118,7 +119,8 @@ extern const BiText limitsMerMin;
 extern const BiText limitsCberMax;
 extern const BiText openFailed; // %1 what, %2 reason
 extern const BiText serverLost; // %1 server, %2 reason
-extern const BiText opened;     // %1 what
+extern const BiText connectionClosed;
+extern const BiText opened; // %1 what
 extern const BiText noDatabase;
 extern const BiText ready;
 

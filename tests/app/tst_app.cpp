@@ -8,6 +8,7 @@
 #include "transfer/read_ini_file_mod.h"
 
 #include "file_size_limit.h"
+#include "full_disk.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -61,6 +62,9 @@ private Q_SLOTS:
     void counterGoesOnFrom41();
     void unreadableCounterValues_data();
     void unreadableCounterValues();
+    void counterStopsAtItsLargestValue_data();
+    void counterStopsAtItsLargestValue();
+    void settingsThatCannotBeWrittenAreToldOnce();
     void secondRecordIsKept();
     void answeringNoInEditingStoresOnlyTheCounter();
     void failedWriteAtCloseIsReportedAndCanBeRetried();
@@ -248,6 +252,53 @@ void TestApp::unreadableCounterValues() {
     QCOMPARE(ts.dialogs.shown.size(), label.isEmpty() ? 1 : 0);
     QCOMPARE(run.control<QLabel>("lblRegistro")->text(), label);
     QCOMPARE(run.control<QLabel>("lblRegistro")->toolTip(), tooltip);
+}
+
+void TestApp::counterStopsAtItsLargestValue_data() {
+    QTest::addColumn<QString>("numTimes");
+    QTest::newRow("largest") << "2147483647";
+    QTest::newRow("beyond") << "99999999999";
+}
+
+// No overflow (which the sanitizer build turns into an abort at start-up): the count stays.
+void TestApp::counterStopsAtItsLargestValue() {
+    QFETCH(QString, numTimes);
+    test::TestServices ts;
+    store(ts, setting::NumTimes, numTimes);
+    Run run(ts);
+    QCOMPARE(run.editor()->runCount(), 2147483647);
+    QCOMPARE(run.control<QLabel>("lblRegistro")->text(), QStringLiteral("Morvex obert 2147483647 vegades"));
+    run.close();
+    QCOMPARE(readSetting(*ts.settings, setting::NumTimes), QStringLiteral("2147483647"));
+}
+
+// The settings folder on a full disk: the program starts and closes as usual, says once that
+// the settings could not be saved, and the earlier settings file stays whole.
+void TestApp::settingsThatCannotBeWrittenAreToldOnce() {
+    test::FullDisk disk;
+    QString whyNot;
+    if (!disk.mount(64, &whyNot)) QSKIP(qPrintable(whyNot));
+    test::TestServices ts;
+    const QString folder = disk.filePath(QStringLiteral("Morvex"));
+    ts.settings = std::make_unique<SettingsStore>(folder);
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    const QString file = QDir(folder).filePath(QStringLiteral("Sorvek.ini"));
+    const QByteArray before = fileBytes(file);
+    QVERIFY(before.contains("NumTimes=3"));
+    QVERIFY(disk.fill());
+    ts.settings = std::make_unique<SettingsStore>(folder);
+    Run run(ts);
+    QVERIFY(run.started);
+    run.close();
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    const MessageBoxRequest box = ts.dialogs.shown.first();
+    QCOMPARE(box.icon, MsgIcon::Exclamation);
+    QVERIFY2(box.text.startsWith(QStringLiteral("No s'han pogut desar els ajustos del Morvex")),
+             qPrintable(box.text));
+    // The system's reason, in the toolkit's words for the editor's language.
+    const QString reason = QCoreApplication::translate("QIODevice", "No space left on device");
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QCOMPARE(fileBytes(file), before);
 }
 
 void TestApp::secondRecordIsKept() {
