@@ -132,8 +132,10 @@ done
 cp "$work/record2/linux.dat" "$program/report.dat"
 "$linux_tool" report "$work/record2/linux.dat" >"$work/linux-report.txt" 2>/dev/null || true
 tool report 'C:\Morvex\report.dat' >"$work/wine-report.txt" 2>/dev/null || true
+# The last line names the time of printing, which may differ by a second between the two runs.
+sed -i 's/^\(Imprimido el .* a las \)[0-9:]*/\1(time)/' "$work/linux-report.txt" "$work/wine-report.txt"
 if [ -s "$work/linux-report.txt" ] && cmp -s "$work/linux-report.txt" "$work/wine-report.txt"; then
-    pass "report: the same $(wc -l <"$work/linux-report.txt") lines"
+    pass "report: the same $(($(wc -l <"$work/linux-report.txt") + 1)) lines"
 else
     fail "report: the texts differ"; diff "$work/linux-report.txt" "$work/wine-report.txt" | head -8 || true
 fi
