@@ -38,7 +38,7 @@ public:
                  const exporting::NormLimits& limits, QString* error);
     // How many incidents the filter lets through (one COUNT query); -1 when it failed.
     qint64 countMatching(QString* error) const;
-    void clear();
+    void clear() override;
 
     qint64 idAt(int row) const;
     // The row of an incident among those fetched so far; -1 when it is not (yet) there.

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <array>
 #include <atomic>
 
 #ifdef Q_OS_UNIX
@@ -131,9 +132,15 @@ QVariant numberOf(const MeasuredValue& v) {
     return kindWord(v).isNull() ? nullDouble() : QVariant(v.value);
 }
 
-// An empty text, not NULL: the text columns are NOT NULL, and Qt binds a null QString as NULL.
-QString text(const QString& s) {
-    return s.isNull() ? QStringLiteral("") : s;
+// A text as the column takes it: an empty text, not NULL (the text columns are NOT NULL, and Qt
+// binds a null QString as NULL); for PostgreSQL, whose texts cannot hold the character U+0000, a
+// NUL byte of a field that was never fully written becomes U+FFFD, the replacement character.
+// (The record's SHA-256 still tells the stored record apart.)
+QString text(const QString& s, bool postgres) {
+    if (s.isNull()) return QStringLiteral("");
+    if (postgres && s.contains(QChar(0)))
+        return QString(s).replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    return s;
 }
 
 QString systemUser() {
@@ -151,9 +158,30 @@ QString systemUser() {
 
 struct IncidentStore::Statements {
     explicit Statements(const QSqlDatabase& db)
-        : insertIncident(db), lookup(db), insertPicture(db), insertStatus(db), insertChannel(db) {}
-    QSqlQuery insertIncident, lookup, insertPicture, insertStatus, insertChannel;
+        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db) {}
+    QSqlDatabase db;
+    QSqlQuery insertIncident, lookup, insertPicture, insertStatus;
     QStringList placeholders; // of insertIncident, in column order
+    // The channel rows of one incident in one statement (one round trip to a server), by the
+    // number of rows; prepared when first needed.
+    std::array<std::unique_ptr<QSqlQuery>, 11> insertChannels;
+
+    QSqlQuery* channelStatement(int rows, QString* error) {
+        std::unique_ptr<QSqlQuery>& q = insertChannels[std::size_t(rows)];
+        if (q) return q.get();
+        QStringList tuples;
+        for (int r = 0; r < rows; ++r)
+            tuples.append(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        q = std::make_unique<QSqlQuery>(db);
+        if (q->prepare(QStringLiteral("INSERT INTO \"channels\" (\"incident\", \"row_number\", \"channel\", "
+                                      "\"ad_state\", \"level\", \"level_kind\", \"cber\", \"cber_kind\", "
+                                      "\"mer\", \"mer_kind\") VALUES ") +
+                       tuples.join(QStringLiteral(", "))))
+            return q.get();
+        *error = reasonOf(q->lastError());
+        q.reset();
+        return nullptr;
+    }
 };
 
 IncidentStore::IncidentStore() {
@@ -255,25 +283,17 @@ bool IncidentStore::open(const DatabaseTarget& target, QString* error) {
         close();
         return false;
     }
+    // Write-ahead log: the desk's table reads while an import writes, and neither waits for the
+    // other. Only once the file is known to be ours (the mode is kept in the file); a file that
+    // cannot be written stays as it is and is read all the same.
+    if (!pg) exec(QStringLiteral("PRAGMA journal_mode = WAL"), nullptr);
     return true;
 }
 
-bool IncidentStore::createOrUpgrade(QString* error) {
+// What a database holds, looked at inside a transaction.
+IncidentStore::Shape IncidentStore::inspect(QString* error) {
     const bool pg = isPostgres();
-    if (!exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) {
-        return false;
-    }
-    m_inTransaction = true;
-    auto fail = [&] {
-        exec(QStringLiteral("ROLLBACK"), nullptr);
-        m_inTransaction = false;
-        return false;
-    };
     QSqlQuery q(m_db);
-    if (pg && !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLockKey))) {
-        *error = reasonOf(q.lastError());
-        return fail();
-    }
     const QString tablesSql =
         pg ? QStringLiteral(
                  "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")
@@ -282,7 +302,7 @@ bool IncidentStore::createOrUpgrade(QString* error) {
                  "'sqlite\\_%' ESCAPE '\\'");
     if (!q.exec(tablesSql)) {
         *error = notADatabase(q.lastError()) ? notMorvex(q.lastError()) : reasonOf(q.lastError());
-        return fail();
+        return Shape::Failed;
     }
     QSet<QString> tables;
     while (q.next())
@@ -291,9 +311,9 @@ bool IncidentStore::createOrUpgrade(QString* error) {
 
     if (tables.contains(QStringLiteral("morvex_schema"))) {
         if (!q.exec(QStringLiteral("SELECT application, version FROM morvex_schema")) || !q.next() ||
-            q.value(0).toString() != QLatin1String(kApplication)) {
+            q.value(0).toString() != QLatin1String(kApplication) || q.value(1).toInt() < 1) {
             *error = QStringLiteral("not a Morvex database");
-            return fail();
+            return Shape::Failed;
         }
         const int version = q.value(1).toInt();
         q.finish();
@@ -303,17 +323,15 @@ bool IncidentStore::createOrUpgrade(QString* error) {
                                "knows up to version %2)")
                     .arg(version)
                     .arg(kSchemaVersion);
-            return fail();
+            return Shape::Failed;
         }
-        if (version < 1) {
-            *error = QStringLiteral("not a Morvex database");
-            return fail();
-        }
-        // Version 1 is the first with "morvex_schema": later versions add their steps here.
-    } else if (tables.isEmpty()) {
-        if (!createSchema(error)) return fail();
-    } else if (tables == QSet<QString>{QStringLiteral("incidents")}) {
-        // The table of export --sqlite before this schema had a version: its columns exactly.
+        // Version 1 is the first with "morvex_schema": later versions add their upgrade steps, and
+        // an older version is Shape::Older then.
+        return Shape::Current;
+    }
+    if (tables.isEmpty()) return Shape::Empty;
+    if (tables == QSet<QString>{QStringLiteral("incidents")}) {
+        // The table of export --sqlite before the schema had a version: its columns exactly.
         QStringList columns;
         const QString columnsSql =
             pg ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
@@ -321,21 +339,58 @@ bool IncidentStore::createOrUpgrade(QString* error) {
                : QStringLiteral("SELECT name FROM pragma_table_info('incidents') ORDER BY cid");
         if (!q.exec(columnsSql)) {
             *error = reasonOf(q.lastError());
-            return fail();
+            return Shape::Failed;
         }
         while (q.next())
             columns.append(q.value(0).toString());
-        q.finish();
-        if (columns != exportColumns() + QStringList{QStringLiteral("imported_at")}) {
-            *error = QStringLiteral("not a Morvex database");
-            return fail();
-        }
-        if (!upgradeExportTable(error)) return fail();
-    } else {
-        *error = QStringLiteral("not a Morvex database");
+        if (columns == exportColumns() + QStringList{QStringLiteral("imported_at")})
+            return Shape::ExportTable;
+    }
+    *error = QStringLiteral("not a Morvex database");
+    return Shape::Failed;
+}
+
+bool IncidentStore::createOrUpgrade(QString* error) {
+    const bool pg = isPostgres();
+    auto fail = [&] {
+        exec(QStringLiteral("ROLLBACK"), nullptr);
+        m_inTransaction = false;
+        return false;
+    };
+    // A look first, without taking the write lock: a current database opens without a write (a
+    // read-only file, an account that may only read).
+    if (!exec(QStringLiteral("BEGIN"), error)) return false;
+    m_inTransaction = true;
+    Shape shape = inspect(error);
+    fail();
+    if (shape == Shape::Current) return true;
+    if (shape == Shape::Failed) return false;
+
+    // Then again under the write lock: another program may have created it in the meantime.
+    if (!exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) return false;
+    m_inTransaction = true;
+    QSqlQuery lock(m_db);
+    if (pg && !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLockKey))) {
+        *error = reasonOf(lock.lastError());
         return fail();
     }
-    if (!exec(QStringLiteral("COMMIT"), error)) return fail();
+    lock.finish();
+    shape = inspect(error);
+    bool ok = false;
+    switch (shape) {
+    case Shape::Current:
+        ok = true;
+        break;
+    case Shape::Empty:
+        ok = createSchema(error);
+        break;
+    case Shape::ExportTable:
+        ok = upgradeExportTable(error);
+        break;
+    case Shape::Failed:
+        break;
+    }
+    if (!ok || !exec(QStringLiteral("COMMIT"), error)) return fail();
     m_inTransaction = false;
     return true;
 }
@@ -458,10 +513,6 @@ bool IncidentStore::prepareImport(QString* error) {
                         "VALUES (?, ?, ?, ?)")},
         {&s.insertStatus, QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
                                          "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)")},
-        {&s.insertChannel,
-         QStringLiteral("INSERT INTO \"channels\" (\"incident\", \"row_number\", \"channel\", "
-                        "\"ad_state\", \"level\", \"level_kind\", \"cber\", \"cber_kind\", "
-                        "\"mer\", \"mer_kind\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")},
     };
     for (const auto& [query, sql] : all) {
         query->setForwardOnly(true);
@@ -544,11 +595,12 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         }
         names.insert(p.name);
     }
-    const Derived d = derive(cells.mid(2));
+    const bool pg = isPostgres();
+    const Derived d = derive(cells.mid(2, kKeyedFieldCount));
     qsizetype i = 0;
     auto bind = [&](const QVariant& v) { s.insertIncident.bindValue(s.placeholders[i++], v); };
     for (const QString& c : cells)
-        bind(text(c));
+        bind(text(c, pg));
     bind(importedAt);
     bind(int(incident.pictures.size()));
     bind(d.measuredOn);
@@ -576,19 +628,24 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         *error = reasonOf(q.lastError());
         return false;
     };
-    if (!run(s.insertStatus,
-             {id, statusWord(IncidentStatus::New), text(m_user), text(importedAt), text(QString())}))
+    if (!run(s.insertStatus, {id, statusWord(IncidentStatus::New), text(m_user, pg), text(importedAt, pg),
+                              text(QString(), pg)}))
         return Added::Failed;
     for (const Picture& p : incident.pictures) {
         const QString sha =
             QString::fromLatin1(QCryptographicHash::hash(p.bytes, QCryptographicHash::Sha256).toHex());
-        if (!run(s.insertPicture, {id, text(p.name), p.bytes, sha})) return Added::Failed;
+        if (!run(s.insertPicture, {id, text(p.name, pg), p.bytes, sha})) return Added::Failed;
     }
-    for (const ChannelJudgement& r : d.rows)
-        if (!run(s.insertChannel,
-                 {id, r.row, text(r.channel), text(r.adState), numberOf(r.level), kindWord(r.level),
-                  numberOf(r.cber), kindWord(r.cber), numberOf(r.mer), kindWord(r.mer)}))
-            return Added::Failed;
+    if (!d.rows.empty()) {
+        QSqlQuery* channels = s.channelStatement(int(d.rows.size()), error);
+        if (!channels) return Added::Failed;
+        QVariantList values;
+        for (const ChannelJudgement& r : d.rows)
+            values << id << r.row << text(r.channel, pg) << text(r.adState, pg) << numberOf(r.level)
+                   << kindWord(r.level) << numberOf(r.cber) << kindWord(r.cber) << numberOf(r.mer)
+                   << kindWord(r.mer);
+        if (!run(*channels, values)) return Added::Failed;
+    }
     return Added::Added;
 }
 
@@ -622,6 +679,7 @@ bool IncidentStore::setStatus(qint64 incident, IncidentStatus status, const QStr
     if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
     m_inTransaction = true;
+    const bool pg = isPostgres();
     // The incident's row first: it locks the row, so concurrent changes are recorded in the order
     // they are applied and "current_status" is always the last one.
     QSqlQuery update(m_db);
@@ -631,7 +689,8 @@ bool IncidentStore::setStatus(qint64 incident, IncidentStatus status, const QStr
     QSqlQuery insertRow(m_db);
     insertRow.prepare(QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
                                      "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)"));
-    for (const QVariant& v : QVariantList{incident, statusWord(status), text(m_user), text(when), text(note)})
+    for (const QVariant& v :
+         QVariantList{incident, statusWord(status), text(m_user, pg), text(when, pg), text(note, pg)})
         insertRow.addBindValue(v);
     bool ok = update.exec();
     if (!ok)

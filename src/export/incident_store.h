@@ -134,6 +134,8 @@ public:
 private:
     struct Statements;
     bool exec(const QString& sql, QString* error);
+    enum class Shape { Current, Empty, ExportTable, Failed };
+    Shape inspect(QString* error);
     bool createOrUpgrade(QString* error);
     bool createSchema(QString* error);
     bool upgradeExportTable(QString* error);

@@ -158,7 +158,7 @@ private Q_SLOTS:
     void outputsThatMayNotBeWrittenStayAsTheyAre_data();
     void outputsThatMayNotBeWrittenStayAsTheyAre();
     void csvOnAFullDiskKeepsTheEarlierTable();
-    void importWaitsForAReaderLongerThanFiveSeconds();
+    void importWaitsForAnotherWriterLongerThanFiveSeconds();
     void folderOfBundlesGivesOneRowPerIncident();
     void bundleCommand();
     void dataFileCommandsRefuseTheOtherFiles_data();
@@ -169,6 +169,8 @@ private Q_SLOTS:
     void twoImportsAtOnce();
     void passwordsAreNeverShown();
     void serverGoneDuringExport();
+    void neverWrittenRecordIntoEachDatabase();
+    void bundlesIntoPostgresAsIntoSqlite();
 
 private:
     // The rows of a database as text, every column but the key, in record order.
@@ -594,20 +596,21 @@ QProcess* startExport(const QStringList& args, QObject* parent) {
 
 } // namespace
 
-// A reader that keeps its transaction open for more than SQLite's usual five seconds: the
-// import waits for it instead of failing.
-void TestExport::importWaitsForAReaderLongerThanFiveSeconds() {
+// Another writer that keeps its transaction open for more than SQLite's usual five seconds: the
+// import waits for it instead of failing. (A reader holds up nothing: the database keeps a
+// write-ahead log, see aReaderDoesNotHoldUpAnImport in tst_incident_store.)
+void TestExport::importWaitsForAnotherWriterLongerThanFiveSeconds() {
     Inbox in;
     const QString db = in.path(QStringLiteral("inbox.db"));
     QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, in.a}).status, 0);
-    Holder reader(db, QStringLiteral("BEGIN"));
-    QVERIFY(reader.held());
+    Holder writer(db, QStringLiteral("BEGIN IMMEDIATE"));
+    QVERIFY(writer.held());
     QObject owner;
     QProcess* import = startExport({QStringLiteral("--sqlite"), db, in.b}, &owner);
     QVERIFY(import->waitForStarted());
     // The import must still be waiting after five seconds, where it used to give up.
     QVERIFY(!import->waitForFinished(5500));
-    reader.release();
+    writer.release();
     QVERIFY(import->waitForFinished(40000));
     QCOMPARE(import->exitCode(), 0);
     QCOMPARE(incidentRows(db), 2);
@@ -757,6 +760,31 @@ void TestExport::serverGoneDuringExport() {
     QVERIFY(own->resume());
     QString error;
     QCOMPARE(countOf(*DatabaseTarget::postgres(own->connection(db), &error)), 0);
+}
+
+// A record the editor never filled holds NUL bytes. SQLite keeps them as they are; PostgreSQL's
+// texts cannot hold U+0000, so there each becomes U+FFFD, and the import still succeeds.
+void TestExport::neverWrittenRecordIntoEachDatabase() {
+    Inbox in;
+    const QString nul = in.path(QStringLiteral("nul.dat"));
+    {
+        QFile f(nul);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(kRecordSize, '\0');
+        bytes.replace(0, 6, "Antena");
+        f.write(bytes);
+    }
+    const QString db = in.path(QStringLiteral("nul.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, nul}).status, 0);
+    const QStringList stored = rowsOf(DatabaseTarget::sqlite(db)).value(0);
+    QCOMPARE(stored.value(2), QStringLiteral("Antena") + QString(44, QChar(0)));
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    const QString pg = m_cluster.createDatabase();
+    const Run run = exportHere({QStringLiteral("--postgres"), m_cluster.connection(pg), nul});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList onServer = rowsOf(postgresTarget(pg)).value(0);
+    QCOMPARE(onServer.value(2), QStringLiteral("Antena") + QString(44, QChar(QChar::ReplacementCharacter)));
+    QCOMPARE(onServer.value(1), stored.value(1));
 }
 
 namespace {
@@ -937,6 +965,55 @@ void TestExport::dataFileCommandsRefuseTheOtherFiles() {
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(fileBytes(in.path(file)), before);
+}
+
+// A folder of bundles and loose files into both databases: the same incidents, the same pictures
+// byte for byte, the same skip reasons.
+void TestExport::bundlesIntoPostgresAsIntoSqlite() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    QDir root(in.dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("inbox/suelto")));
+    bundleWithTool(in.a, in.path(QStringLiteral("programa")), in.path(QStringLiteral("inbox/faro.zip")));
+    QVERIFY(writeBytes(in.path(QStringLiteral("inbox/suelto/Morvex_picture.dat")), kTwoPictures));
+    QVERIFY(QFile::copy(in.b, in.path(QStringLiteral("inbox/suelto/marti.dat"))));
+    QVERIFY(writeBytes(in.path(QStringLiteral("inbox/roto.zip")), QByteArray("PK\3\4 not really a bundle")));
+    const QString inbox = in.path(QStringLiteral("inbox"));
+    const QString db = in.path(QStringLiteral("o.db"));
+    const QString pg = m_cluster.createDatabase();
+    const Run lite = exportHere({QStringLiteral("--sqlite"), db, inbox});
+    const Run server = exportHere({QStringLiteral("--postgres"), m_cluster.connection(pg), inbox});
+    QCOMPARE(lite.status, 1);
+    QCOMPARE(server.status, 1);
+    // Every line but the ones that name the output.
+    QCOMPARE(server.err, lite.err);
+    QVERIFY2(lite.err.contains(QStringLiteral("skipped \"%1/roto.zip\"").arg(inbox)), qPrintable(lite.err));
+    QVERIFY2(lite.err.endsWith(
+                 QStringLiteral("4 files read, 2 rows written, 2 skipped, 0 already in the database\n")),
+             qPrintable(lite.err));
+    QCOMPARE(rowsOf(postgresTarget(pg)), rowsOf(DatabaseTarget::sqlite(db)));
+    auto pictures = [](const DatabaseTarget& t) {
+        IncidentStore store;
+        QString error;
+        QStringList all;
+        if (!store.open(t, &error)) return QStringList{error};
+        QSqlQuery q(store.database());
+        q.exec(QStringLiteral("SELECT i.file, p.name, p.sha256, p.bytes FROM pictures p JOIN incidents i ON "
+                              "i.id = p.incident ORDER BY i.file, p.name"));
+        while (q.next())
+            all.append(QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                   QString::fromLatin1(q.value(3).toByteArray().toHex())}
+                           .join(QLatin1Char(' ')));
+        return all;
+    };
+    const QStringList stored = pictures(DatabaseTarget::sqlite(db));
+    QCOMPARE(stored.size(), 2);
+    QVERIFY2(stored[0].endsWith(
+                 QStringLiteral(" a.jpg ") +
+                 QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Sha256).toHex()) +
+                 QStringLiteral(" 616263")),
+             qPrintable(stored[0]));
+    QCOMPARE(pictures(postgresTarget(pg)), stored);
 }
 
 QTEST_GUILESS_MAIN(TestExport)

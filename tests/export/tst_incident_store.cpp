@@ -57,6 +57,10 @@ private Q_SLOTS:
     void importIsOneTransaction();
     void belowNormInSqlIsTheJudgement_data() { engines(); }
     void belowNormInSqlIsTheJudgement();
+    void opensWhileAnImportRuns_data() { engines(); }
+    void opensWhileAnImportRuns();
+    void aReaderDoesNotHoldUpAnImport_data() { engines(); }
+    void aReaderDoesNotHoldUpAnImport();
     void serverGoneMidImport();
 
 private:
@@ -414,6 +418,56 @@ void TestIncidentStore::belowNormInSqlIsTheJudgement() {
         QVERIFY(!expected.isEmpty() && expected.size() < incidents.size());
         QCOMPARE(found, expected);
     }
+}
+
+// An import holds the write lock for its whole run; the desk opens the database meanwhile, at
+// once, and sees what was committed before.
+void TestIncidentStore::opensWhileAnImportRuns() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    IncidentStore importer, desk;
+    QString error, storedAs;
+    QVERIFY2(importer.open(t, &error), qPrintable(error));
+    QVERIFY(importer.beginImport(&error));
+    QCOMPARE(importer.add({cellsOf(QStringLiteral("a.dat"), {}), {}}, QStringLiteral("2026-12-22T10:00:00Z"),
+                          &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY2(desk.open(t, &error), qPrintable(error));
+    QCOMPARE(column(desk, QStringLiteral("SELECT COUNT(*) FROM incidents")), QStringList{"0"});
+    QVERIFY2(importer.commitImport(&error), qPrintable(error));
+    QCOMPARE(column(desk, QStringLiteral("SELECT COUNT(*) FROM incidents")), QStringList{"1"});
+}
+
+// The desk's table keeps a query open while it scrolls; an import beside it still commits at once.
+void TestIncidentStore::aReaderDoesNotHoldUpAnImport() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    IncidentStore desk, importer;
+    QString error, storedAs;
+    QVERIFY2(importer.open(t, &error), qPrintable(error));
+    QVERIFY(importer.beginImport(&error));
+    for (int i = 0; i < 300; ++i)
+        QCOMPARE(
+            importer.add(
+                {cellsOf(QStringLiteral("%1.dat").arg(i), {{"Instaladora_fijo", QString::number(i)}}), {}},
+                QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+            IncidentStore::Added::Added);
+    QVERIFY2(importer.commitImport(&error), qPrintable(error));
+
+    QVERIFY2(desk.open(t, &error), qPrintable(error));
+    QSqlQuery scrolling(desk.database());
+    QVERIFY(scrolling.exec(QStringLiteral("SELECT id, file FROM incidents ORDER BY id")));
+    QVERIFY(scrolling.next());
+
+    QVERIFY(importer.beginImport(&error));
+    QCOMPARE(importer.add({cellsOf(QStringLiteral("new.dat"), {}), {}},
+                          QStringLiteral("2026-12-22T11:00:00Z"), &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY2(importer.commitImport(&error), qPrintable(error));
+    int rows = 1;
+    while (scrolling.next())
+        ++rows;
+    QVERIFY(rows >= 300);
 }
 
 // The server stops while an import runs: nothing of it is kept, and the message names the

@@ -74,12 +74,14 @@ struct ToolRun {
 };
 
 // morvex-tool as a user starts it: no display, no platform chosen.
-ToolRun runTool(const QStringList& args) {
+ToolRun runTool(const QStringList& args, const QStringList& extraEnv = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QString& e : extraEnv)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(MORVEX_TOOL), args);
     if (!p.waitForFinished(60000)) return {};
@@ -98,6 +100,8 @@ private Q_SLOTS:
     void pdfThatCannotBeWritten();
     void toolWritesPdfWithoutDisplay();
     void toolText();
+    void toolLoadsOnlyWhatTheRunNeeds_data();
+    void toolLoadsOnlyWhatTheRunNeeds();
     void toolRefusesBadInput_data();
     void toolRefusesBadInput();
     void pdfThatMayNotBeWrittenKeepsTheGoodOne_data();
@@ -209,6 +213,66 @@ void TestReportPrint::toolWritesPdfWithoutDisplay() {
     const QString text = test::pdfText(pdf);
     QVERIFY(text.contains(QStringLiteral("Grup de Treball Enginyeria Pelnor")));
     QVERIFY(text.contains(QStringLiteral("Antenas Martí")));
+}
+
+void TestReportPrint::toolLoadsOnlyWhatTheRunNeeds_data() {
+    QTest::addColumn<QStringList>("args"); // DATA and OUT stand for a data file and an output
+    QTest::addColumn<bool>("draws");
+    QTest::newRow("record show") << QStringList{"record", "show", "DATA"} << false;
+    QTest::newRow("record show --json") << QStringList{"record", "show", "--json", "DATA"} << false;
+    QTest::newRow("report text") << QStringList{"report", "DATA", "--lang", "ca"} << false;
+    QTest::newRow("archive list") << QStringList{"archive", "list", "OUT"} << false;
+    QTest::newRow("export csv") << QStringList{"export", "--csv", "-", "DATA"} << false;
+    QTest::newRow("help") << QStringList{"--help"} << false;
+    QTest::newRow("report pdf") << QStringList{"report", "DATA", "--pdf", "OUT"} << true;
+}
+
+// Only a run that draws loads QtGui and a platform plug-in, and then only the offscreen one
+// (there is no display); every run still works without a display.
+void TestReportPrint::toolLoadsOnlyWhatTheRunNeeds() {
+#ifndef Q_OS_LINUX
+    QSKIP("reads the Linux loader's account of the libraries loaded");
+#else
+    QFETCH(QStringList, args);
+    QFETCH(bool, draws);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    {
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(IncidentRecord::blankForm().bytes());
+    }
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^DATA$")), data);
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
+    const ToolRun run =
+        runTool(args, {QStringLiteral("LD_DEBUG=files"),
+                       QStringLiteral("LD_DEBUG_OUTPUT=") + dir.filePath(QStringLiteral("ld"))});
+    if (args.first() != QLatin1String("archive")) QVERIFY2(run.status == 0, run.err.constData());
+    QStringList loaded;
+    for (const QFileInfo& log : QDir(dir.path()).entryInfoList({QStringLiteral("ld.*")}, QDir::Files)) {
+        QFile f(log.absoluteFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QRegularExpression file(QStringLiteral("file=(\\S+) \\[0\\];\\s+generating link map"));
+        for (auto m = file.globalMatch(QString::fromLocal8Bit(f.readAll())); m.hasNext();)
+            loaded.append(m.next().captured(1));
+    }
+    QVERIFY(!loaded.isEmpty());
+    const QStringList gui = loaded.filter(QStringLiteral("libQt6Gui"));
+    const QStringList platforms = loaded.filter(QStringLiteral("/platforms/"));
+    if (!draws) {
+        QVERIFY2(gui.isEmpty(), qPrintable(loaded.join(QLatin1Char(' '))));
+        QVERIFY2(platforms.isEmpty(), qPrintable(platforms.join(QLatin1Char(' '))));
+        QVERIFY2(loaded.filter(QStringLiteral("libfontconfig")).isEmpty(),
+                 qPrintable(loaded.join(QLatin1Char(' '))));
+    } else {
+        QVERIFY(!gui.isEmpty());
+        QCOMPARE(platforms.size(), 1);
+        QVERIFY2(platforms.first().endsWith(QStringLiteral("libqoffscreen.so")),
+                 qPrintable(platforms.first()));
+        QVERIFY(QFileInfo(out).size() > 0);
+    }
+#endif
 }
 
 void TestReportPrint::toolText() {
