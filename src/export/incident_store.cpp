@@ -458,9 +458,11 @@ bool IncidentStore::upgradeExportTable(QString* error) {
     if (!exec(QStringLiteral("ALTER TABLE \"incidents\" RENAME TO \"incidents_before_version_1\""), error))
         return false;
     if (!createSchema(error) || !prepareImport(error)) return false;
-    // All rows first: PostgreSQL's driver streams a forward-only result, and the inserts below
-    // would end it.
     QSqlQuery old(m_db);
+    // SQLite reads the old rows as they are written into the new table; PostgreSQL's driver
+    // streams a forward-only result, and the inserts would end it, so there it reads them all
+    // first.
+    old.setForwardOnly(!isPostgres());
     QStringList names;
     for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")})
         names.append(quoted(c));
@@ -471,16 +473,12 @@ bool IncidentStore::upgradeExportTable(QString* error) {
         return false;
     }
     const int n = int(names.size());
-    QList<QStringList> rows;
     while (old.next()) {
-        QStringList row;
-        for (int i = 0; i < n; ++i)
-            row.append(old.value(i).toString());
-        rows.append(row);
-    }
-    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (int i = 0; i < n - 1; ++i)
+            cells.append(old.value(i).toString());
         QString storedAs;
-        const Added added = insert({row.mid(0, n - 1), {}}, row.last(), &storedAs, error);
+        const Added added = insert({cells, {}}, old.value(n - 1).toString(), &storedAs, error);
         if (added == Added::Failed || added == Added::Refused) return false;
     }
     old.finish();
