@@ -6,12 +6,13 @@
 // Schema (version kSchemaVersion, kept in "morvex_schema"; created in an empty database,
 // upgraded from older Morvex versions, anything else refused as "not a Morvex database"):
 //
-//   incidents   id (integer key), then exactly the columns of export --csv: "file" (the data file
+//   incidents   id (integer key), then the columns of exportColumns(): "file" (the data file
 //               or bundle it came from), "record_sha256" (unique: one row per distinct record 1),
 //               the 118 keys in file order, all TEXT as the editor shows them; then
-//               "imported_at" (UTC, ISO 8601), "picture_count", and values derived on import for
-//               the desk's table and map: "measured_on" (the measurement date as YYYY-MM-DD, or
-//               NULL), "latitude"/"longitude" (parsed from the coordinates box, or NULL),
+//               "imported_at" (UTC, ISO 8601), "picture_count" (export --csv calls it
+//               "pictures"), and values derived on import for the desk's table and map:
+//               "measured_on" (the measurement date as YYYY-MM-DD, or NULL),
+//               "latitude"/"longitude" (parsed from the coordinates box, or NULL),
 //               "channel_count" (rows with a channel number), "worst_mer" (see worstMer(), or
 //               NULL), "current_status" (the last entry of "status").
 //   pictures    "incident" (incidents.id), "name", "bytes", "sha256"; key (incident, name).
