@@ -54,7 +54,10 @@ inline void removeScratch() {
 
 // Starts the program and waits. Peak memory comes from GNU time when it is there (a child
 // started straight from this process would carry this process's own peak), else from wait4.
-inline Run spawnAndWait(const QStringList& programArgs, const QStringList& extraEnv = {}) {
+// peakByTime false: the child is started straight (its CPU time without GNU time's, for very
+// short programs; the peak then carries this process's own).
+inline Run spawnAndWait(const QStringList& programArgs, const QStringList& extraEnv = {},
+                        bool peakByTime = true) {
     // The folder is made before the clean-up is registered, so that it still exists when the
     // clean-up runs (at exit, in the reverse order of registration).
     static const bool cleanAtExit = [] {
@@ -65,7 +68,7 @@ inline Run spawnAndWait(const QStringList& programArgs, const QStringList& extra
     const QString outPath = scratchFolder() + QStringLiteral("/child.out");
     const QString peakPath = scratchFolder() + QStringLiteral("/child.peak");
     QStringList args = programArgs;
-    const bool viaTime = QFileInfo(QStringLiteral("/usr/bin/time")).isExecutable();
+    const bool viaTime = peakByTime && QFileInfo(QStringLiteral("/usr/bin/time")).isExecutable();
     if (viaTime)
         args = QStringList{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("%M"),
                            QStringLiteral("-o"), peakPath} +

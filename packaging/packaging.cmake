@@ -4,6 +4,8 @@
 # from the install's bin folder (platform/install_folders.h) and keeps its files in
 # ~/.local/share/Morvex.
 install(TARGETS morvex morvex-tool morvex-desk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# morvex-tool's drawing part (PDF files, printing), loaded from bin/../<libdir>/morvex.
+install(TARGETS morvex-tool-drawing LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/morvex)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/morvex.desktop ${CMAKE_CURRENT_LIST_DIR}/morvex-desk.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/morvex.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -22,6 +22,9 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace morvex;
 
 namespace {
@@ -40,8 +43,15 @@ QStringList numbered(int count) {
     return lines;
 }
 
-// Where cups-pdf puts its files: its configuration's "Out" folder for the user printing.
+// Where cups-pdf puts its files: its configuration's "Out" folder for the user printing. cups-pdf
+// takes ${HOME} and ${USER} from the password database, not from the environment, so neither
+// does this (a test run with HOME pointing elsewhere looks in the right place all the same).
 QStringList cupsPdfFolders() {
+    QString home = QDir::homePath(), user = qEnvironmentVariable("USER");
+    if (const passwd* pw = ::getpwuid(::geteuid())) {
+        home = QFile::decodeName(pw->pw_dir);
+        user = QFile::decodeName(pw->pw_name);
+    }
     QStringList folders;
     QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
     if (conf.open(QIODevice::ReadOnly)) {
@@ -50,12 +60,12 @@ QStringList cupsPdfFolders() {
         const QRegularExpressionMatch m = out.match(QString::fromUtf8(conf.readAll()));
         if (m.hasMatch()) {
             QString folder = m.captured(1);
-            folder.replace(QStringLiteral("${HOME}"), QDir::homePath());
-            folder.replace(QStringLiteral("${USER}"), qEnvironmentVariable("USER"));
+            folder.replace(QStringLiteral("${HOME}"), home);
+            folder.replace(QStringLiteral("${USER}"), user);
             folders << folder;
         }
     }
-    folders << QDir::homePath() + QStringLiteral("/PDF") << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
+    folders << home + QStringLiteral("/PDF") << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
     folders.removeDuplicates();
     return folders;
 }
@@ -74,12 +84,14 @@ struct ToolRun {
 };
 
 // morvex-tool as a user starts it: no display, no platform chosen.
-ToolRun runTool(const QStringList& args) {
+ToolRun runTool(const QStringList& args, const QStringList& extraEnv = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QString& e : extraEnv)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(MORVEX_TOOL), args);
     if (!p.waitForFinished(60000)) return {};
@@ -98,6 +110,8 @@ private Q_SLOTS:
     void pdfThatCannotBeWritten();
     void toolWritesPdfWithoutDisplay();
     void toolText();
+    void toolLoadsOnlyWhatTheRunNeeds_data();
+    void toolLoadsOnlyWhatTheRunNeeds();
     void toolRefusesBadInput_data();
     void toolRefusesBadInput();
     void pdfThatMayNotBeWrittenKeepsTheGoodOne_data();
@@ -211,6 +225,66 @@ void TestReportPrint::toolWritesPdfWithoutDisplay() {
     QVERIFY(text.contains(QStringLiteral("Antenas Martí")));
 }
 
+void TestReportPrint::toolLoadsOnlyWhatTheRunNeeds_data() {
+    QTest::addColumn<QStringList>("args"); // DATA and OUT stand for a data file and an output
+    QTest::addColumn<bool>("draws");
+    QTest::newRow("record show") << QStringList{"record", "show", "DATA"} << false;
+    QTest::newRow("record show --json") << QStringList{"record", "show", "--json", "DATA"} << false;
+    QTest::newRow("report text") << QStringList{"report", "DATA", "--lang", "ca"} << false;
+    QTest::newRow("archive list") << QStringList{"archive", "list", "OUT"} << false;
+    QTest::newRow("export csv") << QStringList{"export", "--csv", "-", "DATA"} << false;
+    QTest::newRow("help") << QStringList{"--help"} << false;
+    QTest::newRow("report pdf") << QStringList{"report", "DATA", "--pdf", "OUT"} << true;
+}
+
+// Only a run that draws loads QtGui and a platform plug-in, and then only the offscreen one
+// (there is no display); every run still works without a display.
+void TestReportPrint::toolLoadsOnlyWhatTheRunNeeds() {
+#ifndef Q_OS_LINUX
+    QSKIP("reads the Linux loader's account of the libraries loaded");
+#else
+    QFETCH(QStringList, args);
+    QFETCH(bool, draws);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    {
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(IncidentRecord::blankForm().bytes());
+    }
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^DATA$")), data);
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
+    const ToolRun run =
+        runTool(args, {QStringLiteral("LD_DEBUG=files"),
+                       QStringLiteral("LD_DEBUG_OUTPUT=") + dir.filePath(QStringLiteral("ld"))});
+    if (args.first() != QLatin1String("archive")) QVERIFY2(run.status == 0, run.err.constData());
+    QStringList loaded;
+    for (const QFileInfo& log : QDir(dir.path()).entryInfoList({QStringLiteral("ld.*")}, QDir::Files)) {
+        QFile f(log.absoluteFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QRegularExpression file(QStringLiteral("file=(\\S+) \\[0\\];\\s+generating link map"));
+        for (auto m = file.globalMatch(QString::fromLocal8Bit(f.readAll())); m.hasNext();)
+            loaded.append(m.next().captured(1));
+    }
+    QVERIFY(!loaded.isEmpty());
+    const QStringList gui = loaded.filter(QStringLiteral("libQt6Gui"));
+    const QStringList platforms = loaded.filter(QStringLiteral("/platforms/"));
+    if (!draws) {
+        QVERIFY2(gui.isEmpty(), qPrintable(loaded.join(QLatin1Char(' '))));
+        QVERIFY2(platforms.isEmpty(), qPrintable(platforms.join(QLatin1Char(' '))));
+        QVERIFY2(loaded.filter(QStringLiteral("libfontconfig")).isEmpty(),
+                 qPrintable(loaded.join(QLatin1Char(' '))));
+    } else {
+        QVERIFY(!gui.isEmpty());
+        QCOMPARE(platforms.size(), 1);
+        QVERIFY2(platforms.first().endsWith(QStringLiteral("libqoffscreen.so")),
+                 qPrintable(platforms.first()));
+        QVERIFY(QFileInfo(out).size() > 0);
+    }
+#endif
+}
+
 void TestReportPrint::toolText() {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("short.dat"));
@@ -288,7 +362,7 @@ void TestReportPrint::pdfThatMayNotBeWrittenKeepsTheGoodOne_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("8 KiB free") << "full"
-                                 << "No space left on device";
+                                << "No space left on device";
     QTest::newRow("link to a data file") << "link"
                                          << "is a symbolic link";
     QTest::newRow("read-only") << "readonly"
@@ -420,7 +494,11 @@ void TestReportPrint::cupsQueueReceivesTheJob() {
     if (!printers.deviceNames().contains(queue))
         QSKIP("no CUPS queue \"MorvexTest\": `bash build.sh test` adds it when run as root or with "
               "password-less sudo (cups and printer-driver-cups-pdf)");
+    // HOME elsewhere (a test environment, sudo) must not send the search to the wrong folder.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", "/nonexistent");
     const QStringList folders = cupsPdfFolders();
+    qputenv("HOME", home);
     const QSet<QString> before = pdfFilesIn(folders);
 
     const QStringList lines = printedReportLines(blankReport());
@@ -430,13 +508,18 @@ void TestReportPrint::cupsQueueReceivesTheJob() {
     const PrintResult printed = printers.endDocument();
     QVERIFY2(printed.printed(), qPrintable(printed.englishReason()));
 
-    // The spooler works on its own time; wait for the file, but not for ever.
+    // The spooler works on its own time; wait for the file, but not for ever. Other test runs
+    // may print on the same queue at once, and any of them may take the file it found away: its
+    // pages are counted the moment it is seen.
     QString arrived;
+    int arrivedPages = -1;
     QDeadlineTimer deadline(60000);
     while (arrived.isEmpty() && !deadline.hasExpired()) {
         for (const QString& f : pdfFilesIn(folders))
-            if (!before.contains(f) && f.contains(QStringLiteral("Morvex")) && test::pdfPages(f) > 0)
-                arrived = f;
+            if (!before.contains(f) && f.contains(QStringLiteral("Morvex")) && arrived.isEmpty()) {
+                arrivedPages = test::pdfPages(f);
+                if (arrivedPages > 0) arrived = f;
+            }
         if (arrived.isEmpty()) QTest::qWait(250);
     }
     QVERIFY2(!arrived.isEmpty(),
@@ -444,8 +527,8 @@ void TestReportPrint::cupsQueueReceivesTheJob() {
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("same.pdf"));
     QVERIFY(writeLinesPdf(lines, ours, QStringLiteral("t")));
-    QCOMPARE(test::pdfPages(arrived), test::pdfPages(ours));
-    QCOMPARE(test::pdfPages(arrived), 2);
+    QCOMPARE(arrivedPages, test::pdfPages(ours));
+    QCOMPARE(arrivedPages, 2);
     QFile::remove(arrived);
 }
 
