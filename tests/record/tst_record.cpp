@@ -509,6 +509,16 @@ void TestRecord::toolRejectsBadInput_data() {
     QTest::newRow("NUL inside a key")
         << QStringList{"write", file} << QByteArray(R"({"Instaladora_empresa\u0000x": "y"})")
         << "unknown key";
+    // Values hold characters, and only those a field can keep.
+    QTest::newRow("NUL inside a value")
+        << QStringList{"write", file} << QByteArray(R"({"Instaladora_empresa": "Antenas\u0000Mart\u00ed"})")
+        << "holds the character U+0000";
+    QTest::newRow("lone high surrogate")
+        << QStringList{"write", file} << QByteArray(R"({"Instaladora_empresa": "a\ud83db"})")
+        << "lone surrogate (\\ud83d)";
+    QTest::newRow("lone low surrogate at the start")
+        << QStringList{"write", file} << QByteArray(R"({"Instaladora_empresa": "\udc00b"})")
+        << "lone surrogate (\\udc00)";
     QTest::newRow("key with a prefix of a known key")
         << QStringList{"write", file} << QByteArray(R"({"Instaladora_": "y"})") << "unknown key";
     // The input must be UTF-8 and strict JSON; the message names the byte where it goes wrong.
