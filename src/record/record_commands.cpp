@@ -1,5 +1,7 @@
 #include "record/record_commands.h"
 
+#include "platform/cp1252.h"
+
 #include "platform/file_rules.h"
 #include "record/data_file.h"
 
@@ -180,6 +182,14 @@ int write(const QString& path, QTextStream& in, QTextStream& out, QTextStream& e
         err << "morvex-tool: cannot write \"" << path << "\": " << error << '\n';
         return 2;
     }
+    // Said once, naming the fields: the file holds Windows-1252, and "Ω" or an emoji became "?".
+    QStringList lossy;
+    for (const auto& [index, v] : parsed.values)
+        if (decodeCp1252(encodeCp1252(v)) != v)
+            lossy.append(QString::fromUtf8(kFields[std::size_t(index)].key));
+    if (!lossy.isEmpty())
+        err << "morvex-tool: Windows-1252 cannot hold every character of " << lossy.join(QStringLiteral(", "))
+            << "; those characters are stored as \"?\"\n";
     out << "Record 1 of " << path << " written (" << parsed.values.size() << " fields given).\n";
     return 0;
 }

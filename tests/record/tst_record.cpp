@@ -434,8 +434,17 @@ void TestRecord::toolShowsWhatItWrote() {
 
     const QByteArray good = R"({"Instaladora_empresa": "  Antenas Peña  ", "Ubicacion_SeñalRecibe": "TDT",
                                 "Tecnicos_Comentario": "a\r\nb", "Misma_antena": "0"})";
-    QCOMPARE(runTool({QStringLiteral("write"), path}, good).status, 0);
+    const ToolRun written = runTool({QStringLiteral("write"), path}, good);
+    QCOMPARE(written.status, 0);
+    QVERIFY2(written.err.isEmpty(), qPrintable(written.err));
     QCOMPARE(QFileInfo(path).size(), 4564);
+    // Characters Windows-1252 cannot hold are written as "?", and the tool says where.
+    const ToolRun lossy = runTool({QStringLiteral("write"), path},
+                                  R"({"Instaladora_persona": "\u03a9 Jos\u00e9", "Instaladora_fax": "93"})");
+    QCOMPARE(lossy.status, 0);
+    QVERIFY2(lossy.err.contains(QStringLiteral("cannot hold every character of Instaladora_persona; those "
+                                               "characters are stored as \"?\"")),
+             qPrintable(lossy.err));
 
     const ToolRun text = runTool({QStringLiteral("show"), path});
     QCOMPARE(text.status, 0);
