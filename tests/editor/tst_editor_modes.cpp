@@ -626,6 +626,7 @@ void TstEditorModes::closeInViewingWritesWithoutAsking() {
 void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
     MessageBoxDialogs dialogs;
     int escapes = 0;
+    bool stayedAfterEscape = false;
     QTimer poke;
     poke.setInterval(20);
     connect(&poke, &QTimer::timeout, [&] {
@@ -633,10 +634,13 @@ void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
         if (!box) return;
         if (escapes < 2) {
             ++escapes;
-            if (escapes == 1)
+            if (escapes == 1) {
+                // The box does not even close on Escape: it stays as it is.
                 QTest::keyClick(box, Qt::Key_Escape);
-            else
+                stayedAfterEscape = box->isVisible() && QApplication::activeModalWidget() == box;
+            } else {
                 box->close();
+            }
             return;
         }
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
@@ -646,6 +650,7 @@ void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
     QCOMPARE(dialogs.message(QStringLiteral("¿?"), MsgIcon::None, MsgButtons::YesNoOnly, QStringLiteral("t")),
              MsgAnswer::Yes);
     QCOMPARE(escapes, 2);
+    QVERIFY(stayedAfterEscape);
 
     // The ordinary Yes/No box keeps its escape answer.
     escapes = 0;
