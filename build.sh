@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one step:  bash build.sh run   |   bash build.sh test
 # Checks in their own build folders:   bash build.sh sanitize   |   bash build.sh fuzz
+# The Windows ZIP, and its test under Wine:  bash build.sh windows   |   bash build.sh windows-test
 # Installs the Debian packages the build needs when they are missing (with sudo unless root).
 # MORVEX_JOBS=N caps the parallel compile and test jobs (default: as many as the machine has).
 set -euo pipefail
@@ -9,14 +10,23 @@ jobs=${MORVEX_JOBS:-$(nproc)}
 
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
           fonts-liberation fontconfig qt6-translations-l10n
-          libqt6sql6-sqlite python3 dpkg-dev file
-          libcups2-dev)
+          libqt6sql6-sqlite libqt6sql6-psql postgresql python3 dpkg-dev file
+          libcups2-dev libzip-dev zlib1g-dev pkg-config xdg-utils
+          qt6-charts-dev libqt6opengl6-dev gmt-gshhg-low netcdf-bin)
 # The real-session tests (tests/session/) run the program in an X server of their own with a
 # window manager, type and click through the X server and read the screen.
 case "${1:-run}" in test) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick) ;; esac
 # The sanitizer build and the fuzz targets use clang, its sanitizer and libFuzzer run-time
 # libraries, and llvm-symbolizer for readable reports.
 case "${1:-run}" in sanitize | fuzz) packages+=(clang libclang-rt-14-dev llvm) ;; esac
+# The Windows build: the mingw-w64 cross-compilers (POSIX threads), Debian's zlib for mingw-w64,
+# and for its test Wine, an X server, a window manager and the X tools that read and drive it.
+case "${1:-run}" in
+windows | windows-test)
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+               mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 xvfb xauth openbox x11-utils
+               xdotool imagemagick poppler-utils) ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -79,7 +89,27 @@ setup_print_tests() {
 # bash build.sh sanitize: every test again, built with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build-sanitize/; any report fails the test.
 # bash build.sh fuzz: builds the fuzz targets into build-fuzz/ (tests/fuzz/run.sh runs them).
+# The Windows build cross-builds Qt and libzip from Debian's source packages: apt needs a deb-src
+# entry for bookworm.
+ensure_debian_sources() {
+    [ -n "$(apt-cache showsrc qt6-base 2>/dev/null | sed -n '/^Version:/p')" ] && return 0
+    local sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    echo "Adding a deb-src entry for bookworm: /etc/apt/sources.list.d/morvex-deb-src.sources"
+    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' \
+        'Suites: bookworm bookworm-updates' 'Components: main' \
+        'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+        "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/morvex-deb-src.sources >/dev/null
+    "${sudo_cmd[@]}" apt-get update
+}
+
 case "${1:-run}" in
+windows)
+    ensure_debian_sources
+    prefix=$(MORVEX_QT_JOBS=${MORVEX_QT_JOBS:-6} bash packaging/windows/build-deps.sh | tail -n 1)
+    exec bash packaging/windows/build-windows.sh "$prefix" "$jobs" ;;
+windows-test)
+    exec bash packaging/windows/wine-test.sh ;;
 sanitize)
     sanitize_dir=${MORVEX_SANITIZE_BUILD_DIR:-build-sanitize}
     cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_SANITIZE=ON >/dev/null
@@ -99,5 +129,5 @@ cmake --build "$build_dir" --parallel "$jobs"
 case "${1:-run}" in
 run) exec "$build_dir/morvex" ;;
 test) setup_print_tests; cd "$build_dir" && exec ctest --output-on-failure --parallel "$jobs" ;;
-*) echo "usage: bash build.sh run|test|sanitize|fuzz" >&2; exit 2 ;;
+*) echo "usage: bash build.sh run|test|sanitize|fuzz|windows|windows-test" >&2; exit 2 ;;
 esac

@@ -9,6 +9,7 @@
 #include "editor/incident_editor.h"
 #include "platform/desktop_services.h"
 #include "platform/settings_store.h"
+#include "platform/system_printers.h"
 #include "platform/system_services.h"
 
 #include <QApplication>
@@ -76,12 +77,17 @@ int main(int argc, char** argv) {
     DesktopShell shell;
     SystemClock clock;
     ProgramFolders folders(dir.path());
+    // As the program has it: the editor's load fills the printer list.
+    SystemPrinters printers(SystemPrinters::Query::AfterFirstWindow);
+    ExitProgramEnd programEnd;
     Services services;
     services.settings = &settings;
     services.dialogs = &dialogs;
     services.shell = &shell;
     services.clock = &clock;
     services.folders = &folders;
+    services.printers = &printers;
+    services.programEnd = &programEnd;
 
     IncidentEditor editor(Lang::Spanish, services);
     editor.load();

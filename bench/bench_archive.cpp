@@ -104,5 +104,10 @@ int main(int argc, char** argv) {
             QDir(outB).removeRecursively();
             bench::shell(QStringLiteral("sync"));
         });
+    // Everything made here goes, also in a work folder given by hand.
+    QDir(outA).removeRecursively();
+    QDir(outB).removeRecursively();
+    QFile::remove(packed);
+    QFile::remove(tarFile);
     return 0;
 }

@@ -4,6 +4,7 @@
 // paired rounds (A B A B ...) with the median of the ratios, and test files.
 
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -30,18 +32,43 @@ namespace bench {
 
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0; // user + system, of the child and everything it waited for
     long peakKb = 0;
     int status = -1;
     QByteArray out; // what the child printed
 };
 
+// A folder of this process's own for the children's output, removed when the process ends.
+inline const QString& scratchFolder() {
+    static const QString folder = [] {
+        QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/morvex-bench-XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
+        return made ? QFile::decodeName(made) : QDir::tempPath();
+    }();
+    return folder;
+}
+
+inline void removeScratch() {
+    if (scratchFolder() != QDir::tempPath()) QDir(scratchFolder()).removeRecursively();
+}
+
 // Starts the program and waits. Peak memory comes from GNU time when it is there (a child
 // started straight from this process would carry this process's own peak), else from wait4.
-inline Run spawnAndWait(const QStringList& programArgs, const QStringList& extraEnv = {}) {
-    static const QString outPath = QStringLiteral("/tmp/morvex-bench-%1.out").arg(::getpid());
-    static const QString peakPath = QStringLiteral("/tmp/morvex-bench-%1.peak").arg(::getpid());
+// peakByTime false: the child is started straight (its CPU time without GNU time's, for very
+// short programs; the peak then carries this process's own).
+inline Run spawnAndWait(const QStringList& programArgs, const QStringList& extraEnv = {},
+                        bool peakByTime = true) {
+    // The folder is made before the clean-up is registered, so that it still exists when the
+    // clean-up runs (at exit, in the reverse order of registration).
+    static const bool cleanAtExit = [] {
+        scratchFolder();
+        return std::atexit(&removeScratch) == 0;
+    }();
+    (void)cleanAtExit;
+    const QString outPath = scratchFolder() + QStringLiteral("/child.out");
+    const QString peakPath = scratchFolder() + QStringLiteral("/child.peak");
     QStringList args = programArgs;
-    const bool viaTime = QFileInfo(QStringLiteral("/usr/bin/time")).isExecutable();
+    const bool viaTime = peakByTime && QFileInfo(QStringLiteral("/usr/bin/time")).isExecutable();
     if (viaTime)
         args = QStringList{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("%M"),
                            QStringLiteral("-o"), peakPath} +
@@ -76,6 +103,8 @@ inline Run spawnAndWait(const QStringList& programArgs, const QStringList& extra
     wait4(pid, &status, 0, &usage);
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
     run.peakKb = usage.ru_maxrss;
+    auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    run.cpuSeconds = secs(usage.ru_utime) + secs(usage.ru_stime);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     posix_spawn_file_actions_destroy(&actions);
     if (viaTime) {
@@ -99,29 +128,47 @@ inline double median(std::vector<double> v) {
 }
 
 // Runs a and b in turns, `rounds` times each (prepare runs before each, unmeasured), and prints
-// each pair, the medians and the median of the ratios a / b.
-inline double paired(const char* title, const char* nameA, const char* nameB, int rounds,
-                     const std::function<Run()>& a, const std::function<Run()>& b,
-                     const std::function<void()>& prepare = {}) {
-    std::printf("\n%s\n%-8s %12s %12s %12s %12s %8s\n", title, "round", nameA, "peak", nameB, "peak",
-                "ratio");
+// each pair, the medians and the median of the ratios a / b, of wall time or of CPU time.
+enum class Measure { Wall, Cpu };
+inline double pairedBy(Measure measure, const char* title, const char* nameA, const char* nameB, int rounds,
+                       const std::function<Run()>& a, const std::function<Run()>& b,
+                       const std::function<void()>& prepare = {}) {
+    const char* unit = measure == Measure::Cpu ? "CPU s" : "s";
+    std::printf("\n%s (%s)\n%-8s %12s %12s %12s %12s %8s\n", title,
+                measure == Measure::Cpu ? "CPU time, user + system" : "wall time", "round", nameA, "peak",
+                nameB, "peak", "ratio");
     std::vector<double> ta, tb, ratios;
     for (int r = 1; r <= rounds; ++r) {
         if (prepare) prepare();
         const Run ra = a();
         if (prepare) prepare();
         const Run rb = b();
-        ta.push_back(ra.seconds);
-        tb.push_back(rb.seconds);
-        ratios.push_back(ra.seconds / rb.seconds);
-        std::printf("%-8d %10.3f s %9.1f MB %10.3f s %9.1f MB %8.2f%s\n", r, ra.seconds, ra.peakKb / 1024.0,
-                    rb.seconds, rb.peakKb / 1024.0, ra.seconds / rb.seconds,
+        const double va = measure == Measure::Cpu ? ra.cpuSeconds : ra.seconds;
+        const double vb = measure == Measure::Cpu ? rb.cpuSeconds : rb.seconds;
+        ta.push_back(va);
+        tb.push_back(vb);
+        ratios.push_back(va / vb);
+        std::printf("%-8d %8.3f %-5s %7.1f MB %8.3f %-5s %7.1f MB %8.2f%s\n", r, va, unit, ra.peakKb / 1024.0,
+                    vb, unit, rb.peakKb / 1024.0, va / vb,
                     ra.status == 0 && rb.status == 0 ? "" : "  (a step failed)");
     }
     const double ratio = median(ratios);
-    std::printf("%-8s %10.3f s %12s %10.3f s %12s %8.2f   (medians; ratio: median of the paired ratios)\n",
-                "median", median(ta), "", median(tb), "", ratio);
+    std::printf(
+        "%-8s %8.3f %-5s %10s %8.3f %-5s %10s %8.2f   (medians; ratio: median of the paired ratios)\n",
+        "median", median(ta), unit, "", median(tb), unit, "", ratio);
     return ratio;
+}
+
+inline double paired(const char* title, const char* nameA, const char* nameB, int rounds,
+                     const std::function<Run()>& a, const std::function<Run()>& b,
+                     const std::function<void()>& prepare = {}) {
+    return pairedBy(Measure::Wall, title, nameA, nameB, rounds, a, b, prepare);
+}
+
+inline double pairedCpu(const char* title, const char* nameA, const char* nameB, int rounds,
+                        const std::function<Run()>& a, const std::function<Run()>& b,
+                        const std::function<void()>& prepare = {}) {
+    return pairedBy(Measure::Cpu, title, nameA, nameB, rounds, a, b, prepare);
 }
 
 inline void writeRandomFile(const QString& path, qint64 size, quint32 seed) {

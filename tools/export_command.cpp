@@ -3,24 +3,15 @@
 #include "command.h"
 
 #include "export/export_command.h"
+#include "platform/standard_streams.h"
 
 #include <QDateTime>
-
-#include <cstdio>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
 int runExport(const QStringList& args, QTextStream&, QTextStream& out, QTextStream& err) {
     morvex::exporting::ExportOptions options;
-    options.progress = isatty(fileno(stderr)) != 0;
+    options.progress = morvex::errorOutputIsTerminal();
     options.now = QDateTime::currentDateTimeUtc();
     return morvex::exporting::runExportCommand(args, out, err, options);
 }

@@ -1,11 +1,11 @@
 #include "command.h"
 
+#include "platform/standard_streams.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 
 #include <algorithm>
-#include <memory>
 
 namespace morvex::tool {
 
@@ -16,24 +16,18 @@ std::vector<Command>& commands() {
 
 } // namespace morvex::tool
 
-namespace {
-
-// The application the named command needs: a GUI one for those that draw (on the offscreen
-// platform unless one is chosen), a core one otherwise.
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    const bool gui =
-        argc > 1 && std::any_of(morvex::tool::commands().begin(), morvex::tool::commands().end(),
-                                [&](const auto& c) { return c.needsGui && qstrcmp(c.name, argv[1]) == 0; });
-    if (!gui) return std::make_unique<QCoreApplication>(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
-    QCoreApplication& app = *application;
+    morvex::useBinaryStandardStreams();
+    // A run that draws goes to the drawing part before anything of Qt is started here.
+    if (argc > 1) {
+        QStringList rest;
+        for (int i = 2; i < argc; ++i)
+            rest.append(QString::fromLocal8Bit(argv[i]));
+        for (const auto& c : morvex::tool::commands())
+            if (qstrcmp(c.name, argv[1]) == 0 && c.draws && c.draws(rest))
+                return morvex::tool::runDrawingPart(argc, argv);
+    }
+    QCoreApplication app(argc, argv);
     QFile inFile, outFile, errFile;
     inFile.open(stdin, QIODevice::ReadOnly);
     outFile.open(stdout, QIODevice::WriteOnly);

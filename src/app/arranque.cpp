@@ -3,6 +3,7 @@
 #include "app/mdi_morvex.h"
 #include "editor/incident_editor.h"
 #include "lang/startup_texts.h"
+#include "platform/program_lock.h"
 #include "platform/settings_store.h"
 #include "platform/system_services.h"
 #include "record/data_file.h"
@@ -50,9 +51,9 @@ Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* re
         return Probe::Unusable;
     }
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("Morvex.lock")));
-    lock->setStaleLockTime(0); // only a lock whose process is gone is stale
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError) return Probe::InUse;
+    const LockOutcome locked = takeProgramLock(*lock);
+    if (locked != LockOutcome::Taken) {
+        if (locked == LockOutcome::InUse) return Probe::InUse;
         QFile probe(dataPath);
         *reason = probe.open(QIODevice::ReadWrite) ? QStringLiteral("the folder cannot be written")
                                                    : probe.errorString();
@@ -144,10 +145,16 @@ void Arranque_FRM::Cargar_Valores() {
 
 void Arranque_FRM::closeItself(bool wasCastellano) {
     SettingsStore& settings = *m_services.settings;
-    const SettingsStore::Batch oneWrite(settings);
-    writeSetting(settings, setting::Sorvekhijo, m_labelPasword->text());
-    writeSetting(settings, setting::LenguajeOpcion,
-                 wasCastellano ? QStringLiteral("Castellano") : QStringLiteral("Catalán"));
+    {
+        const SettingsStore::Batch oneWrite(settings);
+        writeSetting(settings, setting::Sorvekhijo, m_labelPasword->text());
+        writeSetting(settings, setting::LenguajeOpcion,
+                     wasCastellano ? QStringLiteral("Castellano") : QStringLiteral("Catalán"));
+    }
+    // The earlier settings stay when they cannot be written; the user hears of it once a run.
+    if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
+        m_services.dialogs->message(st::settingsNotSaved.in(storedLanguage(settings)).arg(failure),
+                                    MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
     close();
 }
 

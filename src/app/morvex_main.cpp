@@ -4,6 +4,7 @@
 #include "app/mdi_morvex.h"
 #include "calendar/calendar_procs.h"
 #include "platform/desktop_services.h"
+#include "platform/process_memory.h"
 #include "platform/settings_store.h"
 #include "platform/system_services.h"
 
@@ -12,11 +13,12 @@
 namespace morvex {
 
 int morvexMain(int argc, char** argv) {
+    returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvex"));
     QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
 
-    SettingsStore settings(SettingsStore::defaultFolder());
+    SettingsStore settings(SettingsStore::defaultFolder(), SettingsStore::defaultBacking());
     MessageBoxDialogs dialogs;
     DesktopShell shell;
     // The printer list is asked for once the first window is up, not while it is being built.

@@ -103,7 +103,7 @@ void IncidentEditor::load() {
               this);
 
     // 3. Run counter.
-    m_runCount = readNumTimes(settings) + 1;
+    m_runCount = nextRunCount(readNumTimes(settings));
     m_previousRun = readLastTime(settings, m_services.clock->now());
 
     // 4. First start, or the counter label.
@@ -195,15 +195,29 @@ void IncidentEditor::storeRunCounter() {
     SettingsStore& settings = *m_services.settings;
     writeSetting(settings, setting::NumTimes, QString::number(m_runCount));
     writeSetting(settings, setting::LastTime, formatLastTime(m_services.clock->now()));
+    // The earlier settings stay when they cannot be written; the user hears of it once a run.
+    if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
+        m_services.dialogs->message(st::settingsNotSaved.in(m_lang).arg(failure), MsgIcon::Exclamation,
+                                    MsgButtons::Ok, QStringLiteral("Morvex"));
 }
 
 // Writes record 1; when that fails the user learns why and may try again. Giving up lets the
 // close go on.
 bool IncidentEditor::writeRecordAtClose() {
+    return writeRecordOrAsk(st::writeFailed);
+}
+
+// "Guardar" writes the record as well, so the data file holds the saved incident while the
+// program stays open (and a later "No" at the close loses only what changed after it).
+bool IncidentEditor::writeRecordAtSave() {
+    return writeRecordOrAsk(st::writeFailedAtSave);
+}
+
+bool IncidentEditor::writeRecordOrAsk(const BiText& failed) {
     for (;;) {
         QString error;
         if (Guardar_Registro(&error)) return true;
-        const QString text = st::writeFailed.in(m_lang).arg(DataFile::pathIn(dataFolder()), error);
+        const QString text = failed.in(m_lang).arg(DataFile::pathIn(dataFolder()), error);
         if (m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::RetryCancel,
                                         st::writeFailedTitle.in(m_lang)) != MsgAnswer::Retry)
             return false;

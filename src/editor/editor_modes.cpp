@@ -273,6 +273,9 @@ void IncidentEditor::Com_guardar() {
         Com_NoCerrar();
     }
     Com_copy();
+    // With the form in Start.ini, the record goes into the data file: the file to send holds
+    // the incident from this moment on, not only once the program closes.
+    writeRecordAtSave();
 }
 
 // ---- captures, help panel, hints --------------------------------------------------------------

@@ -202,6 +202,8 @@ private:
     QString variantBackgroundName() const;
     void storeRunCounter();
     bool writeRecordAtClose();
+    bool writeRecordAtSave();
+    bool writeRecordOrAsk(const BiText& failed);
     void writeFirstRunSection();
     void runLanguageChoice(Lang chosen);
 

@@ -1,30 +1,37 @@
 #include "export/export_command.h"
 
+#include "bundle/bundle_reader.h"
+#include "export/database_target.h"
 #include "export/export_rows.h"
-#include "export/incident_database.h"
+#include "export/incident_store.h"
 #include "platform/file_rules.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
 
 #include <memory>
+#include <optional>
 
 namespace morvex::exporting {
 
 const char* const kExportCommandUsage =
     "  morvex-tool export --csv OUT FILE...\n"
-    "      Writes one CSV table (RFC 4180, UTF-8, CR LF) of the data files given: a header row\n"
-    "      (file, record_sha256, then the 118 keys in file order) and one row per file, each\n"
-    "      value as the editor shows it. OUT of - is standard output; a file is replaced only\n"
-    "      when the whole table has been written.\n"
+    "      Writes one CSV table (RFC 4180, UTF-8, CR LF) of the incidents given: a header row\n"
+    "      (file, record_sha256, the 118 keys in file order, bundle, pictures) and one row per\n"
+    "      incident, each value as the editor shows it. FILE is a data file, a bundle (.zip,\n"
+    "      checked against its incidencia.json) or a folder, whose .dat and .zip files are read\n"
+    "      recursively; a record met twice (a bundle and its loose data file) is one row. OUT\n"
+    "      of - is standard output; a file is replaced only when the whole table is written.\n"
     "  morvex-tool export --sqlite DB FILE...\n"
-    "      Adds the data files to the table \"incidents\" of the SQLite database DB (created\n"
-    "      when missing): the CSV's columns plus imported_at (UTC, ISO 8601). A record already\n"
+    "      Adds the incidents to the table \"incidents\" of the SQLite database DB (created\n"
+    "      when missing): the CSV's columns up to the 118 keys, imported_at (UTC, ISO 8601) and\n"
+    "      picture_count; a bundle's pictures go into the table \"pictures\". A record already\n"
     "      in the table (the same file, or a copy of it) is not added again; each run is one\n"
     "      transaction. The daily import: morvex-tool export --sqlite inbox.db inbox/*.dat\n"
-    "      For both: a file that holds no report (2282 bytes or less), cannot be read or is not\n"
-    "      a file is named on standard error and skipped; a summary line follows. Exit status 1\n"
+    "      For all: a file that holds no report (2282 bytes or less), cannot be read, is not a\n"
+    "      file, is a picture archive or a bundle that fails its checks is named on standard\n"
+    "      error with the reason and skipped; a summary line follows. Exit status 1\n"
     "      when a file was skipped. OUT and DB may not end in .dat, the data files' name.";
 
 QString csvLine(const QStringList& cells) {
@@ -46,47 +53,42 @@ QString csvLine(const QStringList& cells) {
 
 namespace {
 
-// Where the table goes: a file written through QSaveFile, standard output, or the database.
+// Where the table goes: a file written through ReplacingFile, standard output, or the database.
 class Sink {
 public:
     virtual ~Sink() = default;
-    enum class Result { Written, AlreadyThere, Failed };
-    virtual Result add(const QStringList& cells, QString* note, QString* error) = 0;
+    enum class Result { Written, AlreadyThere, Refused, Failed };
+    virtual Result add(const ExportRow& row, const QString& file, QString* note, QString* error) = 0;
     virtual bool finish(QString* error) = 0;
 };
 
 class CsvFileSink final : public Sink {
 public:
     explicit CsvFileSink(const QString& path) : m_file(path) {}
-    bool open(QString* error) {
-        if (m_file.open(QIODevice::WriteOnly)) return write(exportColumns(), error);
-        *error = m_file.errorString();
-        return false;
+    bool open(QString* error) { return m_file.open(error) && write(csvColumns(), error); }
+    Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
+        return write(row.csvCells(file), error) ? Result::Written : Result::Failed;
     }
-    Result add(const QStringList& cells, QString*, QString* error) override {
-        return write(cells, error) ? Result::Written : Result::Failed;
-    }
-    bool finish(QString* error) override {
-        if (m_file.commit()) return true;
-        *error = m_file.errorString();
-        return false;
-    }
+    bool finish(QString* error) override { return m_file.write(m_pending, error) && m_file.commit(error); }
 
 private:
+    // Rows go down in pieces of 64 KiB or so, not one system call each.
     bool write(const QStringList& cells, QString* error) {
-        const QByteArray bytes = csvLine(cells).toUtf8();
-        if (m_file.write(bytes) == bytes.size()) return true;
-        *error = m_file.errorString();
-        return false;
+        m_pending += csvLine(cells).toUtf8();
+        if (m_pending.size() < 64 * 1024) return true;
+        const bool ok = m_file.write(m_pending, error);
+        m_pending.clear();
+        return ok;
     }
-    QSaveFile m_file;
+    ReplacingFile m_file;
+    QByteArray m_pending;
 };
 
 class CsvStreamSink final : public Sink {
 public:
-    explicit CsvStreamSink(QTextStream& out) : m_out(out) { m_out << csvLine(exportColumns()); }
-    Result add(const QStringList& cells, QString*, QString* error) override {
-        m_out << csvLine(cells);
+    explicit CsvStreamSink(QTextStream& out) : m_out(out) { m_out << csvLine(csvColumns()); }
+    Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
+        m_out << csvLine(row.csvCells(file));
         return ok(error) ? Result::Written : Result::Failed;
     }
     bool finish(QString* error) override {
@@ -106,25 +108,46 @@ private:
 class DatabaseSink final : public Sink {
 public:
     explicit DatabaseSink(const QDateTime& now) : m_importedAt(now.toUTC().toString(Qt::ISODate)) {}
-    bool open(const QString& path, QString* error) { return m_db.open(path, error); }
-    Result add(const QStringList& cells, QString* note, QString* error) override {
+    bool open(const DatabaseTarget& target, QString* error) {
+        // A database file is an output like any other: no link, nothing read-only (root too).
+        if (target.kind() == DatabaseTarget::Kind::SQLite)
+            if (const QString refusal = writeRefusal(target.sqliteFile()); !refusal.isEmpty()) {
+                *error = refusal;
+                return false;
+            }
+        return m_store.open(target, error) && m_store.beginImport(error);
+    }
+    Result add(const ExportRow& row, const QString& file, QString* note, QString* error) override {
         QString storedAs;
-        switch (m_db.add(cells, m_importedAt, &storedAs, error)) {
-        case IncidentDatabase::Added::Added:
+        // A record already stored is found by its SHA-256 alone, without decoding it.
+        switch (m_store.add(
+            row.sha256,
+            [&] {
+                IncidentStore::Incoming incoming{row.cells(file), {}};
+                for (const ExportRow::Picture& p : row.pictures)
+                    incoming.pictures.append({p.name, p.bytes});
+                return incoming;
+            },
+            m_importedAt, &storedAs, error)) {
+        case IncidentStore::Added::Added:
             return Result::Written;
-        case IncidentDatabase::Added::AlreadyThere:
+        case IncidentStore::Added::AlreadyThere:
             *note = storedAs;
             return Result::AlreadyThere;
-        case IncidentDatabase::Added::Failed:
+        case IncidentStore::Added::Refused:
+            *note = *error;
+            return Result::Refused;
+        case IncidentStore::Added::Failed:
             break;
         }
+        m_store.rollbackImport();
         return Result::Failed;
     }
-    bool finish(QString* error) override { return m_db.commit(error); }
+    bool finish(QString* error) override { return m_store.commitImport(error); }
 
 private:
     QString m_importedAt;
-    IncidentDatabase m_db;
+    IncidentStore m_store;
 };
 
 // "n/total files" on one line of a terminal, redrawn at most ten times a second; cleared before
@@ -168,19 +191,22 @@ int usage(QTextStream& err) {
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err,
                      const ExportOptions& options) {
     if (args.size() < 3) return usage(err);
-    const bool csv = args[0] == QLatin1String("--csv");
-    if (!csv && args[0] != QLatin1String("--sqlite")) return usage(err);
+    const QString kind = args[0];
+    const bool csv = kind == QLatin1String("--csv");
+    const bool postgres = kind == QLatin1String("--postgres");
+    if (!csv && !postgres && kind != QLatin1String("--sqlite")) return usage(err);
     const QString target = args[1];
-    const QStringList files = args.mid(2);
+    const QStringList files = bundle::receivedFiles(args.mid(2));
     const bool toStdout = csv && target == QLatin1String("-");
-    if (target.isEmpty() || (!csv && target == QLatin1String("-"))) return usage(err);
+    // An empty connection text is allowed: libpq then takes everything from PG* variables.
+    if ((target.isEmpty() && !postgres) || (!csv && target == QLatin1String("-"))) return usage(err);
 
     // A forgotten OUT makes the first data file the output: refuse to write over a data file.
-    if (!toStdout) {
+    if (!toStdout && !postgres) {
         const OutputClash clash = outputClash(target, files);
         if (clash == OutputClash::DataFileName) {
             err << "morvex-tool: will not write the export into \"" << target
-                << "\": .dat is the name of the data files (the output comes first: export " << args[0]
+                << "\": .dat is the name of the data files (the output comes first: export " << kind
                 << " OUT FILE...)\n";
             return 2;
         }
@@ -192,37 +218,58 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
 
     std::unique_ptr<Sink> sink;
     QString error;
+    // How messages name the output: the file, or the server (never the connection text, which may
+    // hold a password).
+    QString name = QStringLiteral("\"%1\"").arg(target);
     if (toStdout) {
         sink = std::make_unique<CsvStreamSink>(out);
     } else if (csv) {
         auto file = std::make_unique<CsvFileSink>(target);
         if (!file->open(&error)) {
-            err << "morvex-tool: cannot write \"" << target << "\": " << error << '\n';
+            err << "morvex-tool: cannot write " << name << ": " << error << '\n';
             return 2;
         }
         sink = std::move(file);
     } else {
+        std::optional<DatabaseTarget> database = DatabaseTarget::sqlite(target);
+        if (postgres) {
+            database = DatabaseTarget::postgres(target, &error);
+            if (!database) {
+                err << "morvex-tool: cannot use the PostgreSQL connection: " << error << '\n';
+                return 2;
+            }
+        }
+        name = database->describe();
         auto db = std::make_unique<DatabaseSink>(options.now.isValid() ? options.now
                                                                        : QDateTime::currentDateTimeUtc());
-        if (!db->open(target, &error)) {
-            err << "morvex-tool: cannot open the database \"" << target << "\": " << error << '\n';
+        if (!db->open(*database, &error)) {
+            err << "morvex-tool: cannot open the database " << name << ": " << error << '\n';
             return 2;
         }
         sink = std::move(db);
     }
 
     qsizetype read = 0, written = 0, skipped = 0, already = 0;
+    QHash<QString, QString> seen; // CSV: record_sha256 to the first file that had it
     Progress progress(err, options.progress, files.size());
     for (const QString& f : files) {
-        const ExportRow row = readExportRow(f);
+        // The database stores the pictures a bundle carries; a table only counts them.
+        const ExportRow row = readExportRow(f, !csv);
         ++read;
-        if (row.status != ExportRow::Status::Ok) {
+        if (!row.ok) {
             progress.clear();
             err << "morvex-tool: skipped \"" << f << "\": " << row.reason << '\n';
             ++skipped;
+        } else if (csv && seen.contains(row.sha256)) {
+            // The bundle and the loose data file of one incident, or two copies: one row.
+            progress.clear();
+            err << "morvex-tool: \"" << f << "\" holds the same incident as \"" << seen.value(row.sha256)
+                << "\", not written again\n";
+            ++already;
         } else {
+            if (csv) seen.insert(row.sha256, f);
             QString note;
-            switch (sink->add(row.cells(f), &note, &error)) {
+            switch (sink->add(row, f, &note, &error)) {
             case Sink::Result::Written:
                 ++written;
                 break;
@@ -232,23 +279,29 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
                     << "\"), not added again\n";
                 ++already;
                 break;
+            case Sink::Result::Refused:
+                progress.clear();
+                err << "morvex-tool: skipped \"" << f << "\": " << note << '\n';
+                ++skipped;
+                break;
             case Sink::Result::Failed:
                 progress.clear();
-                err << "morvex-tool: cannot write \"" << target << "\": " << error
-                    << "; nothing was written\n";
+                err << "morvex-tool: cannot write " << name << ": " << error << "; nothing was written\n";
                 return 2;
             }
         }
         progress.step(read);
+        if (options.fileDone) options.fileDone(read, files.size());
     }
     progress.clear();
     if (!sink->finish(&error)) {
-        err << "morvex-tool: cannot write \"" << target << "\": " << error << "; nothing was written\n";
+        err << "morvex-tool: cannot write " << name << ": " << error << "; nothing was written\n";
         return 2;
     }
     err << "morvex-tool export: " << read << (read == 1 ? " file read, " : " files read, ") << written
         << (written == 1 ? " row written, " : " rows written, ") << skipped << " skipped";
     if (!csv) err << ", " << already << " already in the database";
+    if (csv && already) err << ", " << already << " the same incident as an earlier file";
     err << '\n';
     return skipped ? 1 : 0;
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
+
 namespace morvex::exporting {
 
 struct ExportOptions {
@@ -12,9 +14,11 @@ struct ExportOptions {
     bool progress = false;
     // The moment of the import, stored in "imported_at" (UTC).
     QDateTime now;
+    // Called after each file given, done of total (whatever became of it).
+    std::function<void(qsizetype done, qsizetype total)> fileDone;
 };
 
-// morvex-tool export --csv OUT FILE... | export --sqlite DB FILE...
+// morvex-tool export --csv OUT FILE... | --sqlite DB FILE... | --postgres CONNECTION FILE...
 // Exit status: 0 when every file was exported, 1 when some were skipped (named on err), 2 for
 // bad arguments or an output that cannot be written; nothing is written then.
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err,

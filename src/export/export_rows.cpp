@@ -1,13 +1,14 @@
 #include "export/export_rows.h"
 
-#include "record/data_file.h"
+#include "bundle/bundle_reader.h"
+#include "record/field_catalogue.h"
 #include "record/incident_record.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
-
 namespace morvex::exporting {
+
+QStringList csvColumns() {
+    return exportColumns() << QStringLiteral("bundle") << QStringLiteral("pictures");
+}
 
 QStringList exportColumns() {
     QStringList columns{QStringLiteral("file"), QStringLiteral("record_sha256")};
@@ -17,49 +18,63 @@ QStringList exportColumns() {
     return columns;
 }
 
+namespace {
+
+int valueIndexOfField(int field) {
+    if (field < 0 || kFields[std::size_t(field)].kind == FieldKind::Reserved) return -1;
+    int reservedBefore = 0;
+    for (int i = 0; i < field; ++i)
+        if (kFields[std::size_t(i)].kind == FieldKind::Reserved) ++reservedBefore;
+    return field - reservedBefore;
+}
+
+} // namespace
+
+int exportValueIndex(const char* utf8Key) {
+    return valueIndexOfField(fieldIndexOfKey(utf8Key));
+}
+
+int exportValueIndexOfControl(const char* control) {
+    return valueIndexOfField(fieldIndexOfControl(control));
+}
+
+QStringList ExportRow::values() const {
+    QStringList values;
+    values.reserve(kKeyedFieldCount);
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        if (kFields[i].kind != FieldKind::Reserved) values.append(record.value(int(i)));
+    return values;
+}
+
 QStringList ExportRow::cells(const QString& file) const {
-    QStringList row{file, sha256};
-    row.append(values);
+    QStringList row;
+    row.reserve(2 + kKeyedFieldCount);
+    row << file << sha256;
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        if (kFields[i].kind != FieldKind::Reserved) row.append(record.value(int(i)));
     return row;
 }
 
-ExportRow readExportRow(const QString& path) {
+QStringList ExportRow::csvCells(const QString& file) const {
+    // An empty text, not a null one: a null text would be NULL to a database.
+    return cells(file) << (bundle.isEmpty() ? QStringLiteral("") : bundle)
+                       << QString::number(pictures.size());
+}
+
+ExportRow readExportRow(const QString& path, bool pictureBytes) {
     ExportRow row;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        row.reason = QStringLiteral("no such file");
+    bundle::ReceivedFile received = bundle::readReceivedFile(path, pictureBytes ? bundle::PictureBytes::Keep
+                                                                                : bundle::PictureBytes::Drop);
+    if (!received.ok) {
+        row.reason = received.reason;
         return row;
     }
-    if (!info.isFile()) {
-        row.reason =
-            info.isDir() ? QStringLiteral("a folder, not a file") : QStringLiteral("not a regular file");
-        return row;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        row.status = ExportRow::Status::Unreadable;
-        row.reason = file.errorString();
-        return row;
-    }
-    const qint64 size = file.size();
-    if (!DataFile::reportExists(size)) {
-        row.status = ExportRow::Status::NoReport;
-        row.reason = QStringLiteral("holds no report (%1 bytes)").arg(size);
-        return row;
-    }
-    const QByteArray bytes = file.read(kRecordSize);
-    if (file.error() != QFileDevice::NoError) {
-        row.status = ExportRow::Status::Unreadable;
-        row.reason = file.errorString();
-        return row;
-    }
-    const IncidentRecord record = IncidentRecord::fromBytes(bytes);
-    row.status = ExportRow::Status::Ok;
-    row.sha256 =
-        QString::fromLatin1(QCryptographicHash::hash(record.bytes(), QCryptographicHash::Sha256).toHex());
-    row.values.reserve(kKeyedFieldCount);
-    for (std::size_t i = 0; i < kFields.size(); ++i)
-        if (kFields[i].kind != FieldKind::Reserved) row.values.append(record.value(int(i)));
+    row.ok = true;
+    row.record = IncidentRecord::fromBytes(received.incident.record);
+    row.sha256 = received.incident.recordSha256;
+    row.bundle = received.incident.bundleName;
+    for (bundle::ReceivedPicture& p : received.incident.pictures)
+        row.pictures.append({p.name, std::move(p.bytes)});
     return row;
 }
 

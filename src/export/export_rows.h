@@ -1,5 +1,9 @@
 #pragma once
 
+#include "record/incident_record.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,25 +13,41 @@ namespace morvex::exporting {
 // record in catalogue order.
 QStringList exportColumns();
 
-// One data file read for export.
-struct ExportRow {
-    enum class Status {
-        Ok,
-        NotAFile,   // missing, a folder, a device
-        Unreadable, // the system refused to read it
-        NoReport,   // 2282 bytes or less: the editor would show an empty form
-    };
-    Status status = Status::NotAFile;
-    QString reason;     // why it was skipped, for the message on standard error
-    QString sha256;     // of the 4564 bytes of record 1, lowercase hexadecimal
-    QStringList values; // the 118 values as the editor shows them (spaces stripped)
+// Where the value of the field with this INI key stands among the 118 values of ExportRow
+// (catalogue order without the reserved fields); -1 for an unknown key.
+int exportValueIndex(const char* utf8Key);
+int exportValueIndexOfControl(const char* control);
 
+// The columns of export --csv: exportColumns(), then "bundle" (the bundle's file name, empty for
+// a loose data file) and "pictures" (how many pictures the bundle carries).
+QStringList csvColumns();
+
+// One received file read for export: a loose data file, or the incident a bundle carries.
+struct ExportRow {
+    bool ok = false;
+    QString reason;        // why it was skipped, for the message on standard error
+    QString sha256;        // of the 4564 bytes of record 1, lowercase hexadecimal
+    IncidentRecord record; // record 1 as the editor reads it
+    QString bundle;        // the bundle's file name; empty for a loose data file
+    struct Picture {
+        QString name;
+        QByteArray bytes; // only when read with pictureBytes
+    };
+    QList<Picture> pictures; // the bundle's pictures, in archive order
+
+    // The 118 values as the editor shows them (spaces stripped). Decoded when asked for, so
+    // a record already in the database costs no decoding.
+    QStringList values() const;
     // file, sha256, then the values: one row of exportColumns().
     QStringList cells(const QString& file) const;
+    // cells() plus bundle and pictures: one row of csvColumns().
+    QStringList csvCells(const QString& file) const;
 };
 
-// Reads record 1 of a data file. Only the first 4564 bytes are read, whatever the file's size;
-// a file of 2283 to 4563 bytes has its missing tail read as the blank form.
-ExportRow readExportRow(const QString& path);
+// Reads record 1 of a loose data file (only its first 4564 bytes, whatever the file's size; a
+// file of 2283 to 4563 bytes has its missing tail read as the blank form), or the incident of a
+// bundle, checked against its incidencia.json. A picture archive is skipped as such. With
+// pictureBytes the bundle's pictures come with their bytes (for the database).
+ExportRow readExportRow(const QString& path, bool pictureBytes = false);
 
 } // namespace morvex::exporting

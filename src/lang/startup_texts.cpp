@@ -29,6 +29,14 @@ const BiText writeFailed{"No se ha podido escribir la incidencia en el archivo\n
                          "¿Quieres volver a intentarlo? Si no, el Morvex se cerrará sin guardarla.",
                          "No s'ha pogut escriure la incidència a l'arxiu\n%1\n\nMotiu: %2\n\n"
                          "Vols tornar-ho a provar? Si no, el Morvex es tancarà sense desar-la."};
+// The same failure when "Guardar" writes the record: the form keeps the incident, and the close
+// writes it again.
+const BiText writeFailedAtSave{"No se ha podido escribir la incidencia en el archivo\n%1\n\nMotivo: %2\n\n"
+                               "¿Quieres volver a intentarlo? Si no, la incidencia sigue en el formulario "
+                               "y el Morvex volverá a intentarlo al cerrarse.",
+                               "No s'ha pogut escriure la incidència a l'arxiu\n%1\n\nMotiu: %2\n\n"
+                               "Vols tornar-ho a provar? Si no, la incidència es queda al formulari i el "
+                               "Morvex ho tornarà a provar en tancar-se."};
 const BiText folderUnusable{"No se puede usar el archivo de datos\n%1\n\nMotivo: %2\n\n"
                             "El Morvex guardará todos sus archivos en la carpeta\n%3",
                             "No es pot fer servir l'arxiu de dades\n%1\n\nMotiu: %2\n\n"
@@ -37,6 +45,10 @@ const BiText noFolderAtAll{"No se puede usar el archivo de datos\n%1\n\nMotivo: 
                            "La incidencia no se podrá guardar.",
                            "No es pot fer servir l'arxiu de dades\n%1\n\nMotiu: %2\n\n"
                            "La incidència no es podrà desar."};
+const BiText settingsNotSaved{"No se han podido guardar los ajustes del Morvex (idioma, número de "
+                              "ejecuciones):\n%1\n\nSe conservan los ajustes anteriores.",
+                              "No s'han pogut desar els ajustos del Morvex (idioma, nombre "
+                              "d'execucions):\n%1\n\nEs conserven els ajustos anteriors."};
 const BiText alreadyOpen{
     "El Morvex ya está abierto en la carpeta\n%1\n\nCierra esa ventana antes de volver a abrirlo.",
     "El Morvex ja està obert a la carpeta\n%1\n\nTanca aquella finestra abans de tornar-lo a obrir."};

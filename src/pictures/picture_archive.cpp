@@ -7,16 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <limits>
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace morvex::pictures {
 
@@ -64,6 +58,18 @@ QStringList listPictureFiles(const QString& folder) {
         return c != 0 ? c < 0 : a < b;
     });
     return names;
+}
+
+QString unstorableNameReason(const QString& name) {
+    if (name.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("its name is not valid UTF-8, so it cannot be stored as it is");
+    const QString storedAs = decodeCp1252(encodeCp1252(name));
+    if (storedAs != name)
+        return QStringLiteral(
+                   "its name holds characters that Windows-1252 cannot hold; it would be stored as "
+                   "\"%1\"")
+            .arg(storedAs);
+    return QString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,38 +194,9 @@ bool ArchiveReader::copyData(const PictureEntry& entry, QIODevice* out, QString*
 
 namespace {
 
-// Copies up to size bytes of the picture into the archive inside the kernel, without passing
-// them through this process, and returns how many it copied. The caller copies the rest the
-// usual way: where the kernel cannot copy (another file system, a pipe), and after a failure,
-// which the usual write then meets again and reports through the archive's own error.
-qint64 kernelCopy(QFile& picture, QSaveFile& out, qint64 size) {
-#ifdef Q_OS_LINUX
-    const int in = picture.handle();
-    const int to = out.handle();
-    const qint64 start = out.pos();
-    if (in < 0 || to < 0 || !out.flush()) return 0;
-    loff_t from = 0;
-    loff_t at = start;
-    while (from < size) {
-        const ssize_t n = ::copy_file_range(in, &from, to, &at, size_t(size - from), 0);
-        if (n <= 0) break;
-    }
-    if (from > 0 && !out.seek(start + from)) return 0;
-    // The disk starts on this picture while the next one is copied; the flush before the
-    // rename then has little left to wait for.
-    if (from > 0) ::sync_file_range(to, start, from, SYNC_FILE_RANGE_WRITE);
-    return from;
-#else
-    Q_UNUSED(picture);
-    Q_UNUSED(out);
-    Q_UNUSED(size);
-    return 0;
-#endif
-}
-
 // Writes one entry, streaming the picture. On failure nothing of the entry counts: the caller
 // rewinds to where the entry began. The picture's own error goes to *reason.
-bool writeEntry(QSaveFile& out, qint32 index, const QString& path, const QByteArray& storedName,
+bool writeEntry(ReplacingFile& archive, qint32 index, const QString& path, const QByteArray& storedName,
                 qint64* written, QString* reason) {
     QFile picture(path);
     const QFileInfo info(path);
@@ -243,9 +220,12 @@ bool writeEntry(QSaveFile& out, qint32 index, const QString& path, const QByteAr
     appendInt32(header, qint32(size));
     appendInt32(header, qint32(storedName.size()));
     header.append(storedName);
+    QFile& out = archive.device();
     if (!writeAll(out, header.constData(), header.size())) return false;
 
-    qint64 remaining = size - kernelCopy(picture, out, size);
+    // Inside the kernel where it can; the rest (another file system, or after a failure, which
+    // the usual write then meets again and reports) the usual way.
+    qint64 remaining = size - archive.copyFrom(picture, size);
     if (!picture.seek(size - remaining)) {
         *reason = picture.errorString();
         return false;
@@ -270,77 +250,72 @@ bool writeEntry(QSaveFile& out, qint32 index, const QString& path, const QByteAr
 
 PackOutcome packArchive(const QString& folder, const QStringList& names, const QString& archivePath) {
     PackOutcome outcome;
-    if (const QString refusal = writeRefusal(archivePath); !refusal.isEmpty()) {
-        outcome.error = refusal;
+    ReplacingFile archive(archivePath);
+    if (!archive.open(&outcome.error)) return outcome;
+    QFile& out = archive.device();
+    auto failed = [&](const QString& why) {
+        outcome.error = why;
+        archive.cancel();
+        outcome.packed.clear();
         return outcome;
-    }
-    QSaveFile out(archivePath);
-    // Unbuffered: the pictures go into the file by the kernel's copy, beside what is written here.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        outcome.error = out.errorString();
-        return outcome;
-    }
+    };
+    auto archiveError = [&] { return out.errorString(); };
     char header[kHeaderSize] = {0, 0, 0, 0};
-    if (!writeAll(out, header, kHeaderSize)) {
-        outcome.error = out.errorString();
-        out.cancelWriting();
-        return outcome;
-    }
+    if (!writeAll(out, header, kHeaderSize)) return failed(archiveError());
+    // Pictures whose names are not valid UTF-8 do not even reach the list: name them here.
+    for (const QString& name : undecodableNames(folder))
+        if (matchesPicturePattern(name))
+            outcome.leftOut.append(
+                {name, QStringLiteral("its name is not valid UTF-8, so it cannot be stored as it is")});
     const QDir dir(folder);
     qint64 end = kHeaderSize;
     QHash<QByteArray, QString> packedAs; // stored name -> the picture packed under it
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
-        // Every entry must come back under a name of its own: a name the extractor refuses, or
-        // one stored like an earlier picture's ("??.jpg"), is left out like an unreadable one.
+        // Every entry must come back under its own name: a name the archive cannot hold as it
+        // is, one the extractor refuses, or one stored like an earlier picture's, is left out
+        // like an unreadable one.
         const QByteArray storedName = encodeCp1252(name);
-        if (const QString unsafe = unsafeNameReason(decodeCp1252(storedName)); !unsafe.isEmpty()) {
+        const QString storedAs = decodeCp1252(storedName);
+        if (const QString why = unstorableNameReason(name); !why.isEmpty()) {
+            outcome.leftOut.append({name, why});
+            continue;
+        }
+        if (const QString unsafe = unsafeNameReason(storedAs); !unsafe.isEmpty()) {
             outcome.leftOut.append(
                 {name, QStringLiteral("its name %1, so it could not be extracted").arg(unsafe)});
             continue;
         }
         if (const auto taken = packedAs.constFind(storedName); taken != packedAs.cend()) {
-            outcome.leftOut.append({name, QStringLiteral("its name is stored as \"%1\", as the name of %2")
-                                              .arg(decodeCp1252(storedName), *taken)});
+            outcome.leftOut.append(
+                {name,
+                 QStringLiteral("its name is stored as \"%1\", as the name of %2").arg(storedAs, *taken)});
             continue;
         }
         QString reason;
         qint64 size = 0;
-        if (writeEntry(out, qint32(i), dir.filePath(name), storedName, &size, &reason)) {
+        if (writeEntry(archive, qint32(i), dir.filePath(name), storedName, &size, &reason)) {
             outcome.packed.append({name, size});
             packedAs.insert(storedName, name);
             end = out.pos();
             continue;
         }
-        if (reason.isEmpty()) { // the archive itself could not be written
-            outcome.error = out.errorString();
-            out.cancelWriting();
-            outcome.packed.clear();
-            return outcome;
-        }
+        if (reason.isEmpty()) return failed(archiveError()); // the archive itself could not be written
         outcome.leftOut.append({name, reason});
-        if (out.pos() != end && !out.seek(end)) {
-            outcome.error = out.errorString();
-            out.cancelWriting();
-            outcome.packed.clear();
-            return outcome;
-        }
+        if (out.pos() != end && !out.seek(end)) return failed(archiveError());
     }
     if (outcome.packed.isEmpty()) {
-        out.cancelWriting();
+        archive.cancel();
         outcome.error = names.isEmpty() ? QStringLiteral("there is no picture to pack")
                                         : QStringLiteral("none of the pictures could be read");
         return outcome;
     }
     // A picture left out after its header was written leaves bytes beyond the last entry.
     qToLittleEndian<qint32>(qint32(outcome.packed.size()), header);
-    if ((out.size() > end && !out.resize(end)) || !out.seek(0) || !writeAll(out, header, kHeaderSize) ||
-        !out.commit()) {
-        outcome.error = out.errorString();
-        out.cancelWriting();
-        outcome.packed.clear();
-        return outcome;
-    }
+    if ((out.size() > end && !out.resize(end)) || !out.seek(0) || !writeAll(out, header, kHeaderSize))
+        return failed(archiveError());
+    QString why;
+    if (!archive.commit(&why)) return failed(why);
     outcome.written = true;
     outcome.archiveSize = end;
     return outcome;

@@ -103,11 +103,18 @@ struct PackOutcome {
     qint64 archiveSize = 0;
 };
 
+// Why a picture's name cannot be stored in the archive as it is, or an empty text when it can:
+// a name the file system holds in bytes that are not valid UTF-8 (it reaches us with U+FFFD in
+// their place), or one with characters outside Windows-1252 ("Āmbit.jpg", an "é" written as
+// "e" and a combining accent), which would come back under another name.
+QString unstorableNameReason(const QString& name);
+
 // Packs folder/name for each name, in the given order, into archivePath. Each picture is
 // streamed into the archive, never held whole in memory. The archive is replaced only when it
 // is complete; a picture that cannot be read is left out (and named in the outcome), and the
 // count in the header is the number of entries written. With no entry written nothing is
-// replaced. A name is stored in Windows-1252; a character outside it is stored as '?'.
+// replaced. A name is stored in Windows-1252; a name that cannot be (unstorableNameReason()) is
+// left out.
 PackOutcome packArchive(const QString& folder, const QStringList& names, const QString& archivePath);
 
 } // namespace morvex::pictures

@@ -36,8 +36,9 @@ struct ExtractOutcome {
 };
 
 // Extracts every entry with a non-empty name into targetFolder (created when missing, on the
-// first picture to write). Each file is written atomically and replaced whole; an existing link
-// of that name is replaced by the file, never followed.
+// first picture to write; a link there is refused, the folder must be a real one). The files are
+// written through ReplacingBatch, each replaced whole; a link, a read-only file or a folder of
+// an entry's name is not replaced, and the entry is named with the reason.
 ExtractOutcome extractArchive(const QString& archivePath, const QString& targetFolder);
 
 } // namespace morvex::pictures

@@ -3,6 +3,7 @@
 #include "pictures/picture_archive.h"
 #include "pictures/picture_decoder.h"
 #include "pictures/viewer_layout.h"
+#include "platform/process_memory.h"
 #include "platform/twips.h"
 
 #include <QFile>
@@ -178,10 +179,28 @@ void PictureViewer::reset() {
     m_progress->hide();
 }
 
+PictureViewer::MemoryPlan PictureViewer::planMemory(qint64 budget, qint64 resident, qint64 largestPicture) {
+    MemoryPlan plan;
+    if (resident < 0) return plan;
+    const qint64 perDecoder = std::max<qint64>(largestPicture, 0) + kDecoderWorkingBytes;
+    const qint64 left = budget - resident;
+    plan.decoders = left - 2 * perDecoder >= kMinimumCacheBytes ? 2 : 1;
+    plan.cacheBytes = std::clamp(left - plan.decoders * perDecoder, kMinimumCacheBytes, kDefaultCacheBytes);
+    return plan;
+}
+
 void PictureViewer::showArchive(const QString& archivePath) {
     reset();
     m_archive = archivePath;
     layOut(archivePath);
+    if (m_programBudget > 0) {
+        qint64 largest = 0;
+        for (const ViewerPicture& p : m_pictures)
+            largest = std::max<qint64>(largest, p.dataLength);
+        const MemoryPlan plan = planMemory(m_programBudget, residentBytes(), largest);
+        m_cache.setLimit(plan.cacheBytes);
+        m_pool.setMaxThreadCount(std::min(plan.decoders, std::max(QThread::idealThreadCount(), 1)));
+    }
     m_surface->update();
     m_fillingFirstScreen = true;
     requestVisible();

@@ -70,6 +70,29 @@ public:
     static QColor background() { return QColor(223, 238, 255); }
     static QColor greyBox() { return QColor(224, 224, 224); }
     static constexpr qint64 kDefaultCacheBytes = 64LL * 1024 * 1024;
+    // What the whole program may take while the viewer shows photos, and the least the cache
+    // gets whatever the rest of the program holds.
+    static constexpr qint64 kProgramMemoryBudget = 120LL * 1024 * 1024;
+    static constexpr qint64 kMinimumCacheBytes = 32LL * 1024 * 1024;
+    // Beside a picture's bytes, what one decoder holds while it works (the JPEG library's
+    // lines and tables).
+    static constexpr qint64 kDecoderWorkingBytes = 2LL * 1024 * 1024;
+
+    // The cache's bound and the number of decoders for one show: the cache gets what the
+    // budget leaves beside the program's resident memory and the decoders' working memory
+    // (each holds the largest picture's bytes), within [kMinimumCacheBytes, kDefaultCacheBytes];
+    // two decoders when that leaves the cache its minimum, one otherwise. A resident size
+    // below 0 (unknown) gives the default bound and two decoders.
+    struct MemoryPlan {
+        qint64 cacheBytes = kDefaultCacheBytes;
+        int decoders = 2;
+    };
+    static MemoryPlan planMemory(qint64 budget, qint64 resident, qint64 largestPicture);
+    // With a budget (bytes, > 0) each show plans its cache and decoders from it and from the
+    // process's resident memory at that moment; without one the cache keeps setCacheLimit's
+    // bound.
+    void setProgramMemoryBudget(qint64 bytes) { m_programBudget = bytes; }
+    int decoderCount() const { return m_pool.maxThreadCount(); }
 
     // Lays out every picture of the archive (entries with an empty name are passed over) and
     // starts decoding those in view. With no archive the viewer stays empty.
@@ -141,6 +164,7 @@ private:
     bool m_fillingFirstScreen = false;
     bool m_scrollingUp = false;
     int m_firstScreenTotal = 0;
+    qint64 m_programBudget = 0;
 
     std::shared_ptr<Jobs> m_jobs;
     QThreadPool m_pool;

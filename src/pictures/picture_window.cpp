@@ -163,6 +163,8 @@ PictureWindow::PictureWindow(Lang lang, const Services& services, QWidget* paren
     buildHelp();
     // The viewer covers the whole client area; it stays hidden until the first show.
     m_viewer = new PictureViewer(this);
+    // The viewer's cache and decoders are sized from what the whole program may take.
+    m_viewer->setProgramMemoryBudget(PictureViewer::kProgramMemoryBudget);
 
     // Load: the start folder, then the caption with the version.
     Com_directorio();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,6 +10,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
 
 namespace morvex {
 
@@ -97,18 +104,41 @@ MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     return MsgAnswer::Ok;
 }
 
+namespace {
+
+#ifdef Q_OS_WIN
+// The Windows shell opens a document, a web or mail address with the program the user chose for
+// it, and a folder in the Explorer. It answers a number above 32 when it could.
+bool shellOpen(const QString& target) {
+    const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
+        nullptr, L"open", reinterpret_cast<const wchar_t*>(target.utf16()), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+}
+#endif
+
+bool openThroughShell(const QUrl& url) {
+#ifdef Q_OS_WIN
+    if (url.isLocalFile()) return shellOpen(QDir::toNativeSeparators(url.toLocalFile()));
+    return shellOpen(QString::fromUtf8(url.toEncoded()));
+#else
+    return QDesktopServices::openUrl(url);
+#endif
+}
+
+} // namespace
+
 bool DesktopShell::openUrl(const QString& address) {
-    return QDesktopServices::openUrl(QUrl::fromUserInput(address.trimmed()));
+    return openThroughShell(QUrl::fromUserInput(address.trimmed()));
 }
 
 bool DesktopShell::openMail(const QString& mailtoAddress) {
     const QUrl url(mailtoAddress, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("mailto")) return false;
-    return QDesktopServices::openUrl(url);
+    return openThroughShell(url);
 }
 
 bool DesktopShell::openFolder(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return openThroughShell(QUrl::fromLocalFile(path));
 }
 
 void ExitProgramEnd::endNow() {

@@ -1,21 +1,40 @@
 #pragma once
 
-// The rules every file this program writes follows, whoever runs it, and the whole-file
-// replacement they are written through.
+// The rules every file this program writes follows, whoever runs it, and the operating-system
+// calls that carry them out. This header is the whole interface: file_rules_posix.cpp holds
+// the POSIX implementation, file_rules_win.cpp the Windows one; nothing above platform/ calls
+// the system for writing files.
+//
+// One rule for every output, the program's and the tool's:
+//   - a symbolic link is never written through, dangling or not ("is a symbolic link");
+//   - something that exists and is not a regular file is not written ("Not a regular file");
+//   - a file with no write bit for anybody is not written ("Read-only file"), administrators
+//     included: a file made read-only stays as it is for every user;
+//   - a whole file is replaced only once its new contents are complete and on the disk, and a
+//     replaced file keeps its owner and permissions.
 
+#include <QDateTime>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace morvex {
 
+inline constexpr const char* kRefusalSymbolicLink = "is a symbolic link";
+inline constexpr const char* kRefusalNotRegular = "Not a regular file";
+inline constexpr const char* kRefusalReadOnly = "Read-only file";
+inline constexpr const char* kRefusalNotFolder = "Not a folder";
+
 // Why the file at path may not be written, or an empty text when it may (also when it does not
-// exist yet):
-//   - something that exists and is not a regular file (a device, a folder, a pipe): "Not a
-//     regular file";
-//   - a file with no write bit for anybody: "Read-only file". Administrators could write it
-//     all the same; we do not, so a file made read-only stays as it is for every user.
+// exist yet): one of the refusals above. The path itself is looked at, not what a link at it
+// points to.
 QString writeRefusal(const QString& path);
+
+// Why files may not be written into the folder at path, or an empty text when they may (also
+// when it does not exist yet and can be created): a link ("is a symbolic link"), something
+// that is not a folder ("Not a folder").
+QString folderRefusal(const QString& path);
 
 // Whether a command's output would replace a data file: a name ending in ".dat" (the data
 // files' name), or the same file as one of the command's inputs. A forgotten output name makes
@@ -26,14 +45,46 @@ OutputClash outputClash(const QString& output, const QStringList& inputs);
 // The system's text for an error number, as strerror gives it ("No space left on device").
 QString systemReason(int errorNumber);
 
-// Writes a whole file and puts it in place of the target only when every byte has reached the
-// disk. Like QSaveFile, but:
-//   - the temporary file has a short name of its own in the target's folder, so a target whose
-//     name is already as long as the file system allows can be replaced as well;
-//   - every failure keeps the system's reason ("No space left on device"), writes included;
-//   - the target is checked against writeRefusal() before anything is written.
-// A replaced file keeps its permissions; a new one gets the usual ones (0666 less the umask).
-// Destroying an uncommitted file removes the temporary file: the target stays untouched.
+// Opens the file at path for reading and writing in place (record 1 of the data file), creating
+// it with length 0 when it does not exist and never truncating it. Refuses what writeRefusal()
+// refuses; a link put at path between the check and the open is not followed either. The file
+// is unbuffered, so a failed write says why at once.
+bool openForUpdate(QFile& file, const QString& path, QString* error);
+
+// Puts what was written to the open file on the disk (fsync); false with the reason.
+bool syncFile(QFileDevice& file, QString* error);
+
+// Puts a folder's entries on the disk, so a file created or renamed in it keeps its name after
+// a power failure. False with the reason; a file system that cannot sync folders counts as done.
+bool syncFolder(const QString& folder, QString* error);
+
+// A file whose writes are checked: a write the system takes only in part is carried on until
+// every byte is written or the system says why not, and the first failure's reason is kept, so
+// whoever writes through it (a PDF writer that does not look at the results of its writes)
+// cannot lose bytes unnoticed.
+class CheckedFile : public QFile {
+public:
+    // The first failed write's reason, or an empty text.
+    QString failure() const { return m_failure; }
+    void clearFailure() { m_failure.clear(); }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override;
+
+private:
+    QString m_failure;
+};
+
+// The whole-file writer: every whole file the program or the tool writes (INI files, the
+// picture archive, CSV, PDF, the settings, bundles) goes through it.
+// The new contents are written to a temporary file of its own name in the target's folder
+// (".mvx<process>_<random>.tmp"), then commit() checks that every write and the flush
+// succeeded, syncs the file to the disk, renames it over the target and syncs the folder. A
+// failure at any step keeps the old file as it was and gives the reason ("No space left on
+// device"); so does destroying an uncommitted writer. The target is checked against
+// writeRefusal() before anything is written, and again just before the rename.
+// A replaced file keeps its owner (when the system lets us give it, as it does an
+// administrator), group and permissions; a new one gets the usual ones (0666 less the umask).
 class ReplacingFile {
 public:
     explicit ReplacingFile(const QString& target);
@@ -42,19 +93,89 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     bool open(QString* error);
-    // The temporary file, open for writing and unbuffered (a failed write says why at once).
+    // The temporary file, open for writing and unbuffered. Whatever writes into it (a PDF
+    // writer that does not look at the results of its writes, say), commit() finds a failed
+    // write and refuses to put the file in place.
     QFile& device() { return m_temp; }
+    // Writes all bytes; false with the system's reason.
     bool write(const QByteArray& bytes, QString* error);
-    // Syncs, closes and renames over the target.
+    // Appends size bytes of source, from its current position, inside the kernel where it
+    // can (without passing them through this process); returns how many were copied. The
+    // caller writes the rest the usual way, which then meets and reports any failure.
+    qint64 copyFrom(QFile& source, qint64 size);
     bool commit(QString* error);
     void cancel();
 
+    QString target() const { return m_target; }
     QString temporaryPath() const { return m_tempPath; }
 
 private:
     QString m_target;
     QString m_tempPath;
-    QFile m_temp;
+    CheckedFile m_temp;
 };
+
+// Many whole files in one folder (an extraction of thousands of pictures): each is written
+// under a temporary name of its own (".Morvex_extract_<process>_<n>.tmp"), and all take their
+// names only after one flush of the folder's file system, then the folder is synced. A crash
+// or a full disk leaves every file as it was before or whole, never half written; one flush for
+// all is what makes thousands of small files quick to write. An existing link of a name is
+// replaced by the file, never followed.
+class ReplacingBatch {
+public:
+    explicit ReplacingBatch(const QString& folder);
+    ~ReplacingBatch();
+    ReplacingBatch(const ReplacingBatch&) = delete;
+    ReplacingBatch& operator=(const ReplacingBatch&) = delete;
+
+    // A new temporary file for the file name (a name inside the folder), open for writing.
+    // Write into it, then finish() or abandon() it before the next begin().
+    QFile* begin(const QString& name, QString* error);
+    // Checks every write of the file begun last, closes it and queues it for commit(); false
+    // with the reason (its temporary file is removed then).
+    bool finish(QString* error);
+    void abandon();
+
+    struct Failure {
+        QString name;
+        QString reason;
+    };
+    // Flushes everything finished, then gives each file its name. The names that failed come
+    // back with their reasons.
+    QList<Failure> commit();
+
+private:
+    struct Pending {
+        QString temp;
+        QString name;
+    };
+    bool flushAll(QString* error);
+
+    QString m_folder;
+    QList<Pending> m_pending;
+    CheckedFile m_current;
+    QString m_currentTemp;
+    QString m_currentName;
+    quint64 m_serial = 0;
+};
+
+// The names in a folder that are not valid in the file system's encoding (UTF-8), which Qt's
+// folder listings pass over without a word: each with its invalid bytes written as \xFF, so the
+// user can tell which file it is ("foto\xFF.jpg"). Sorted; empty where names are always valid.
+QStringList undecodableNames(const QString& folder);
+
+// Whether a file name is one of the temporary names above (or ".mvx<8 hex digits>.tmp", the
+// name earlier releases gave them); *process is the process that made it, or 0 when the name
+// does not say.
+bool isTemporaryName(const QString& name, qint64* process = nullptr);
+
+// Removes what killed runs left in the folder: regular files with the temporary names above,
+// last changed before `before` (the time this run took its lock or started), whose process is
+// gone. Files of a running process, links, and names of any other pattern stay. Returns how
+// many were removed.
+int removeStaleTemporaries(const QString& folder, const QDateTime& before);
+
+// The moment this process started, for removeStaleTemporaries().
+QDateTime processStartTime();
 
 } // namespace morvex

@@ -1,12 +1,13 @@
 #include "platform/line_pages.h"
 
+#include "platform/file_rules.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace morvex {
 
@@ -46,28 +47,24 @@ bool paintLinePages(QPagedPaintDevice& device, const QStringList& lines, QString
     return true;
 }
 
+bool writeLinesPdf(const QStringList& lines, QIODevice* device, const QString& title, QString* error) {
+    QPdfWriter writer(device);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Morvex"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kPageMarginsMm,
+                                     QPageLayout::Millimeter));
+    return paintLinePages(writer, lines, error);
+}
+
 bool writeLinesPdf(const QStringList& lines, const QString& path, const QString& title, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+    ReplacingFile file(path);
+    if (!file.open(error)) return false;
+    // QPdfWriter does not look at the results of its writes: the file's checks do.
+    if (!writeLinesPdf(lines, &file.device(), title, error)) {
+        file.cancel();
         return false;
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Morvex"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kPageMarginsMm,
-                                         QPageLayout::Millimeter));
-        if (!paintLinePages(writer, lines, error)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return file.commit(error);
 }
 
 } // namespace morvex

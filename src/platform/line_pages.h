@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QPagedPaintDevice;
 
 namespace morvex {
@@ -23,10 +24,14 @@ QString pageFontFamily();
 // False with a reason when the device cannot be drawn on or a page cannot be started.
 bool paintLinePages(QPagedPaintDevice& device, const QStringList& lines, QString* error = nullptr);
 
-// The lines as an A4 PDF (text kept as text, so it can be searched and copied). The file is
-// written under a temporary name beside `path` and renamed to it once complete, so a failure
-// never leaves a partial file; false with the reason then.
+// The lines as an A4 PDF (text kept as text, so it can be searched and copied), written through
+// ReplacingFile: a failure (a full disk, a link or a read-only file at `path`) leaves the old
+// file as it was; false with the reason then.
 bool writeLinesPdf(const QStringList& lines, const QString& path, const QString& title,
+                   QString* error = nullptr);
+
+// The same PDF into an open device (a buffer, for a file that carries it inside).
+bool writeLinesPdf(const QStringList& lines, QIODevice* device, const QString& title,
                    QString* error = nullptr);
 
 } // namespace morvex

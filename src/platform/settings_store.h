@@ -1,28 +1,40 @@
 #pragma once
 
+#include <QMap>
+#include <QSettings>
 #include <QString>
+#include <QVariant>
 
 #include <map>
-#include <memory>
 #include <set>
-
-class QSettings;
 
 namespace morvex {
 
 // Per-user store of text values addressed by application, section and key. Each application
-// name is a file of its own under the store's folder, so the values of "Sorvek" and those kept
-// under the program file's name live apart. Reads never fail: a missing value gives the default.
+// name is a file of its own under the store's folder (on Windows a key of its own in the
+// current user's registry), so the values of "Sorvek" and those kept under the program file's
+// name live apart. Reads never fail: a missing value gives the default.
+//
+// The files are INI files in QSettings' format (read with QSettings, so values edited by hand
+// read as they always did), written whole through ReplacingFile: a write that fails (a full
+// disk) keeps the earlier file as it was, never an empty or half-written one.
 class SettingsStore {
 public:
-    // folder: where the store keeps its files (created on first write).
-    explicit SettingsStore(QString folder);
+    // IniFiles: one INI file per application in a folder. Registry: one key per application
+    // under HKEY_CURRENT_USER\Software\Morvex, its sections as subkeys (Windows only).
+    enum class Backing { IniFiles, Registry };
+
+    // folder: where the store keeps its files (created on first write), or the registry key
+    // that holds the applications' keys.
+    explicit SettingsStore(QString folder, Backing backing = Backing::IniFiles);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // The per-user location used by the real program.
+    // The per-user location used by the real program, and how it is kept there: the registry
+    // on Windows, INI files under the user's configuration folder elsewhere.
     static QString defaultFolder();
+    static Backing defaultBacking();
 
     QString folder() const { return m_folder; }
 
@@ -54,22 +66,37 @@ public:
         SettingsStore& m_store;
     };
 
+    // Why the store could not be written the first time it failed in this run, once: the
+    // next call gives an empty text, so the user is told about it once, not at every write.
+    QString takeUnreportedFailure();
+
+    // The text of one application's file for these values ("Section/Key" -> value), as
+    // QSettings reads it back: every value comes back as it was given.
+    static QByteArray iniText(const QMap<QString, QVariant>& values);
+
     static QString boolText(bool value);
     // Interprets a stored truth text; *ok is false when it is neither a truth word nor a number.
     static bool parseBool(const QString& text, bool* ok);
 
 private:
     QString fileFor(const QString& application) const;
-    // Each application's file is read once and kept open for the run; writes go through the
-    // same object, so reads never parse the file again.
-    QSettings& settingsFor(const QString& application) const;
+    QSettings::Format format() const {
+        return m_backing == Backing::Registry ? QSettings::NativeFormat : QSettings::IniFormat;
+    }
+    // Each application's file is read once and kept for the run; writes change the values held
+    // here and write the whole file again, so reads never parse the file twice.
+    QMap<QString, QVariant>& valuesFor(const QString& application) const;
+    bool save(const QString& application);
     bool flush();
 
     QString m_folder;
-    mutable std::map<QString, std::unique_ptr<QSettings>> m_open;
+    Backing m_backing;
+    mutable std::map<QString, QMap<QString, QVariant>> m_values;
     bool m_folderMade = false;
     int m_batchDepth = 0;
     std::set<QString> m_unwritten; // applications written to during the open batch
+    QString m_failure;
+    bool m_failureReported = false;
 };
 
 } // namespace morvex

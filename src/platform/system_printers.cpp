@@ -109,7 +109,7 @@ void SystemPrinters::startQuery() const {
     // Starting the query changes nothing that callers see but when the answer comes.
     auto* self = const_cast<SystemPrinters*>(this);
     std::call_once(m_started, [self] {
-        self->m_query = std::thread([self] {
+        auto query = [self] {
             const QStringList names = QPrinterInfo::availablePrinterNames();
             const QString defaultName = QPrinterInfo::defaultPrinterName();
             std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
@@ -123,7 +123,14 @@ void SystemPrinters::startQuery() const {
             self->m_arrived.notify_all();
             for (auto& [context, fn] : waiting)
                 postToUi(context, std::move(fn));
-        });
+        };
+#ifdef Q_OS_WIN
+        // Qt's Windows print support may only be used from the user interface's thread (on
+        // any other it faults): the list is read there, still after the first window is up.
+        query();
+#else
+        self->m_query = std::thread(query);
+#endif
     });
 }
 

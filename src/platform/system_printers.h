@@ -1,10 +1,11 @@
 #pragma once
 
 // The system's printers through Qt's print support. The system's list and default printer are
-// asked for on a thread of their own, so the first window never waits for a slow print service:
-// as soon as the service is created, or (the program's own start) once the first window is on
-// the screen, so that the query does not compete with building it. Whatever needs the list
-// before then starts the query at once.
+// asked for as soon as the service is created, or (the program's own start) once the first
+// window is on the screen, so that the query does not compete with building it. Whatever
+// needs the list before then starts the query at once. On Linux the query runs on a thread of
+// its own, so the first window never waits for a slow print service; Windows' print support
+// may be used from the user interface's thread only, so there it runs on that thread.
 
 #include "platform/services.h"
 

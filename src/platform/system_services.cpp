@@ -6,6 +6,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
+
 namespace morvex {
 
 QString PrintResult::englishReason() const {
@@ -67,6 +74,15 @@ bool isInstalledProgramFolder(const QString& folder) {
 }
 
 QString ProgramFolders::userDataFolder() const {
+#ifdef Q_OS_WIN
+    // The user's application-data folder (the roaming one, under AppData).
+    PWSTR path = nullptr;
+    QString appData;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path)))
+        appData = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+    ::CoTaskMemFree(path);
+    if (!appData.isEmpty()) return appData + QStringLiteral("/Morvex");
+#endif
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Morvex");
 }
 

@@ -4,15 +4,6 @@
 
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace morvex {
 
 QString DataFile::pathIn(const QString& folder) {
@@ -36,23 +27,14 @@ bool DataFile::reportExists(qint64 length) {
 }
 
 bool DataFile::open(const QString& path, QString* error) {
-    if (m_file.isOpen()) m_file.close();
-    m_file.setFileName(path);
-    if (const QString refusal = writeRefusal(path); !refusal.isEmpty()) {
-        if (error) *error = refusal;
-        return false;
-    }
-    // ReadWrite creates a missing file with length 0 and never truncates an existing one.
-    // Unbuffered: a write reaches the system at once, so its failure comes back with its reason.
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        if (error) *error = m_file.errorString();
-        return false;
-    }
-    return true;
+    // Creates a missing file with length 0 and never truncates an existing one; never through a
+    // link. Unbuffered: a write reaches the system at once, so its failure comes back with its reason.
+    m_path = path;
+    return openForUpdate(m_file, path, error);
 }
 
 qint64 DataFile::length() const {
-    return m_file.isOpen() ? m_file.size() : QFileInfo(m_file.fileName()).size();
+    return m_file.isOpen() ? m_file.size() : QFileInfo(m_path).size();
 }
 
 bool DataFile::readRecord1(IncidentRecord& record, QString* error) {
@@ -83,19 +65,14 @@ bool DataFile::writeRecord1(const IncidentRecord& record, QString* error) {
         if (error) *error = QStringLiteral("The file is not open.");
         return false;
     }
-    if (const QString refusal = writeRefusal(m_file.fileName()); !refusal.isEmpty()) {
+    if (const QString refusal = writeRefusal(m_path); !refusal.isEmpty()) {
         if (error) *error = refusal;
         return false;
     }
     if (m_file.size() >= kRecordSize) return writeInPlace(record, error);
-    if (!replaceWhole(m_file.fileName(), record, error)) return false;
+    if (!replaceWhole(m_path, record, error)) return false;
     // The handle still holds the file that was replaced: take up the new one.
-    m_file.close();
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        if (error) *error = m_file.errorString();
-        return false;
-    }
-    return true;
+    return openForUpdate(m_file, m_path, error);
 }
 
 bool DataFile::writeRecord1(const QString& path, const IncidentRecord& record, QString* error) {
@@ -122,16 +99,7 @@ bool DataFile::writeInPlace(const IncidentRecord& record, QString* error) {
         if (n <= 0) return fail();
         done += n;
     }
-    if (!m_file.flush()) return fail();
-#ifdef Q_OS_WIN
-    if (_commit(m_file.handle()) != 0) return fail();
-#else
-    if (::fsync(m_file.handle()) != 0) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-#endif
-    return true;
+    return syncFile(m_file, error);
 }
 
 QString DataFile::sizeText() const {

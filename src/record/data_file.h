@@ -27,7 +27,7 @@ public:
     // down (read-only, not a regular file) is not opened.
     bool open(const QString& path, QString* error = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
-    QString path() const { return m_file.fileName(); }
+    QString path() const { return m_path; }
     qint64 length() const;
     bool reportExists() const { return reportExists(length()); }
 
@@ -59,6 +59,7 @@ public:
 private:
     bool writeInPlace(const IncidentRecord& record, QString* error);
 
+    QString m_path;
     QFile m_file;
 };
 

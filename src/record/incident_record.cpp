@@ -2,6 +2,8 @@
 
 #include "platform/cp1252.h"
 
+#include <cstring>
+
 namespace morvex {
 namespace {
 
@@ -13,19 +15,28 @@ constexpr int kReservedSize = 30;
 IncidentRecord::IncidentRecord() : m_bytes(kRecordSize, '\0') {}
 
 IncidentRecord IncidentRecord::blankForm() {
-    IncidentRecord r;
-    for (const FieldSpec& f : kFields) {
-        if (f.kind == FieldKind::Reserved) continue;
-        const char fill = f.kind == FieldKind::Check ? '2' : ' ';
-        r.m_bytes.replace(f.offset, f.width, QByteArray(f.width, fill));
-    }
-    return r;
+    // Made once; copies share the bytes until one is changed.
+    static const IncidentRecord blank = [] {
+        IncidentRecord r;
+        char* bytes = r.m_bytes.data();
+        for (const FieldSpec& f : kFields) {
+            if (f.kind == FieldKind::Reserved) continue;
+            std::memset(bytes + f.offset, f.kind == FieldKind::Check ? '2' : ' ', std::size_t(f.width));
+        }
+        return r;
+    }();
+    return blank;
 }
 
 IncidentRecord IncidentRecord::fromBytes(const QByteArray& bytes) {
+    if (bytes.size() == kRecordSize) {
+        IncidentRecord r;
+        r.m_bytes = bytes;
+        return r;
+    }
     IncidentRecord r = blankForm();
     const qsizetype n = std::min<qsizetype>(bytes.size(), kRecordSize);
-    r.m_bytes.replace(0, n, bytes.left(n));
+    r.m_bytes.replace(0, n, QByteArrayView(bytes).first(n));
     return r;
 }
 
@@ -35,7 +46,14 @@ QString IncidentRecord::field(int index) const {
 }
 
 QString IncidentRecord::value(int index) const {
-    return stripSpaces(field(index));
+    // Spaces are the same byte in the code page: strip them before decoding.
+    const FieldSpec& f = kFields.at(static_cast<std::size_t>(index));
+    QByteArrayView bytes = QByteArrayView(m_bytes).sliced(f.offset, f.width);
+    while (!bytes.isEmpty() && bytes.front() == ' ')
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    return decodeCp1252(bytes);
 }
 
 void IncidentRecord::setField(int index, const QString& text) {

@@ -13,12 +13,14 @@
 namespace morvex {
 
 const char* const kRecordCommandUsage =
-    "  morvex-tool record show FILE [--json]\n"
+    "  morvex-tool record show FILE [--json|--rows]\n"
     "      Prints record 1 of a Morvex_datos.dat file: one \"Key: value\" line per field with a\n"
     "      control, in file order, each value as the editor shows it (leading and trailing\n"
-    "      spaces removed). A file of 2282 bytes or less holds no report and shows the empty\n"
-    "      form. --json prints one JSON object of key to value, plus \"reserved\": the 30\n"
-    "      reserved bytes as 60 hexadecimal digits.\n"
+    "      spaces removed; line breaks written as \\r and \\n, other control characters as\n"
+    "      \\xNN). A file of 2282 bytes or less holds no report and shows the empty form.\n"
+    "      --rows prints the ten channel rows as the form shows them: row, A/D, channel,\n"
+    "      level, CBER, MER, C/N, quality, observation. --json prints one JSON object of key\n"
+    "      to value, plus \"reserved\": the 30 reserved bytes as 60 hexadecimal digits.\n"
     "  morvex-tool record write FILE\n"
     "      Reads a JSON object of key to text value on standard input and writes record 1 of\n"
     "      FILE (created when missing). Named fields take the new value (padded with spaces,\n"
@@ -38,7 +40,74 @@ bool loadRecord(const QString& path, IncidentRecord& record, QString* error) {
     return DataFile::readLoadedRecord(path, record, error);
 }
 
-int show(const QString& path, bool json, QTextStream& out, QTextStream& err) {
+// The channel rows as the form lays them out: the quality combos stand out of row order.
+struct RowKeys {
+    const char* check;
+    const char* channel;
+    const char* level;
+    const char* ber;
+    const char* mer;
+    const char* cn;
+    const char* quality;
+    const char* observation;
+};
+constexpr RowKeys kRowKeys[10] = {
+    {"Frecuencias_Check1", "Frecuencias_Canal11", "Frecuencias_Tension1", "Frecuencias_Ber1",
+     "Frecuencias_Mer1", "Frecuencias_Cn1", "Frecuencias_Combo6", "Frecuencias_Observaciones1"},
+    {"Frecuencias_Check2", "Frecuencias_Canal12", "Frecuencias_Tension2", "Frecuencias_Ber2",
+     "Frecuencias_Mer2", "Frecuencias_Cn2", "Frecuencias_Combo1", "Frecuencias_Observaciones2"},
+    {"Frecuencias_Check3", "Frecuencias_Canal13", "Frecuencias_Tension3", "Frecuencias_Ber3",
+     "Frecuencias_Mer3", "Frecuencias_Cn3", "Frecuencias_Combo7", "Frecuencias_Observaciones3"},
+    {"Frecuencias_Check4", "Frecuencias_Canal14", "Frecuencias_Tension4", "Frecuencias_Ber4",
+     "Frecuencias_Mer4", "Frecuencias_Cn4", "Frecuencias_Combo5", "Frecuencias_Observaciones4"},
+    {"Frecuencias_Check5", "Frecuencias_Canal15", "Frecuencias_Tension5", "Frecuencias_Ber5",
+     "Frecuencias_Mer5", "Frecuencias_Cn5", "Frecuencias_Combo9", "Frecuencias_Observaciones5"},
+    {"Frecuencias_Check6", "Frecuencias_Canal16", "Frecuencias_Tension6", "Frecuencias_Ber6",
+     "Frecuencias_Mer6", "Frecuencias_Cn6", "Frecuencias_Combo4", "Frecuencias_Observaciones6"},
+    {"Frecuencias_Check7", "Frecuencias_Canal17", "Frecuencias_Tension7", "Frecuencias_Ber7",
+     "Frecuencias_Mer7", "Frecuencias_Cn7", "Frecuencias_Combo8", "Frecuencias_Observaciones7"},
+    {"Frecuencias_Check8", "Frecuencias_Canal18", "Frecuencias_Tension8", "Frecuencias_Ber8",
+     "Frecuencias_Mer8", "Frecuencias_Cn8", "Frecuencias_Combo3", "Frecuencias_Observaciones8"},
+    {"Frecuencias_Check9", "Frecuencias_Canal19", "Frecuencias_Tension9", "Frecuencias_Ber9",
+     "Frecuencias_Mer9", "Frecuencias_Cn9", "Frecuencias_Combo10", "Frecuencias_Observaciones9"},
+    {"Frecuencias_Check10", "Frecuencias_Canal20", "Frecuencias_Tension10", "Frecuencias_Ber10",
+     "Frecuencias_Mer10", "Frecuencias_Cn10", "Frecuencias_Combo2", "Frecuencias_Observaciones10"},
+};
+
+// The rows as a table, columns padded to their widest cell; an empty cell shows "-" so that the
+// columns stay apart. A/D: "D" digital, "A" analogue, "-" not in use.
+void showRows(const IncidentRecord& record, QTextStream& out) {
+    QList<QStringList> table{{QStringLiteral("Row"), QStringLiteral("A/D"), QStringLiteral("Channel"),
+                              QStringLiteral("Level dBuV"), QStringLiteral("CBER"), QStringLiteral("MER dB"),
+                              QStringLiteral("C/N dB"), QStringLiteral("Quality"),
+                              QStringLiteral("Observation")}};
+    for (int row = 0; row < 10; ++row) {
+        const RowKeys& k = kRowKeys[row];
+        const std::optional<int> state = record.checkState(fieldIndexOfKey(k.check));
+        QString ad = QStringLiteral("-");
+        if (state == 1) ad = QStringLiteral("D");
+        if (state == 0) ad = QStringLiteral("A");
+        if (!state) ad = escapedLineBreaks(record.value(fieldIndexOfKey(k.check)));
+        QStringList cells{QString::number(row + 1), ad};
+        for (const char* key : {k.channel, k.level, k.ber, k.mer, k.cn, k.quality, k.observation}) {
+            const QString v = escapedLineBreaks(record.value(fieldIndexOfKey(key)));
+            cells.append(v.isEmpty() ? QStringLiteral("-") : v);
+        }
+        table.append(cells);
+    }
+    QList<qsizetype> widths(table.first().size(), 0);
+    for (const QStringList& cells : table)
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            widths[c] = std::max(widths[c], cells[c].size());
+    for (const QStringList& cells : table) {
+        QString line;
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            line += c + 1 < cells.size() ? cells[c].leftJustified(widths[c] + 2) : cells[c];
+        out << line << '\n';
+    }
+}
+
+int show(const QString& path, bool json, bool rows, QTextStream& out, QTextStream& err) {
     if (!QFileInfo(path).isFile()) {
         err << "morvex-tool: cannot read \"" << path << "\": no such file\n";
         return 2;
@@ -57,9 +126,13 @@ int show(const QString& path, bool json, QTextStream& out, QTextStream& err) {
         out << QJsonDocument(o).toJson(QJsonDocument::Indented);
         return 0;
     }
+    if (rows) {
+        showRows(record, out);
+        return 0;
+    }
     for (std::size_t i = 0; i < kFields.size(); ++i)
         if (kFields[i].kind != FieldKind::Reserved)
-            out << keyOf(kFields[i]) << ": " << record.value(int(i)) << '\n';
+            out << keyOf(kFields[i]) << ": " << escapedLineBreaks(record.value(int(i))) << '\n';
     return 0;
 }
 
@@ -112,6 +185,25 @@ int write(const QString& path, QTextStream& in, QTextStream& out, QTextStream& e
 }
 
 } // namespace
+
+QString escapedLineBreaks(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == '\r')
+            out += QStringLiteral("\\r");
+        else if (u == '\n')
+            out += QStringLiteral("\\n");
+        else if ((u < 0x20 && u != '\t') || (u >= 0x7f && u <= 0x9f))
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
 
 qsizetype invalidUtf8Offset(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -210,8 +302,9 @@ int runRecordCommand(const QStringList& args, QTextStream& in, QTextStream& out,
     if (args[0] == QLatin1String("show")) {
         QStringList rest = args.mid(1);
         const bool json = rest.removeAll(QStringLiteral("--json")) > 0;
-        if (rest.size() != 1) return usage();
-        return show(rest[0], json, out, err);
+        const bool rows = rest.removeAll(QStringLiteral("--rows")) > 0;
+        if (rest.size() != 1 || (json && rows)) return usage();
+        return show(rest[0], json, rows, out, err);
     }
     if (args[0] == QLatin1String("write")) {
         if (args.size() != 2) return usage();

@@ -12,7 +12,12 @@
 
 namespace morvex {
 
-// morvex-tool record show FILE [--json] | record write FILE (JSON object on standard input).
+// A value on one line of text output: CR and LF as \r and \n, other control characters (and
+// the Unicode line and paragraph separators) as \xNN or \uNNNN, so that no value can end a line
+// or forge the next one. Everything else, backslashes included, stays as it is.
+QString escapedLineBreaks(const QString& value);
+
+// morvex-tool record show FILE [--json|--rows] | record write FILE (JSON object on standard input).
 // Returns the exit status: 0 on success, 2 on bad input, in which case nothing was written.
 int runRecordCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err);
 

@@ -1,11 +1,9 @@
 #include "report/report_command.h"
 
 #include "platform/file_rules.h"
-#include "platform/line_pages.h"
 #include "platform/services.h"
 #include "record/data_file.h"
 #include "record/incident_record.h"
-#include "report/report_printing.h"
 #include "report/report_text.h"
 
 #include <QFileInfo>
@@ -82,6 +80,12 @@ bool parse(QStringList args, Options& o, QString* error) {
 
 } // namespace
 
+bool reportArgumentsPrint(const QStringList& args) {
+    Options o;
+    QString error;
+    return parse(args, o, &error) && (o.toPdf || o.toPrinter);
+}
+
 int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err,
                      const ReportCommandContext& context) {
     Options o;
@@ -98,33 +102,12 @@ int runReportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     }
     const QString report = composeReport(o.lang, RecordReportValues(record),
                                          reportHeaderFrom(*context.settings), context.clock->now());
-    if (o.toPdf) {
-        if (!writeLinesPdf(printedReportLines(report), o.pdf, QString::fromLatin1(kReportPdfTitle), &error)) {
-            err << "morvex-tool report: cannot write \"" << o.pdf << "\": " << error << '\n';
+    if (o.toPdf || o.toPrinter) {
+        if (!context.print) {
+            err << "morvex-tool report: this copy of morvex-tool cannot print or write PDF files\n";
             return 2;
         }
-        return 0;
-    }
-    if (o.toPrinter) {
-        Printers& printers = *context.printers;
-        if (o.printer.isEmpty() || !printers.select(o.printer)) {
-            err << "morvex-tool report: no printer named \"" << o.printer << "\"";
-            const QStringList names = printers.deviceNames();
-            if (!names.isEmpty()) err << " (printers: " << names.join(QStringLiteral(", ")) << ")";
-            err << '\n';
-            return 2;
-        }
-        for (const QString& line : printedReportLines(report))
-            printers.printLine(line);
-        const PrintResult printed = printers.endDocument();
-        if (!printed.printed()) {
-            err << "morvex-tool report: printing on \"" << o.printer
-                << "\" failed: " << printed.englishReason() << '\n';
-            return 2;
-        }
-        if (printed.printerStopped)
-            err << "morvex-tool report: \"" << o.printer << "\": " << printed.englishReason() << '\n';
-        return 0;
+        return context.print(report, ReportTarget{o.toPdf, o.pdf, o.printer}, err);
     }
     out << report;
     out.flush();

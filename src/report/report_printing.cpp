@@ -1,6 +1,9 @@
 #include "report/report_printing.h"
 
+#include "platform/line_pages.h"
 #include "report/display_lines.h"
+
+#include <QBuffer>
 
 #include <QFontMetricsF>
 
@@ -21,6 +24,15 @@ QStringList reportDisplayLines(const QString& report) {
 
 QStringList printedReportLines(const QString& report) {
     return QStringList{QString()} + reportDisplayLines(report);
+}
+
+QByteArray reportPdf(const QString& report, QString* error) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeLinesPdf(printedReportLines(report), &buffer, QString::fromLatin1(kReportPdfTitle), error))
+        return QByteArray();
+    return bytes;
 }
 
 } // namespace morvex

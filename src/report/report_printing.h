@@ -24,4 +24,8 @@ QStringList printedReportLines(const QString& report);
 inline constexpr const char* kReportPdfName = "Morvex_informe.pdf";
 inline constexpr const char* kReportPdfTitle = "Morvex informe";
 
+// Those pages as the bytes of a PDF file (the report that travels in the incident's bundle);
+// empty with the reason when they cannot be drawn.
+QByteArray reportPdf(const QString& report, QString* error = nullptr);
+
 } // namespace morvex

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
+
 namespace morvex {
 
 QString programFileTitle() {
@@ -38,8 +41,14 @@ bool writeSettingBool(SettingsStore& store, const SettingSpec& entry, bool value
 
 int readNumTimes(const SettingsStore& store) {
     bool ok = false;
-    const int n = readSetting(store, setting::NumTimes).trimmed().toInt(&ok);
-    return ok ? n : 0;
+    const qlonglong n = readSetting(store, setting::NumTimes).trimmed().toLongLong(&ok);
+    if (!ok) return 0;
+    // A count beyond what the counter holds (edited by hand) stays at its end.
+    return int(std::clamp<qlonglong>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int nextRunCount(int numTimes) {
+    return numTimes < std::numeric_limits<int>::max() ? numTimes + 1 : numTimes;
 }
 
 QDateTime readLastTime(const SettingsStore& store, const QDateTime& now) {

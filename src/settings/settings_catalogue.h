@@ -71,6 +71,21 @@ inline constexpr SettingSpec CreditsReviewerPositionSpanish{
     "Sorvek", "Creditos", "CreditsReviewerPositionSpanish", "Cargo del revisor"};
 // The last line: the author's firm and name.
 inline constexpr SettingSpec CreditsFirm{"Sorvek", "Creditos", "CreditsFirm", "Morvex - Autor del Morvex"};
+// ---- morvex-desk, the operator's window ---------------------------------------------------
+// Window geometry and splitter positions (base64 of Qt's own state), the last database
+// ("sqlite:" and a file, or "postgres:" and a connection text without its password), the watched
+// inbox folder and how the map colours its dots ("Estado" or "Norma").
+inline constexpr SettingSpec DeskGeometry{"Sorvek", "Mesa", "Geometria", ""};
+inline constexpr SettingSpec DeskLayout{"Sorvek", "Mesa", "Disposicion", ""};
+inline constexpr SettingSpec DeskDocks{"Sorvek", "Mesa", "Paneles", ""};
+inline constexpr SettingSpec DeskLastDatabase{"Sorvek", "Mesa", "UltimaBase", ""};
+inline constexpr SettingSpec DeskInbox{"Sorvek", "Mesa", "CarpetaEntrada", ""};
+inline constexpr SettingSpec DeskMapColouring{"Sorvek", "Mesa", "ColorMapa", "Estado"};
+// The limits channel rows are judged against (digital terrestrial TV at the user outlet).
+inline constexpr SettingSpec NormLevelMin{"Sorvek", "Norma", "NivelMinimo", "47"};
+inline constexpr SettingSpec NormLevelMax{"Sorvek", "Norma", "NivelMaximo", "70"};
+inline constexpr SettingSpec NormMerMin{"Sorvek", "Norma", "MERMinimo", "21"};
+inline constexpr SettingSpec NormCberMax{"Sorvek", "Norma", "CBERMaximo", "1E-3"};
 } // namespace setting
 
 // The application name of an entry (resolving the program file's name).
@@ -85,8 +100,11 @@ bool readSettingBool(const SettingsStore& store, const SettingSpec& entry);
 bool writeSetting(SettingsStore& store, const SettingSpec& entry, const QString& value);
 bool writeSettingBool(SettingsStore& store, const SettingSpec& entry, bool value);
 
-// "NumTimes": a stored text that is not a whole number reads as 0.
+// "NumTimes": a stored text that is not a whole number reads as 0; one beyond the counter's
+// range reads as its end.
 int readNumTimes(const SettingsStore& store);
+// The count of this run: one more than the stored one, saturating at the largest count.
+int nextRunCount(int numTimes);
 // "LastTime" in the one format this program writes (kLastTimeFormat); anything else reads as now.
 inline constexpr const char* kLastTimeFormat = "dd/MM/yyyy HH:mm:ss";
 QDateTime readLastTime(const SettingsStore& store, const QDateTime& now);

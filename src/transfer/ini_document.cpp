@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace morvex {
@@ -167,38 +166,11 @@ bool IniDocument::load(const QString& path, QString* error) {
 }
 
 bool IniDocument::save(const QString& path, QString* error) const {
-    auto fail = [error](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    // The rule every file of the program follows: a read-only file stays as it is, also for an
-    // administrator (QSaveFile would otherwise replace it through its folder).
-    if (const QString refusal = writeRefusal(path); !refusal.isEmpty())
-        return fail(QStringLiteral("%1: %2").arg(refusal, path));
-    if (const QFileInfo info(path); info.exists() && !info.isWritable())
-        return fail(QStringLiteral("Read-only file: %1").arg(path));
-    QSaveFile file(path);
-    // Unbuffered: the whole file goes down in one write, and a failing write keeps its reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
-    const QByteArray bytes = toBytes();
-    // Flush before committing: commit() looks only at errors of write(), and a small file is
-    // still in QFileDevice's buffer then, so a disk that fails on flushing would go unnoticed
-    // and the short file would replace the old one.
-    // A short write says nothing about why; writing the rest again brings out the system's
-    // reason (a full disk, a file-size limit).
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += n;
-    }
-    if (done != bytes.size() || !file.flush()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
-    }
-    if (!file.commit()) return fail(file.errorString());
-    return true;
+    QString why;
+    ReplacingFile file(path);
+    if (file.open(&why) && file.write(toBytes(), &why) && file.commit(&why)) return true;
+    if (error) *error = QStringLiteral("%1: %2").arg(why, path);
+    return false;
 }
 
 // --- lookup -----------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 //
 // On disk: Windows-1252, CR LF line ends. The document keeps every line of the file as it was
 // read; a change touches only the lines it has to, and saving writes the whole file again
-// through QSaveFile, so a failed save leaves the old file whole.
+// through ReplacingFile, so a failed save leaves the old file whole.
 //
 // Reading rules:
 // - Lines end at CR LF, LF or a lone CR.

@@ -1,7 +1,7 @@
 #pragma once
 
 // ReadIniFile_MOD: the program's access to its INI files, one value or one section at a time.
-// Each call reads the file and, for the writers, writes it back whole through QSaveFile. To
+// Each call reads the file and, for the writers, writes it back whole through ReplacingFile. To
 // change many values at once (the form's 118), load an IniDocument, change it and save it: one
 // read, one write, and the same file as the same calls made one by one.
 

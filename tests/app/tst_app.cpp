@@ -8,6 +8,7 @@
 #include "transfer/read_ini_file_mod.h"
 
 #include "file_size_limit.h"
+#include "full_disk.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -61,11 +62,15 @@ private Q_SLOTS:
     void counterGoesOnFrom41();
     void unreadableCounterValues_data();
     void unreadableCounterValues();
+    void counterStopsAtItsLargestValue_data();
+    void counterStopsAtItsLargestValue();
+    void settingsThatCannotBeWrittenAreToldOnce();
     void secondRecordIsKept();
     void answeringNoInEditingStoresOnlyTheCounter();
     void failedWriteAtCloseIsReportedAndCanBeRetried();
     void unusableProgramFolderFallsBackToTheUserFolder();
-    void readOnlyDataFileIsLeftAlone();
+    void dataFileThatMayNotBeWrittenIsLeftAlone_data();
+    void dataFileThatMayNotBeWrittenIsLeftAlone();
     void secondCopyOnTheSameFolderTouchesNothing();
     void installedProgramKeepsItsFilesInTheUserFolder();
     void installedProgramWithoutAUsableUserFolder();
@@ -249,6 +254,53 @@ void TestApp::unreadableCounterValues() {
     QCOMPARE(run.control<QLabel>("lblRegistro")->toolTip(), tooltip);
 }
 
+void TestApp::counterStopsAtItsLargestValue_data() {
+    QTest::addColumn<QString>("numTimes");
+    QTest::newRow("largest") << "2147483647";
+    QTest::newRow("beyond") << "99999999999";
+}
+
+// No overflow (which the sanitizer build turns into an abort at start-up): the count stays.
+void TestApp::counterStopsAtItsLargestValue() {
+    QFETCH(QString, numTimes);
+    test::TestServices ts;
+    store(ts, setting::NumTimes, numTimes);
+    Run run(ts);
+    QCOMPARE(run.editor()->runCount(), 2147483647);
+    QCOMPARE(run.control<QLabel>("lblRegistro")->text(), QStringLiteral("Morvex obert 2147483647 vegades"));
+    run.close();
+    QCOMPARE(readSetting(*ts.settings, setting::NumTimes), QStringLiteral("2147483647"));
+}
+
+// The settings folder on a full disk: the program starts and closes as usual, says once that
+// the settings could not be saved, and the earlier settings file stays whole.
+void TestApp::settingsThatCannotBeWrittenAreToldOnce() {
+    test::FullDisk disk;
+    QString whyNot;
+    if (!disk.mount(64, &whyNot)) QSKIP(qPrintable(whyNot));
+    test::TestServices ts;
+    const QString folder = disk.filePath(QStringLiteral("Morvex"));
+    ts.settings = std::make_unique<SettingsStore>(folder);
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    const QString file = QDir(folder).filePath(QStringLiteral("Sorvek.ini"));
+    const QByteArray before = fileBytes(file);
+    QVERIFY(before.contains("NumTimes=3"));
+    QVERIFY(disk.fill());
+    ts.settings = std::make_unique<SettingsStore>(folder);
+    Run run(ts);
+    QVERIFY(run.started);
+    run.close();
+    QCOMPARE(ts.dialogs.shown.size(), 1);
+    const MessageBoxRequest box = ts.dialogs.shown.first();
+    QCOMPARE(box.icon, MsgIcon::Exclamation);
+    QVERIFY2(box.text.startsWith(QStringLiteral("No s'han pogut desar els ajustos del Morvex")),
+             qPrintable(box.text));
+    // The system's reason, in the toolkit's words for the editor's language.
+    const QString reason = QCoreApplication::translate("QIODevice", "No space left on device");
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QCOMPARE(fileBytes(file), before);
+}
+
 void TestApp::secondRecordIsKept() {
     test::TestServices ts;
     IncidentRecord first = IncidentRecord::blankForm();
@@ -339,27 +391,47 @@ void TestApp::unusableProgramFolderFallsBackToTheUserFolder() {
     QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
 }
 
-void TestApp::readOnlyDataFileIsLeftAlone() {
+void TestApp::dataFileThatMayNotBeWrittenIsLeftAlone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
     // Whoever runs the program (an administrator too), a data file without a write bit is not
-    // written: the program says so and works in the user folder.
+    // written; nor is a link, whose target (any file of the system) would be overwritten.
+    QTest::newRow("read-only") << "readonly"
+                               << "Read-only file";
+    QTest::newRow("link to another file") << "link"
+                                          << "is a symbolic link";
+    QTest::newRow("dangling link") << "dangling"
+                                   << "is a symbolic link";
+}
+
+// The program says so and works in the user folder; the file and what a link points to stay.
+void TestApp::dataFileThatMayNotBeWrittenIsLeftAlone() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     test::TestServices ts;
     store(ts, setting::NumTimes, QStringLiteral("3"));
     IncidentRecord record = IncidentRecord::blankForm();
     record.setField(fieldIndexOfKey("Instaladora_empresa"), QStringLiteral("Antenas Martí"));
+    const QString other = ts.root() + QStringLiteral("/otro.dat");
     {
-        QFile f(dataPath(ts));
+        QFile f(kind == u"readonly" ? dataPath(ts) : other);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(record.bytes()), 4564);
     }
-    QVERIFY(QFile::setPermissions(dataPath(ts), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    if (kind == u"readonly")
+        QVERIFY(QFile::setPermissions(dataPath(ts), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    if (kind == u"link") QVERIFY(QFile::link(other, dataPath(ts)));
+    if (kind == u"dangling") QVERIFY(QFile::link(ts.root() + QStringLiteral("/nowhere.dat"), dataPath(ts)));
     Run run(ts);
     QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
     QCOMPARE(ts.dialogs.shown.size(), 1);
     const QString text = ts.dialogs.shown.first().text;
-    QVERIFY2(text.contains(QStringLiteral("Read-only file")), qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
     QVERIFY2(text.contains(ts.folders->userData), qPrintable(text));
     run.close();
-    QCOMPARE(fileBytes(dataPath(ts)), record.bytes());
+    if (kind != u"dangling") QCOMPARE(fileBytes(kind == u"readonly" ? dataPath(ts) : other), record.bytes());
+    if (kind != u"readonly") QVERIFY(QFileInfo(dataPath(ts)).isSymLink());
+    QVERIFY(!QFileInfo::exists(ts.root() + QStringLiteral("/nowhere.dat")));
     QCOMPARE(QFileInfo(DataFile::pathIn(ts.folders->userData)).size(), 4564);
 }
 

@@ -4,6 +4,7 @@
 #include "app/arranque.h"
 #include "app/mdi_morvex.h"
 #include "editor/editor_controls.h"
+#include "file_size_limit.h"
 #include "modes_fixture.h"
 #include "pictures/picture_window.h"
 #include "platform/desktop_services.h"
@@ -105,6 +106,8 @@ private Q_SLOTS:
     void closeInEditing_data();
     void closeInEditing();
     void closeInViewingWritesWithoutAsking();
+    void noAtTheCloseKeepsTheLastSave();
+    void failedWriteAtSaveIsReported();
     void closeQuestionHasNoEscapeAnswer();
 };
 
@@ -165,11 +168,17 @@ void TstEditorModes::modificarOpensAndGuardarSaves() {
         QVERIFY(f.editor->timer(QStringLiteral("Tim_des_canales"))->isActive());
         QVERIFY(!f.editor->timer(QStringLiteral("Tim_destello_cuadrado"))->isActive());
         QVERIFY(!markerShown(f, "ImaRojo"));
-        // Start.ini holds what is on screen; the data file waits for the close.
+        // Start.ini and the data file hold what is on screen, with the program still open.
         QCOMPARE(ReadIniFile_MOD::ReadIniValue(f.startIni(), QStringLiteral("Instaladora_empresa"),
                                                QStringLiteral("Sorvek"), {}),
                  QStringLiteral("v TextContactoEmpresa"));
-        QCOMPARE(test::fileBytes(f.dataPath()), dataBefore);
+        QVERIFY(dataBefore.isEmpty());
+        const QByteArray saved = test::fileBytes(f.dataPath());
+        QCOMPARE(saved.size(), kRecordSize);
+        QCOMPARE(IncidentRecord::fromBytes(saved).value(fieldIndexOfKey("Instaladora_empresa")),
+                 QStringLiteral("v TextContactoEmpresa"));
+        QCOMPARE(IncidentRecord::fromBytes(saved).value(fieldIndexOfKey("Ubicacion_Fecha")),
+                 QStringLiteral("05/03/2012"));
         QVERIFY(!QFile::exists(f.edicionIni()) ||
                 ReadIniFile_MOD::ReadIniValue(f.edicionIni(), QStringLiteral("Instaladora_empresa"),
                                               QStringLiteral("Sorvek"), {})
@@ -620,6 +629,57 @@ void TstEditorModes::closeInViewingWritesWithoutAsking() {
     QCOMPARE(ReadIniFile_MOD::ReadIniValue(f.startIni(), QStringLiteral("Instaladora_web"),
                                            QStringLiteral("Sorvek"), {}),
              QStringLiteral("www.example.org"));
+}
+
+// Guardar, Modificar, a change, then "No" at the close: the saved incident stays in the data
+// file; only the change after the save is lost.
+void TstEditorModes::noAtTheCloseKeepsTheLastSave() {
+    ModesFixture f(Lang::Catalan);
+    test::startFilled(f);
+    QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
+    QCOMPARE(f.editor->modoEdicion(), 0);
+    const QByteArray saved = test::fileBytes(f.dataPath());
+    QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton); // Modificar
+    QCOMPARE(f.editor->modoEdicion(), 1);
+    f.get<QLineEdit>("TextContactoEmpresa")->setText(QStringLiteral("Canviat després"));
+    f.ts.dialogs.script = {MsgAnswer::No};
+    f.editor->close();
+    QCOMPARE(f.ts.programEnd.calls, 1);
+    f.editor.reset();
+    QCOMPARE(test::fileBytes(f.dataPath()), saved);
+    QCOMPARE(IncidentRecord::fromBytes(saved).value(fieldIndexOfKey("Instaladora_empresa")),
+             QStringLiteral("v TextContactoEmpresa"));
+}
+
+// A save whose record cannot be written says why, as the close does, and may try again; giving
+// up leaves the form saved in Start.ini and Viewing, and the close writes it.
+void TstEditorModes::failedWriteAtSaveIsReported() {
+    if (!test::FileSizeLimit::available()) QSKIP("needs a per-process file size limit");
+    ModesFixture f(Lang::Spanish);
+    test::startFilled(f);
+    {
+        // Files may grow to 100 bytes only, as on a full disk.
+        test::FileSizeLimit limit(100);
+        QVERIFY(limit.active());
+        f.ts.dialogs.script = {MsgAnswer::Retry, MsgAnswer::Cancel};
+        QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
+    }
+    QCOMPARE(f.ts.dialogs.shown.size(), 2);
+    for (const MessageBoxRequest& box : f.ts.dialogs.shown) {
+        QCOMPARE(box.buttons, MsgButtons::RetryCancel);
+        QCOMPARE(box.icon, MsgIcon::Critical);
+        QCOMPARE(box.title, QStringLiteral("No se ha podido guardar la incidencia"));
+        QVERIFY2(box.text.contains(f.dataPath()), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("File too large")), qPrintable(box.text));
+        QVERIFY2(
+            box.text.endsWith(QStringLiteral("la incidencia sigue en el formulario y el Morvex volverá a "
+                                             "intentarlo al cerrarse.")),
+            qPrintable(box.text));
+    }
+    QCOMPARE(f.editor->modoEdicion(), 0);
+    QCOMPARE(QFileInfo(f.dataPath()).size(), 0);
+    f.editor->close();
+    QCOMPARE(QFileInfo(f.dataPath()).size(), kRecordSize);
 }
 
 // The real message box: Escape and the close box give no answer, Enter is Yes.

@@ -7,6 +7,7 @@
 #include "record/data_file.h"
 #include "record/field_catalogue.h"
 #include "report/report_command.h"
+#include "report/report_output.h"
 #include "report/report_printing.h"
 #include "report/report_text.h"
 #include "test_services.h"
@@ -182,19 +183,19 @@ void TestEditorPrinting::toolGivesTheEditorsText() {
 
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
-    const int status =
-        runReportCommand({DataFile::pathIn(f.ts.folders->program), QStringLiteral("--lang"), option},
-                         outStream, errStream, {f.ts.settings.get(), &f.ts.clock, &f.ts.printers});
+    const int status = runReportCommand(
+        {DataFile::pathIn(f.ts.folders->program), QStringLiteral("--lang"), option}, outStream, errStream,
+        {f.ts.settings.get(), &f.ts.clock, reportPrinterFor(&f.ts.printers)});
     QCOMPARE(status, 0);
     QCOMPARE(err, QString());
     QCOMPARE(out, fromEditor);
 
     // --printer: the same lines as the editor's print, as one job on that printer.
     out.clear();
-    const int printed =
-        runReportCommand({DataFile::pathIn(f.ts.folders->program), QStringLiteral("--lang"), option,
-                          QStringLiteral("--printer"), QStringLiteral("Printer B")},
-                         outStream, errStream, {f.ts.settings.get(), &f.ts.clock, &f.ts.printers});
+    const int printed = runReportCommand(
+        {DataFile::pathIn(f.ts.folders->program), QStringLiteral("--lang"), option,
+         QStringLiteral("--printer"), QStringLiteral("Printer B")},
+        outStream, errStream, {f.ts.settings.get(), &f.ts.clock, reportPrinterFor(&f.ts.printers)});
     QCOMPARE(printed, 0);
     QCOMPARE(out, QString());
     QCOMPARE(f.ts.printers.currentName, QStringLiteral("Printer B"));

@@ -1,6 +1,10 @@
 #include "export/export_command.h"
 #include "export/export_rows.h"
+#include "export/incident_store.h"
+#include "full_disk.h"
+#include "pg_test_cluster.h"
 #include "record/field_catalogue.h"
+#include "record/incident_record.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,8 +32,10 @@ struct Run {
 };
 
 // The real tool, as the operator runs it.
-Run tool(const QStringList& args, const QByteArray& input = {}) {
+Run tool(const QStringList& args, const QByteArray& input = {},
+         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(MORVEX_TOOL), args);
     if (!p.waitForStarted()) return {};
     p.write(input);
@@ -44,7 +51,10 @@ const QDateTime kNow = QDateTime(QDate(2026, 12, 22), QTime(5, 30, 15), Qt::UTC)
 Run exportHere(const QStringList& args, bool progress = false) {
     QString out, err;
     QTextStream o(&out), e(&err);
-    const int status = runExportCommand(args, o, e, {progress, kNow});
+    ExportOptions options;
+    options.progress = progress;
+    options.now = kNow;
+    const int status = runExportCommand(args, o, e, options);
     o.flush();
     e.flush();
     return {status, out.toUtf8(), err};
@@ -145,6 +155,48 @@ private Q_SLOTS:
     void badArgumentsWriteNothing_data();
     void badArgumentsWriteNothing();
     void progressOnlyWhenAsked();
+    void outputsThatMayNotBeWrittenStayAsTheyAre_data();
+    void outputsThatMayNotBeWrittenStayAsTheyAre();
+    void csvOnAFullDiskKeepsTheEarlierTable();
+    void importWaitsForAnotherWriterLongerThanFiveSeconds();
+    void folderOfBundlesGivesOneRowPerIncident();
+    void bundleCommand();
+    void dataFileCommandsRefuseTheOtherFiles_data();
+    void dataFileCommandsRefuseTheOtherFiles();
+
+    void postgresAndSqliteGiveTheSameRows();
+    void twoImportsAtOnce_data();
+    void twoImportsAtOnce();
+    void passwordsAreNeverShown();
+    void serverGoneDuringExport();
+    void neverWrittenRecordIntoEachDatabase();
+    void bundlesIntoPostgresAsIntoSqlite();
+
+private:
+    // The rows of a database as text, every column but the key, in record order.
+    static QList<QStringList> rowsOf(const DatabaseTarget& t) {
+        IncidentStore store;
+        QString error;
+        if (!store.open(t, &error)) qWarning("%s", qPrintable(error));
+        QSqlQuery q(store.database());
+        if (!q.exec(QStringLiteral("SELECT * FROM incidents ORDER BY record_sha256")))
+            qWarning("%s", qPrintable(q.lastError().text()));
+        QList<QStringList> rows;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 1; i < q.record().count(); ++i)
+                row.append(q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+            rows.append(row);
+        }
+        return rows;
+    }
+    static int countOf(const DatabaseTarget& t) { return int(rowsOf(t).size()); }
+    DatabaseTarget postgresTarget(const QString& db) {
+        QString error;
+        return *DatabaseTarget::postgres(m_cluster.connection(db), &error);
+    }
+
+    PgTestCluster m_cluster;
 };
 
 void TestExport::csvReadsBackWithAStandardReader() {
@@ -160,12 +212,13 @@ void TestExport::csvReadsBackWithAStandardReader() {
 
     const QList<QStringList> rows = readWithPython(out);
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0].size(), 120);
+    QCOMPARE(rows[0].size(), 122);
     QCOMPARE(rows[0].mid(0, 3), (QStringList{"file", "record_sha256", "Instaladora_empresa"}));
-    QCOMPARE(rows[0].last(), QStringLiteral("Misma_antena"));
-    QCOMPARE(rows[0], exportColumns());
-    QCOMPARE(rows[1], QStringList({in.a, sha256Of(in.a)}) + expectedValues(in.company));
-    QCOMPARE(rows[2], QStringList({in.b, sha256Of(in.b)}) + expectedValues(in.catalan));
+    QCOMPARE(rows[0].mid(119), (QStringList{"Misma_antena", "bundle", "pictures"}));
+    QCOMPARE(rows[0], csvColumns());
+    const QStringList loose{QString(), QStringLiteral("0")};
+    QCOMPARE(rows[1], QStringList({in.a, sha256Of(in.a)}) + expectedValues(in.company) + loose);
+    QCOMPARE(rows[2], QStringList({in.b, sha256Of(in.b)}) + expectedValues(in.catalan) + loose);
 
     // What a spreadsheet reads byte by byte: UTF-8, CR LF rows, the comment's CR LF inside quotes.
     const QByteArray raw = fileBytes(out);
@@ -175,7 +228,7 @@ void TestExport::csvReadsBackWithAStandardReader() {
     QCOMPARE(raw.count("\r\n"), 3 + 1);
     // A comment with commas in it is quoted; a plain value is not.
     QVERIFY(raw.endsWith("Collserola,,\"Recepci\xC3\xB3 dolenta: \xC3\xA7, \xC3\xA0, "
-                         "\xC3\xA8, \xC3\xB2, \xC3\xBC, l\xC2\xB7l\",2,0\r\n"));
+                         "\xC3\xA8, \xC3\xB2, \xC3\xBC, l\xC2\xB7l\",2,0,,0\r\n"));
 }
 
 void TestExport::csvOnStandardOutput() {
@@ -225,7 +278,9 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
         QStringList columns;
         while (q.next())
             columns.append(q.value(0).toString());
-        QCOMPARE(columns, exportColumns() + QStringList{QStringLiteral("imported_at")});
+        // The key, then the columns of the CSV and imported_at, then what the desk adds.
+        QCOMPARE(columns.first(), QStringLiteral("id"));
+        QCOMPARE(columns.mid(1, 121), exportColumns() + QStringList{QStringLiteral("imported_at")});
 
         QVERIFY(q.prepare(QStringLiteral("SELECT \"Instaladora_empresa\", \"Tecnicos_Comentario\", "
                                          "\"Ubicacion_SeñalRecibe\", \"Frecuencias_Check1\", record_sha256, "
@@ -246,12 +301,27 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
         QCOMPARE(q.value(0).toString(), QStringLiteral("L'Hospitalet de Llobregat"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
+
+    // A copy given in the same run as its original is found although nothing is committed yet.
+    const Run together =
+        exportHere({QStringLiteral("--sqlite"), in.path(QStringLiteral("together.db")), in.a, copy});
+    QVERIFY2(together.err.contains(
+                 QStringLiteral("\"%1\" is already in the database (imported from \"%2\")").arg(copy, in.a)),
+             qPrintable(together.err));
+    QVERIFY2(together.err.endsWith(
+                 QStringLiteral("2 files read, 1 row written, 0 skipped, 1 already in the database\n")),
+             qPrintable(together.err));
 }
 
 // One run is one transaction: when the second file cannot be stored, the first is not kept either.
 void TestExport::failedImportAddsNothing() {
     Inbox in;
     const QString db = in.path(QStringLiteral("strict.db"));
+    {
+        IncidentStore store;
+        QString error;
+        QVERIFY2(store.open(DatabaseTarget::sqlite(db), &error), qPrintable(error));
+    }
     auto count = [&] {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("strict")));
         return q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) && q.next() ? q.value(0).toInt() : -1;
@@ -260,20 +330,19 @@ void TestExport::failedImportAddsNothing() {
         QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("strict"));
         sql.setDatabaseName(db);
         QVERIFY(sql.open());
-        // The operator's own table, which refuses Catalan company names.
-        QStringList columns;
-        for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")})
-            columns.append(QLatin1Char('"') + c + QStringLiteral("\" TEXT"));
+        // The operator's own rule, which refuses Catalan company names.
         QSqlQuery q(sql);
-        QVERIFY2(q.exec(QStringLiteral("CREATE TABLE incidents (") + columns.join(QStringLiteral(", ")) +
-                        QStringLiteral(", UNIQUE (record_sha256), CHECK (\"Instaladora_empresa\" NOT LIKE "
-                                       "'Instal%'))")),
+        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER no_catalan BEFORE INSERT ON incidents WHEN "
+                                       "NEW.\"Instaladora_empresa\" LIKE 'Instal%' BEGIN SELECT RAISE(ABORT, "
+                                       "'no Catalan companies'); END")),
                  qPrintable(q.lastError().text()));
         QCOMPARE(count(), 0);
     }
     const Run run = exportHere({QStringLiteral("--sqlite"), db, in.a, in.b});
     QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.contains(QStringLiteral("nothing was written")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("cannot write \"%1\": no Catalan companies; nothing was written").arg(db)),
+             qPrintable(run.err));
     QCOMPARE(count(), 0);
     QSqlDatabase::removeDatabase(QStringLiteral("strict"));
 }
@@ -283,8 +352,8 @@ void TestExport::skippedFiles_data() {
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << "missing.dat"
                              << "no such file";
-    QTest::newRow("folder") << "folder.dat"
-                            << "a folder, not a file";
+    QTest::newRow("picture archive") << "Morvex_picture.dat"
+                                     << "\"Morvex_picture.dat\" is a picture archive, not a data file";
     QTest::newRow("empty") << "empty.dat"
                            << "holds no report (0 bytes)";
     QTest::newRow("2282 bytes") << "short.dat"
@@ -297,14 +366,22 @@ void TestExport::skippedFiles() {
     QFETCH(QString, name);
     QFETCH(QString, reason);
     Inbox in;
-    QVERIFY(QDir().mkpath(in.path(QStringLiteral("folder.dat"))));
+    QFile pictures(in.path(QStringLiteral("Morvex_picture.dat")));
+    QVERIFY(pictures.open(QIODevice::WriteOnly));
+    // One picture "a.jpg" of 3 bytes.
+    pictures.write(QByteArray("\x01\0\0\0\0\0\0\0\x03\0\0\0\x05\0\0\0a.jpgabc", 24));
+    pictures.close();
     QFile empty(in.path(QStringLiteral("empty.dat")));
     QVERIFY(empty.open(QIODevice::WriteOnly));
     empty.close();
     const QString bad = in.path(name);
-    for (const QString& kind : {QStringLiteral("--csv"), QStringLiteral("--sqlite")}) {
-        const QString out =
-            in.path(kind == QLatin1String("--csv") ? QStringLiteral("o.csv") : QStringLiteral("o.db"));
+    QStringList kinds{QStringLiteral("--csv"), QStringLiteral("--sqlite")};
+    if (m_cluster.available()) kinds.append(QStringLiteral("--postgres"));
+    for (const QString& kind : kinds) {
+        const QString out = kind == QLatin1String("--csv") ? in.path(QStringLiteral("o.csv"))
+                            : kind == QLatin1String("--sqlite")
+                                ? in.path(QStringLiteral("o.db"))
+                                : m_cluster.connection(m_cluster.createDatabase());
         const Run run = exportHere({kind, out, in.a, bad, in.b});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(QStringLiteral("skipped \"%1\": %2\n").arg(bad, reason)),
@@ -335,6 +412,18 @@ void TestExport::badArgumentsWriteNothing_data() {
         << QStringList{"--sqlite", "nofolder/out.db", "faro.dat"} << "cannot open the database";
     QTest::newRow("database is no database")
         << QStringList{"--sqlite", "old.csv", "faro.dat"} << "cannot open the database";
+    QTest::newRow("connection not keyword=value")
+        << QStringList{"--postgres", "faro.dat", "marti.dat"} << "cannot use the PostgreSQL connection";
+    QTest::newRow("connection keyword unknown")
+        << QStringList{"--postgres", "host=db1 databse=morvex", "faro.dat"}
+        << "unknown connection keyword \"databse\"";
+    QTest::newRow("connection as an address")
+        << QStringList{"--postgres", "postgresql://ana@db1/morvex", "faro.dat"} << "keyword=value pairs";
+    QTest::newRow("connection quote open")
+        << QStringList{"--postgres", "host=db1 password='abc", "faro.dat"} << "quote of the connection text";
+    QTest::newRow("no server there")
+        << QStringList{"--postgres", "host=/nonexistent/socket dbname=x user=y", "faro.dat"}
+        << "cannot open the database \"x\" on the PostgreSQL server /nonexistent/socket:5432";
 }
 
 void TestExport::badArgumentsWriteNothing() {
@@ -358,7 +447,9 @@ void TestExport::badArgumentsWriteNothing() {
     };
     const QStringList before = snapshot();
     for (QString& a : args)
-        if (!a.startsWith(QLatin1String("-"))) a = in.path(a);
+        if (!a.startsWith(QLatin1String("-")) && !a.contains(QLatin1Char('=')) &&
+            !a.contains(QLatin1String("://")))
+            a = in.path(a);
     const Run run = tool(QStringList{QStringLiteral("export")} + args);
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -380,6 +471,549 @@ void TestExport::progressOnlyWhenAsked() {
     QVERIFY(skipped == 0 || shown.err.at(skipped - 1) == QLatin1Char('\r'));
     QVERIFY(shown.err.endsWith(
         QStringLiteral("\rmorvex-tool export: 3 files read, 2 rows written, 1 skipped\n")));
+}
+
+void TestExport::outputsThatMayNotBeWrittenStayAsTheyAre_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("refusal");
+    // A link to a data file elsewhere would be written through; a dangling one would create
+    // its target. A read-only output stays as it is whoever runs the tool, root included.
+    QTest::newRow("csv: link") << "--csv"
+                               << "link"
+                               << "is a symbolic link";
+    QTest::newRow("csv: dangling link") << "--csv"
+                                        << "dangling"
+                                        << "is a symbolic link";
+    QTest::newRow("csv: read-only") << "--csv"
+                                    << "readonly"
+                                    << "Read-only file";
+    QTest::newRow("sqlite: link") << "--sqlite"
+                                  << "link"
+                                  << "is a symbolic link";
+    QTest::newRow("sqlite: dangling link") << "--sqlite"
+                                           << "dangling"
+                                           << "is a symbolic link";
+    QTest::newRow("sqlite: read-only") << "--sqlite"
+                                       << "readonly"
+                                       << "Read-only file";
+}
+
+void TestExport::outputsThatMayNotBeWrittenStayAsTheyAre() {
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, refusal);
+    Inbox in;
+    const QString elsewhere = in.path(QStringLiteral("elsewhere.bin"));
+    QFile e(elsewhere);
+    QVERIFY(e.open(QIODevice::WriteOnly));
+    e.write(fileBytes(in.b)); // what the link points to: another data file's bytes
+    e.close();
+    const QString out = in.path(QStringLiteral("out.table"));
+    if (target == u"link") QVERIFY(QFile::link(elsewhere, out));
+    if (target == u"dangling") QVERIFY(QFile::link(in.path(QStringLiteral("not-yet")), out));
+    if (target == u"readonly") {
+        QFile o(out);
+        QVERIFY(o.open(QIODevice::WriteOnly));
+        o.write("the operator's own table");
+        o.close();
+        QVERIFY(o.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    const QByteArray before = fileBytes(out);
+    const Run run = tool({QStringLiteral("export"), kind, out, in.a});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(refusal), qPrintable(run.err));
+    QCOMPARE(fileBytes(elsewhere), fileBytes(in.b));
+    QVERIFY(!QFileInfo::exists(in.path(QStringLiteral("not-yet"))));
+    QCOMPARE(fileBytes(out), before);
+    QCOMPARE(QFileInfo(out).isSymLink(), target != u"readonly");
+}
+
+// A 64 KiB disk with no room left: the export says why, exit 2, and the earlier table stays.
+void TestExport::csvOnAFullDiskKeepsTheEarlierTable() {
+    test::FullDisk disk;
+    QString whyNot;
+    if (!disk.mount(64, &whyNot)) QSKIP(qPrintable(whyNot));
+    Inbox in;
+    const QString out = disk.filePath(QStringLiteral("incidencias.csv"));
+    QCOMPARE(tool({QStringLiteral("export"), QStringLiteral("--csv"), out, in.a}).status, 0);
+    const QByteArray earlier = fileBytes(out);
+    QVERIFY(earlier.size() > 1000);
+    QVERIFY(disk.fill());
+    const Run run = tool({QStringLiteral("export"), QStringLiteral("--csv"), out, in.a, in.b});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("No space left on device")), qPrintable(run.err));
+    QCOMPARE(fileBytes(out), earlier);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("incidencias.csv")}));
+}
+
+namespace {
+
+int incidentRows(const QString& db) {
+    const QString name = QStringLiteral("count-%1").arg(qHash(db));
+    int rows = -1;
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        sql.setDatabaseName(db);
+        QSqlQuery q(sql);
+        if (sql.open() && q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) && q.next())
+            rows = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// The test's own connection to the database, holding a transaction open until it goes.
+class Holder {
+public:
+    Holder(const QString& db, const QString& begin) : m_name(QStringLiteral("holder")) {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        sql.setDatabaseName(db);
+        QSqlQuery q(sql);
+        m_held = sql.open() && q.exec(begin) && q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) &&
+                 q.next();
+    }
+    bool held() const { return m_held; }
+    void release() {
+        {
+            QSqlQuery q(QSqlDatabase::database(m_name));
+            q.exec(QStringLiteral("COMMIT"));
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+private:
+    QString m_name;
+    bool m_held = false;
+};
+
+QProcess* startExport(const QStringList& args, QObject* parent) {
+    auto* p = new QProcess(parent);
+    p->start(QStringLiteral(MORVEX_TOOL), QStringList{QStringLiteral("export")} + args);
+    return p;
+}
+
+} // namespace
+
+// Another writer that keeps its transaction open for more than SQLite's usual five seconds: the
+// import waits for it instead of failing. (A reader holds up nothing: the database keeps a
+// write-ahead log, see aReaderDoesNotHoldUpAnImport in tst_incident_store.)
+void TestExport::importWaitsForAnotherWriterLongerThanFiveSeconds() {
+    Inbox in;
+    const QString db = in.path(QStringLiteral("inbox.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, in.a}).status, 0);
+    Holder writer(db, QStringLiteral("BEGIN IMMEDIATE"));
+    QVERIFY(writer.held());
+    QObject owner;
+    QProcess* import = startExport({QStringLiteral("--sqlite"), db, in.b}, &owner);
+    QVERIFY(import->waitForStarted());
+    // The import must still be waiting after five seconds, where it used to give up.
+    QVERIFY(!import->waitForFinished(5500));
+    writer.release();
+    QVERIFY(import->waitForFinished(40000));
+    QCOMPARE(import->exitCode(), 0);
+    QCOMPARE(incidentRows(db), 2);
+}
+
+// The same files into SQLite and into PostgreSQL give the same table, value for value.
+void TestExport::postgresAndSqliteGiveTheSameRows() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    const QString db = in.path(QStringLiteral("inbox.db"));
+    const QString pg = m_cluster.createDatabase();
+    const Run lite = exportHere(QStringList{QStringLiteral("--sqlite"), db} + in.all());
+    const Run server =
+        exportHere(QStringList{QStringLiteral("--postgres"), m_cluster.connection(pg)} + in.all());
+    QCOMPARE(server.status, lite.status);
+    QCOMPARE(server.err.section(QLatin1Char('\n'), -2), lite.err.section(QLatin1Char('\n'), -2));
+    const QList<QStringList> rows = rowsOf(DatabaseTarget::sqlite(db));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rowsOf(postgresTarget(pg)), rows);
+}
+
+void TestExport::twoImportsAtOnce_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgres") << true;
+}
+
+// Two engineers import overlapping folders at the same moment into a database that does not
+// exist yet: both runs succeed, and every record is stored once.
+void TestExport::twoImportsAtOnce() {
+    QFETCH(bool, postgres);
+    if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 400; ++i) {
+        IncidentRecord r = IncidentRecord::blankForm();
+        r.setField(fieldIndexOfKey("Instaladora_empresa"), QStringLiteral("Antenas %1").arg(i));
+        files.append(dir.filePath(QStringLiteral("%1.dat").arg(i, 3, 10, QLatin1Char('0'))));
+        QFile f(files.last());
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(r.bytes()) == kRecordSize);
+    }
+    const QString pg = postgres ? m_cluster.createDatabase() : QString();
+    const QString target = postgres ? m_cluster.connection(pg) : dir.filePath(QStringLiteral("inbox.db"));
+    const QString kind = postgres ? QStringLiteral("--postgres") : QStringLiteral("--sqlite");
+    QProcess a, b;
+    a.start(QStringLiteral(MORVEX_TOOL),
+            QStringList{QStringLiteral("export"), kind, target} + files.mid(0, 300));
+    b.start(QStringLiteral(MORVEX_TOOL),
+            QStringList{QStringLiteral("export"), kind, target} + files.mid(100));
+    QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
+    const QString errA = QString::fromUtf8(a.readAllStandardError()),
+                  errB = QString::fromUtf8(b.readAllStandardError());
+    QVERIFY2(a.exitCode() == 0, qPrintable(errA));
+    QVERIFY2(b.exitCode() == 0, qPrintable(errB));
+    // Each shared record went in through one of them and is reported by the other.
+    const int writtenA =
+        errA.section(QStringLiteral("files read, "), 1).section(QLatin1Char(' '), 0, 0).toInt();
+    const int writtenB =
+        errB.section(QStringLiteral("files read, "), 1).section(QLatin1Char(' '), 0, 0).toInt();
+    QCOMPARE(writtenA + writtenB, 400);
+    QCOMPARE(countOf(postgres ? postgresTarget(pg) : DatabaseTarget::sqlite(target)), 400);
+}
+
+// A password reaches the server from the command line, PGPASSWORD or a password file, and is
+// never part of a message.
+void TestExport::passwordsAreNeverShown() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    const QString db = m_cluster.createDatabase(QStringLiteral("installer"));
+    const QString secret = m_cluster.installerPassword();
+    const QString conn = m_cluster.connection(db, QStringLiteral("installer"));
+    const QString server =
+        QStringLiteral("\"%1\" on the PostgreSQL server %2:5432").arg(db, m_cluster.socketDir());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"PGPASSWORD", "PGPASSFILE", "PGHOST", "PGUSER", "PGDATABASE"})
+        env.remove(QLatin1String(v));
+    env.insert(QStringLiteral("PGPASSFILE"), in.path(QStringLiteral("none")));
+
+    const Run wrong =
+        tool({QStringLiteral("export"), QStringLiteral("--postgres"),
+              conn + QStringLiteral(" password='not it, ") + secret + QStringLiteral("'"), in.a},
+             {}, env);
+    QCOMPARE(wrong.status, 2);
+    QVERIFY2(wrong.err.contains(QStringLiteral("cannot open the database ") + server), qPrintable(wrong.err));
+    QVERIFY2(wrong.err.contains(QStringLiteral("password authentication failed")), qPrintable(wrong.err));
+    QVERIFY(!wrong.err.contains(secret));
+    QVERIFY(!wrong.err.contains(QStringLiteral("not it")));
+
+    const Run given = tool({QStringLiteral("export"), QStringLiteral("--postgres"),
+                            conn + QStringLiteral(" password=") + secret, in.a},
+                           {}, env);
+    QVERIFY2(given.status == 0, qPrintable(given.err));
+    QVERIFY(!given.err.contains(secret));
+
+    // Everything from the environment: PGHOST, PGUSER, PGDATABASE and PGPASSWORD.
+    QProcessEnvironment fromEnv = env;
+    fromEnv.insert(QStringLiteral("PGHOST"), m_cluster.socketDir());
+    fromEnv.insert(QStringLiteral("PGUSER"), QStringLiteral("installer"));
+    fromEnv.insert(QStringLiteral("PGDATABASE"), db);
+    fromEnv.insert(QStringLiteral("PGPASSWORD"), secret);
+    const Run environment =
+        tool({QStringLiteral("export"), QStringLiteral("--postgres"), QString(), in.b}, {}, fromEnv);
+    QVERIFY2(environment.status == 0, qPrintable(environment.err));
+
+    // A password file as libpq reads it (owner-only, as libpq demands).
+    const QString pgpass = in.path(QStringLiteral("pgpass"));
+    {
+        QFile f(pgpass);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("*:*:%1:installer:%2\n").arg(db, secret).toUtf8());
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    env.insert(QStringLiteral("PGPASSFILE"), pgpass);
+    const Run passfile =
+        tool({QStringLiteral("export"), QStringLiteral("--postgres"), conn, in.a, in.b}, {}, env);
+    QVERIFY2(passfile.status == 0, qPrintable(passfile.err));
+    QVERIFY2(passfile.err.endsWith(QStringLiteral("0 rows written, 0 skipped, 2 already in the database\n")),
+             qPrintable(passfile.err));
+}
+
+// The server stops after the first file: the run ends with a message that names the server, and
+// the database holds nothing of the run.
+void TestExport::serverGoneDuringExport() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    QTemporaryDir dir;
+    const std::unique_ptr<PgTestCluster> own(PgTestCluster::startPrivate(dir));
+    if (!own->available()) QSKIP(qPrintable(own->reason()));
+    Inbox in;
+    const QString db = own->createDatabase();
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ExportOptions options;
+    options.now = kNow;
+    bool halted = false;
+    options.fileDone = [&](qsizetype done, qsizetype) {
+        if (done == 1) halted = own->halt();
+    };
+    const int status =
+        runExportCommand({QStringLiteral("--postgres"), own->connection(db), in.a, in.b}, o, e, options);
+    e.flush();
+    QVERIFY(halted);
+    QCOMPARE(status, 2);
+    const QString server =
+        QStringLiteral("\"%1\" on the PostgreSQL server %2:5432").arg(db, own->socketDir());
+    QVERIFY2(err.contains(QStringLiteral("cannot write ") + server + QStringLiteral(": ")), qPrintable(err));
+    QVERIFY2(err.endsWith(QStringLiteral("; nothing was written\n")), qPrintable(err));
+    QVERIFY(own->resume());
+    QString error;
+    QCOMPARE(countOf(*DatabaseTarget::postgres(own->connection(db), &error)), 0);
+}
+
+// A record the editor never filled holds NUL bytes. SQLite keeps them as they are; PostgreSQL's
+// texts cannot hold U+0000, so there each becomes U+FFFD, and the import still succeeds.
+void TestExport::neverWrittenRecordIntoEachDatabase() {
+    Inbox in;
+    const QString nul = in.path(QStringLiteral("nul.dat"));
+    {
+        QFile f(nul);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(kRecordSize, '\0');
+        bytes.replace(0, 6, "Antena");
+        f.write(bytes);
+    }
+    const QString db = in.path(QStringLiteral("nul.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, nul}).status, 0);
+    const QStringList stored = rowsOf(DatabaseTarget::sqlite(db)).value(0);
+    QCOMPARE(stored.value(2), QStringLiteral("Antena") + QString(44, QChar(0)));
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    const QString pg = m_cluster.createDatabase();
+    const Run run = exportHere({QStringLiteral("--postgres"), m_cluster.connection(pg), nul});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList onServer = rowsOf(postgresTarget(pg)).value(0);
+    QCOMPARE(onServer.value(2), QStringLiteral("Antena") + QString(44, QChar(QChar::ReplacementCharacter)));
+    QCOMPARE(onServer.value(1), stored.value(1));
+}
+
+namespace {
+
+// "a.jpg" and "b.jpg", 3 bytes each.
+const QByteArray kTwoPictures("\x02\0\0\0"
+                              "\0\0\0\0\x03\0\0\0\x05\0\0\0a.jpgabc"
+                              "\x01\0\0\0\x03\0\0\0\x05\0\0\0b.jpgdef",
+                              44);
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The program folder of the incident in `dataFile`, with two pictures, bundled by the real tool.
+QString bundleWithTool(const QString& dataFile, const QString& folder, const QString& out) {
+    QDir().mkpath(folder);
+    QFile::copy(dataFile, QDir(folder).filePath(QStringLiteral("Morvex_datos.dat")));
+    writeBytes(QDir(folder).filePath(QStringLiteral("Morvex_picture.dat")), kTwoPictures);
+    const Run r = tool({QStringLiteral("bundle"), folder, QStringLiteral("--out"), out});
+    if (r.status != 0) qWarning("bundle failed: %s", qPrintable(r.err));
+    return out;
+}
+
+} // namespace
+
+// The operator's inbox: one incident as a bundle and again as its two loose files, another one
+// loose in a subfolder. Each incident is one row; the picture archive is named and skipped.
+void TestExport::folderOfBundlesGivesOneRowPerIncident() {
+    Inbox in;
+    QDir root(in.dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("inbox/2026")));
+    QVERIFY(root.mkpath(QStringLiteral("inbox/suelto")));
+    const QString bundle =
+        bundleWithTool(in.a, in.path(QStringLiteral("programa")), in.path(QStringLiteral("inbox/faro.zip")));
+    QVERIFY(QFile::copy(in.a, in.path(QStringLiteral("inbox/suelto/Morvex_datos.dat"))));
+    QVERIFY(writeBytes(in.path(QStringLiteral("inbox/suelto/Morvex_picture.dat")), kTwoPictures));
+    QVERIFY(QFile::copy(in.b, in.path(QStringLiteral("inbox/2026/marti.dat"))));
+    const QString inbox = in.path(QStringLiteral("inbox"));
+
+    const QString csv = in.path(QStringLiteral("o.csv"));
+    const Run run = tool({QStringLiteral("export"), QStringLiteral("--csv"), csv, inbox});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("skipped \"%1/suelto/Morvex_picture.dat\": \"Morvex_picture.dat\" is a "
+                                "picture archive, not a data file\n")
+                     .arg(inbox)),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("\"%1/suelto/Morvex_datos.dat\" holds the same incident as \"%2\", not "
+                                "written again\n")
+                     .arg(inbox, bundle)),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("4 files read, 2 rows written, 1 skipped, 1 the same incident")),
+             qPrintable(run.err));
+    const QList<QStringList> rows = readWithPython(csv);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1].first(), in.path(QStringLiteral("inbox/2026/marti.dat")));
+    QCOMPARE(rows[1].mid(120), (QStringList{QString(), QStringLiteral("0")}));
+    QCOMPARE(rows[2].first(), bundle);
+    QCOMPARE(rows[2][1], sha256Of(in.a));
+    QCOMPARE(rows[2].mid(2, 118), expectedValues(in.company));
+    QCOMPARE(rows[2].mid(120), (QStringList{QStringLiteral("faro.zip"), QStringLiteral("2")}));
+
+    // The database keeps one row per record as well, with the bundle's pictures.
+    const QString db = in.path(QStringLiteral("o.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, inbox}).status, 1);
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inbox"));
+        sql.setDatabaseName(db);
+        QVERIFY(sql.open());
+        QSqlQuery q(sql);
+        QVERIFY(q.exec(QStringLiteral("SELECT file, picture_count FROM incidents ORDER BY file")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), in.path(QStringLiteral("inbox/2026/marti.dat")));
+        QCOMPARE(q.value(1).toInt(), 0);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), bundle);
+        QCOMPARE(q.value(1).toInt(), 2);
+        QVERIFY(!q.next());
+        QVERIFY(q.exec(QStringLiteral("SELECT name, bytes FROM pictures ORDER BY name")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("a.jpg"));
+        QCOMPARE(q.value(1).toByteArray(), QByteArray("abc"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("b.jpg"));
+        QCOMPARE(q.value(1).toByteArray(), QByteArray("def"));
+        QVERIFY(!q.next());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inbox"));
+}
+
+void TestExport::bundleCommand() {
+    Inbox in;
+    const QString folder = in.path(QStringLiteral("programa"));
+    QDir().mkpath(folder);
+    QVERIFY(QFile::copy(in.a, QDir(folder).filePath(QStringLiteral("Morvex_datos.dat"))));
+    QVERIFY(writeBytes(QDir(folder).filePath(QStringLiteral("Morvex_picture.dat")), kTwoPictures));
+
+    // Named after the incident, in its folder; the members byte for byte.
+    const Run made = tool({QStringLiteral("bundle"), folder, QStringLiteral("--lang"), QStringLiteral("ca")});
+    QVERIFY2(made.status == 0, qPrintable(made.err));
+    const QStringList zips = QDir(folder).entryList({QStringLiteral("*.zip")});
+    QCOMPARE(zips,
+             QStringList{
+                 QStringLiteral("Morvex_sin-fecha_Antenas-El-Faro-S-L_%1.zip").arg(sha256Of(in.a).left(8))});
+    const QString bundle = QDir(folder).filePath(zips.first());
+    const QString unpacked = in.path(QStringLiteral("unpacked"));
+    QDir().mkpath(unpacked);
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-q"), bundle, QStringLiteral("-d"), unpacked});
+    QVERIFY(unzip.waitForFinished(30000));
+    QCOMPARE(unzip.exitCode(), 0);
+    QCOMPARE(
+        QDir(unpacked).entryList(QDir::Files, QDir::Name),
+        (QStringList{"Morvex_datos.dat", "Morvex_informe.pdf", "Morvex_picture.dat", "incidencia.json"}));
+    QCOMPARE(fileBytes(QDir(unpacked).filePath(QStringLiteral("Morvex_datos.dat"))), fileBytes(in.a));
+    QCOMPARE(fileBytes(QDir(unpacked).filePath(QStringLiteral("Morvex_picture.dat"))), kTwoPictures);
+    QVERIFY(fileBytes(QDir(unpacked).filePath(QStringLiteral("Morvex_informe.pdf"))).startsWith("%PDF"));
+
+    const Run checked = tool({QStringLiteral("bundle"), QStringLiteral("check"), bundle});
+    QCOMPARE(checked.status, 0);
+    QVERIFY2(checked.out.contains("  Morvex_picture.dat  44 bytes  " +
+                                  QCryptographicHash::hash(kTwoPictures, QCryptographicHash::Sha256).toHex() +
+                                  "  (2 pictures)\n"),
+             checked.out.constData());
+    QVERIFY(checked.out.contains("Company: Antenas \"El Faro\", S.L.\n"));
+    QVERIFY(checked.out.endsWith("Every member matches incidencia.json.\n"));
+
+    // A bundle changed on the way: refused, exit 2.
+    QByteArray bytes = fileBytes(bundle);
+    const qsizetype at = bytes.indexOf("a.jpgabc");
+    QVERIFY(at > 0);
+    bytes[at + 5] = 'X';
+    const QString changed = in.path(QStringLiteral("changed.zip"));
+    QVERIFY(writeBytes(changed, bytes));
+    const Run bad = tool({QStringLiteral("bundle"), QStringLiteral("check"), changed});
+    QCOMPARE(bad.status, 2);
+    QVERIFY2(bad.err.contains(QStringLiteral("Morvex_picture.dat")), qPrintable(bad.err));
+
+    // A picture archive that vanished: no bundle, the reason named.
+    QVERIFY(QFile::remove(bundle));
+    QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("Morvex_picture.dat"))));
+    QVERIFY(QFile::link(in.path(QStringLiteral("gone.dat")),
+                        QDir(folder).filePath(QStringLiteral("Morvex_picture.dat"))));
+    const Run vanished = tool({QStringLiteral("bundle"), folder});
+    QCOMPARE(vanished.status, 2);
+    QVERIFY2(vanished.err.contains(QStringLiteral("no bundle written: Morvex_picture.dat cannot be read")),
+             qPrintable(vanished.err));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.zip")}), QStringList());
+}
+
+void TestExport::dataFileCommandsRefuseTheOtherFiles_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    const QString pictures = QStringLiteral("\"Morvex_picture.dat\" is a picture archive, not a data file");
+    QTest::newRow("record show") << QStringList{"record", "show"} << "Morvex_picture.dat" << pictures;
+    QTest::newRow("record show --rows")
+        << QStringList{"record", "show", "--rows"} << "Morvex_picture.dat" << pictures;
+    QTest::newRow("record write") << QStringList{"record", "write"} << "Morvex_picture.dat" << pictures;
+    QTest::newRow("report") << QStringList{"report", "--lang", "ca"} << "Morvex_picture.dat" << pictures;
+    QTest::newRow("report, a bundle") << QStringList{"report"} << "faro.zip"
+                                      << "\"faro.zip\" is a bundle, not a data file";
+}
+
+void TestExport::dataFileCommandsRefuseTheOtherFiles() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    Inbox in;
+    QVERIFY(writeBytes(in.path(QStringLiteral("Morvex_picture.dat")), kTwoPictures));
+    bundleWithTool(in.a, in.path(QStringLiteral("programa")), in.path(QStringLiteral("faro.zip")));
+    const QByteArray before = fileBytes(in.path(file));
+    const Run run = tool(command + QStringList{in.path(file)}, R"({"Instaladora_fijo": "93"})");
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(fileBytes(in.path(file)), before);
+}
+
+// A folder of bundles and loose files into both databases: the same incidents, the same pictures
+// byte for byte, the same skip reasons.
+void TestExport::bundlesIntoPostgresAsIntoSqlite() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    QDir root(in.dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("inbox/suelto")));
+    bundleWithTool(in.a, in.path(QStringLiteral("programa")), in.path(QStringLiteral("inbox/faro.zip")));
+    QVERIFY(writeBytes(in.path(QStringLiteral("inbox/suelto/Morvex_picture.dat")), kTwoPictures));
+    QVERIFY(QFile::copy(in.b, in.path(QStringLiteral("inbox/suelto/marti.dat"))));
+    QVERIFY(writeBytes(in.path(QStringLiteral("inbox/roto.zip")), QByteArray("PK\3\4 not really a bundle")));
+    const QString inbox = in.path(QStringLiteral("inbox"));
+    const QString db = in.path(QStringLiteral("o.db"));
+    const QString pg = m_cluster.createDatabase();
+    const Run lite = exportHere({QStringLiteral("--sqlite"), db, inbox});
+    const Run server = exportHere({QStringLiteral("--postgres"), m_cluster.connection(pg), inbox});
+    QCOMPARE(lite.status, 1);
+    QCOMPARE(server.status, 1);
+    // Every line but the ones that name the output.
+    QCOMPARE(server.err, lite.err);
+    QVERIFY2(lite.err.contains(QStringLiteral("skipped \"%1/roto.zip\"").arg(inbox)), qPrintable(lite.err));
+    QVERIFY2(lite.err.endsWith(
+                 QStringLiteral("4 files read, 2 rows written, 2 skipped, 0 already in the database\n")),
+             qPrintable(lite.err));
+    QCOMPARE(rowsOf(postgresTarget(pg)), rowsOf(DatabaseTarget::sqlite(db)));
+    auto pictures = [](const DatabaseTarget& t) {
+        IncidentStore store;
+        QString error;
+        QStringList all;
+        if (!store.open(t, &error)) return QStringList{error};
+        QSqlQuery q(store.database());
+        q.exec(QStringLiteral("SELECT i.file, p.name, p.sha256, p.bytes FROM pictures p JOIN incidents i ON "
+                              "i.id = p.incident ORDER BY i.file, p.name"));
+        while (q.next())
+            all.append(QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                   QString::fromLatin1(q.value(3).toByteArray().toHex())}
+                           .join(QLatin1Char(' ')));
+        return all;
+    };
+    const QStringList stored = pictures(DatabaseTarget::sqlite(db));
+    QCOMPARE(stored.size(), 2);
+    QVERIFY2(stored[0].endsWith(
+                 QStringLiteral(" a.jpg ") +
+                 QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Sha256).toHex()) +
+                 QStringLiteral(" 616263")),
+             qPrintable(stored[0]));
+    QCOMPARE(pictures(postgresTarget(pg)), stored);
 }
 
 QTEST_GUILESS_MAIN(TestExport)

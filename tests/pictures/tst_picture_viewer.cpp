@@ -141,6 +141,9 @@ private Q_SLOTS:
     void clippedDecodingEqualsFullDecoding_data();
     void clippedDecodingEqualsFullDecoding();
     void cacheStaysWithinItsBound();
+    void memoryPlan_data();
+    void memoryPlan();
+    void programOverItsBudgetStillShowsEveryPicture();
     void scrollingAwayAndBackBeforeDecoding();
     void closingWhileDecodingStopsTheWork();
     void wheelScrollsByRows();
@@ -268,6 +271,55 @@ void TestPictureViewer::cacheStaysWithinItsBound() {
     QCOMPARE(v.decodeCount(), 14);
     QVERIFY(v.cache().peakBytes() <= limit);
     QCOMPARE(seen, fullSurface(m_archive, v.innerHeight()).copy(v.visibleArea()));
+}
+
+void TestPictureViewer::memoryPlan_data() {
+    constexpr qint64 MB = 1024 * 1024;
+    QTest::addColumn<qint64>("resident");
+    QTest::addColumn<qint64>("largestPicture");
+    QTest::addColumn<qint64>("cacheBytes");
+    QTest::addColumn<int>("decoders");
+    // Budget 120 MB; each decoder holds the largest picture and 2 MB beside it.
+    QTest::newRow("resident size unknown") << qint64(-1) << 5 * MB << 64 * MB << 2;
+    QTest::newRow("room to spare: the cache at its most") << 30 * MB << 5 * MB << 64 * MB << 2;
+    QTest::newRow("the rest after two decoders") << 70 * MB << 5 * MB << 36 * MB << 2;
+    QTest::newRow("one decoder keeps the cache its least") << 80 * MB << 5 * MB << 33 * MB << 1;
+    QTest::newRow("over the budget already") << 200 * MB << 5 * MB << 32 * MB << 1;
+    QTest::newRow("one huge picture") << 40 * MB << 60 * MB << 32 * MB << 1;
+}
+
+void TestPictureViewer::memoryPlan() {
+    QFETCH(qint64, resident);
+    QFETCH(qint64, largestPicture);
+    QFETCH(qint64, cacheBytes);
+    QFETCH(int, decoders);
+    const auto plan = PictureViewer::planMemory(120 * 1024 * 1024, resident, largestPicture);
+    QCOMPARE(plan.cacheBytes, cacheBytes);
+    QCOMPARE(plan.decoders, decoders);
+}
+
+// A program already past its budget gets the least cache and one decoder, and the viewer still
+// shows what a surface keeping every pixel shows, screen by screen.
+void TestPictureViewer::programOverItsBudgetStillShowsEveryPicture() {
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (int i = 0; i < 6; ++i)
+        entries.append(
+            {QByteArray("p") + QByteArray::number(i) + ".jpg", encode(pattern(1300, 900, i), "jpg")});
+    writeArchive(entries);
+    PictureViewer v(nullptr);
+    v.setProgramMemoryBudget(1);
+    v.showArchive(m_archive);
+    QCOMPARE(v.cache().limit(), PictureViewer::kMinimumCacheBytes);
+    QCOMPARE(v.decoderCount(), 1);
+    const QImage full = fullSurface(m_archive, v.innerHeight());
+    QScrollBar* bar = v.scrollBar();
+    for (int value = 1;; value = std::min(bar->maximum(), value + v.innerHeight())) {
+        bar->setValue(value);
+        const QImage seen = seenSurface(&v);
+        QCOMPARE(seen, full.copy(v.visibleArea()));
+        if (value == bar->maximum()) break;
+    }
+    QVERIFY(v.cache().peakBytes() <= PictureViewer::kMinimumCacheBytes);
 }
 
 void TestPictureViewer::scrollingAwayAndBackBeforeDecoding() {

@@ -248,7 +248,7 @@ void TestPictureWindow::packingNamesThePicturesLeftOut() {
 }
 
 void TestPictureWindow::packingLeavesOutNamesThatCouldNotComeBack() {
-    // Both would be stored as "??.jpg"; the extractor refuses a colon.
+    // Names outside Windows-1252 would be stored as "??.jpg"; the extractor refuses a colon.
     for (const char* n : {"中国.jpg", "日本.jpg", "a:b.jpg", "c.jpg"})
         QVERIFY(writeBytes(home() + QLatin1Char('/') + QString::fromUtf8(n), n));
     open(Lang::Catalan);
@@ -256,11 +256,10 @@ void TestPictureWindow::packingLeavesOutNamesThatCouldNotComeBack() {
     QCOMPARE(m_ts->dialogs.shown.size(), 1);
     const MessageBoxRequest box = m_ts->dialogs.shown.first();
     QCOMPARE(box.icon, MsgIcon::Exclamation);
-    QVERIFY2(box.text.contains(QStringLiteral("- 日本.jpg")), qPrintable(box.text));
-    QVERIFY2(box.text.contains(QStringLiteral("- a:b.jpg")), qPrintable(box.text));
-    QVERIFY(!box.text.contains(QStringLiteral("中国")));
+    for (const char* n : {"- 中国.jpg", "- 日本.jpg", "- a:b.jpg"})
+        QVERIFY2(box.text.contains(QString::fromUtf8(n)), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("el seu nom no es podria recuperar")), qPrintable(box.text));
-    QCOMPARE(readBytes(archivePathIn(program())).left(4), le32(2));
+    QCOMPARE(readBytes(archivePathIn(program())).left(4), le32(1));
 }
 
 void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy() {

@@ -79,7 +79,8 @@ private Q_SLOTS:
     void extractionReplacesLongerFilesAndKeepsOthers();
     void hostileNamesAreNeverWritten_data();
     void hostileNamesAreNeverWritten();
-    void existingLinkIsReplacedNotFollowed();
+    void existingLinkIsRefusedNotFollowed();
+    void linkedTargetFolderIsRefused();
     void failedWriteLeavesTheEarlierPicture();
     void missingArchiveExtractsNothing();
 
@@ -343,7 +344,20 @@ void TestPictures::hostileNamesAreNeverWritten() {
              (QStringList{QString::fromLatin1(kArchiveFileName), QStringLiteral("out")}));
 }
 
-void TestPictures::existingLinkIsReplacedNotFollowed() {
+// "Morvex_capturas" as a link to another folder would put the pictures there: refused.
+void TestPictures::linkedTargetFolderIsRefused() {
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString target = path(QStringLiteral("Morvex_capturas"));
+    QVERIFY(QFile::link(elsewhere, target));
+    QVERIFY(writeBytes(m_archive, le32(1) + entryBytes(0, "a.jpg", "picture")));
+    const ExtractOutcome o = extractArchive(m_archive, target);
+    QVERIFY2(o.error.endsWith(QStringLiteral("is a symbolic link")), qPrintable(o.error));
+    QVERIFY(o.written.isEmpty());
+    QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+void TestPictures::existingLinkIsRefusedNotFollowed() {
     const QString target = path(QStringLiteral("out"));
     QDir().mkpath(target);
     const QString outside = path(QStringLiteral("outside.txt"));
@@ -353,13 +367,16 @@ void TestPictures::existingLinkIsReplacedNotFollowed() {
     QVERIFY(
         writeBytes(m_archive, le32(2) + entryBytes(0, "a.jpg", "picture") + entryBytes(1, "b.jpg", "other")));
     const ExtractOutcome o = extractArchive(m_archive, target);
-    QCOMPARE(o.written.size(), 2);
+    QCOMPARE(o.written.size(), 0);
+    QCOMPARE(o.failed.size(), 2);
+    for (const SkippedPicture& f : o.failed)
+        QCOMPARE(f.reason, QStringLiteral("is a symbolic link"));
     QCOMPARE(readBytes(outside), QByteArray("precious"));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("dangling"))));
-    const QFileInfo a(target + QStringLiteral("/a.jpg"));
-    QVERIFY(!a.isSymLink());
-    QCOMPARE(readBytes(a.filePath()), QByteArray("picture"));
-    QVERIFY(!QFileInfo(target + QStringLiteral("/b.jpg")).isSymLink());
+    QVERIFY(QFileInfo(target + QStringLiteral("/a.jpg")).isSymLink());
+    QVERIFY(QFileInfo(target + QStringLiteral("/b.jpg")).isSymLink());
+    // Nothing of ours is left behind either.
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
 void TestPictures::failedWriteLeavesTheEarlierPicture() {

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace morvex;
 using namespace morvex::pictures;
@@ -79,31 +81,43 @@ void TestPictureFaults::init() {
 }
 
 void TestPictureFaults::namesThatCouldNotComeBackAreLeftOut() {
-    // Both names are outside Windows-1252 and would be stored as "??.jpg"; the extractor
-    // refuses a colon and a control character.
+    // Names outside Windows-1252 ("Ā", CJK, an "é" written as "e" and a combining accent) would
+    // come back as "?"; a name that is not UTF-8 at all never reaches Qt's folder listing; the
+    // extractor refuses a colon and a control character.
     picture(QStringLiteral("中国.jpg"), "first");
-    picture(QStringLiteral("日本.jpg"), "second");
+    picture(QStringLiteral("Āmbit.jpg"), "macron");
+    picture(QStringLiteral("e\u0301.jpg"), "decomposed");
     picture(QStringLiteral("a:b.jpg"), "colon");
     picture(QStringLiteral("tab\there.jpg"), "tab");
     picture(QStringLiteral("señal.jpg"), "fine");
+    picture(QStringLiteral("what?.jpg"), "a question mark of its own");
+    {
+        const int fd =
+            ::open((QFile::encodeName(m_pics) + "/foto\xff.jpg").constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "raw", 3), ssize_t(3));
+        ::close(fd);
+    }
     const QString archive = path(QStringLiteral("Morvex_picture.dat"));
 
     const ToolRun packed = tool({QStringLiteral("pack"), m_pics, archive});
+    ::unlink((QFile::encodeName(m_pics) + "/foto\xff.jpg").constData()); // QTemporaryDir cannot see it
     QCOMPARE(packed.status, 1);
-    for (const char* name : {"日本.jpg", "a:b.jpg", "tab\\x09here.jpg"})
+    for (const char* name :
+         {"中国.jpg", "Āmbit.jpg", "e\u0301.jpg", "a:b.jpg", "tab\\x09here.jpg", "foto\\\\xFF.jpg"})
         QVERIFY2(packed.err.contains(QStringLiteral("left out \"%1\"").arg(QString::fromUtf8(name))),
                  qPrintable(packed.err));
-    QVERIFY2(packed.err.contains(QStringLiteral("stored as \"??.jpg\", as the name of 中国.jpg")),
+    QVERIFY2(packed.err.contains(QStringLiteral("it would be stored as \"?mbit.jpg\"")),
              qPrintable(packed.err));
+    QVERIFY2(packed.err.contains(QStringLiteral("not valid UTF-8")), qPrintable(packed.err));
     QVERIFY2(packed.err.contains(QStringLiteral("colon")), qPrintable(packed.err));
-    QCOMPARE(storedNames(archive), (QStringList{QStringLiteral("señal.jpg"), QStringLiteral("??.jpg")}));
+    QCOMPARE(storedNames(archive), (QStringList{QStringLiteral("señal.jpg"), QStringLiteral("what?.jpg")}));
 
     // Every picture the archive holds comes back under its own name.
     const QString out = path(QStringLiteral("out"));
     const ToolRun extracted = tool({QStringLiteral("extract"), archive, out});
     QCOMPARE(extracted.status, 0);
-    QCOMPARE(filesIn(out), (QStringList{QStringLiteral("??.jpg"), QStringLiteral("señal.jpg")}));
-    QCOMPARE(readBytes(QDir(out).filePath(QStringLiteral("??.jpg"))), QByteArray("first"));
+    QCOMPARE(filesIn(out), (QStringList{QStringLiteral("señal.jpg"), QStringLiteral("what?.jpg")}));
 }
 
 void TestPictureFaults::nameHeldTwiceIsExtractedInOrderAndReported() {

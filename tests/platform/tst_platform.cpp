@@ -1,10 +1,16 @@
+#include "full_disk.h"
 #include "platform/cp1252.h"
+#include "platform/program_lock.h"
 #include "platform/settings_store.h"
+#include "platform/sha256.h"
 #include "platform/system_services.h"
 #include "platform/twips.h"
 #include "test_services.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,12 +26,17 @@ private Q_SLOTS:
     void settingsReadDefaultsAndWrite();
     void settingsApplicationsLiveApart();
     void settingsBatchWritesOnceAtTheEnd();
+    void settingsFileReadsBackEveryValue_data();
+    void settingsFileReadsBackEveryValue();
+    void settingsOnAFullDiskKeepTheEarlierFile();
     void truthValues_data();
     void truthValues();
     void twipsConversion();
     void untitledBoxShowsTheApplicationTitle();
     void installedProgramFolders_data();
     void installedProgramFolders();
+    void sha256OfEveryLengthAroundTheBlocks();
+    void programLockInUseStaleOrImpossible();
 };
 
 void TestPlatform::everyByteSurvivesARoundTrip() {
@@ -122,6 +133,107 @@ void TestPlatform::settingsBatchWritesOnceAtTheEnd() {
     QVERIFY2(bytes.contains("Button1=True") && bytes.contains("Caption=Pon la fecha"), bytes.constData());
 }
 
+void TestPlatform::settingsFileReadsBackEveryValue_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("plain") << "Pasword/Sorvekhijo" << QVariant(QStringLiteral("Castellano"));
+    QTest::newRow("accent") << "Pasword/LenguajeOpcion" << QVariant(QStringLiteral("Catalán"));
+    QTest::newRow("empty") << "Idioma/Caption" << QVariant(QString());
+    QTest::newRow("separators") << "Enlaces/HelpAddressSpanish"
+                                << QVariant(QStringLiteral("https://x.example/a,b;c=d?q=\"1\""));
+    QTest::newRow("backslash") << "S/K" << QVariant(QStringLiteral("C:\\Morvex\\"));
+    QTest::newRow("blanks at the ends") << "S/K" << QVariant(QStringLiteral("  two  "));
+    QTest::newRow("line breaks and tab") << "S/K" << QVariant(QStringLiteral("a\r\nb\tc"));
+    QTest::newRow("control then hex digit") << "S/K"
+                                            << QVariant(QStringLiteral("x\x01"
+                                                                       "bad\x7f"
+                                                                       "1"));
+    QTest::newRow("leading at") << "S/K" << QVariant(QStringLiteral("@ByteArray(no)"));
+    QTest::newRow("outside Latin-1") << "S/K" << QVariant(QStringLiteral("Ω \U0001F4FA €"));
+    QTest::newRow("key with blank and accent") << "Mi sección/clave ñ" << QVariant(QStringLiteral("v"));
+    QTest::newRow("section named General") << "General/K" << QVariant(QStringLiteral("v"));
+    QTest::newRow("no section") << "Suelta" << QVariant(QStringLiteral("v"));
+    QTest::newRow("subkey") << "S/a/b" << QVariant(QStringLiteral("v"));
+    // Values written by hand in QSettings' own syntax keep their kind.
+    QTest::newRow("list") << "S/K" << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b, c")});
+    QTest::newRow("bytes") << "S/K" << QVariant(QByteArray("\x01\xff)"));
+}
+
+// What the store writes, QSettings reads back value for value, beside the values around it.
+void TestPlatform::settingsFileReadsBackEveryValue() {
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QTemporaryDir dir;
+    const QMap<QString, QVariant> values{{key, value},
+                                         {QStringLiteral("Pasword/NumTimes"), QStringLiteral("7")},
+                                         {QStringLiteral("Z/last"), QStringLiteral("z")}};
+    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(SettingsStore::iniText(values));
+    f.close();
+    const QSettings read(path, QSettings::IniFormat);
+    QCOMPARE(read.status(), QSettings::NoError);
+    QStringList keys = read.allKeys();
+    keys.sort();
+    QStringList expected = values.keys();
+    expected.sort();
+    QCOMPARE(keys, expected);
+    for (const QString& k : expected)
+        QCOMPARE(read.value(k), values.value(k));
+}
+
+// The settings folder on a full disk: the write fails, the earlier file stays as it was (not
+// emptied), and the failure is there to be told once.
+void TestPlatform::settingsOnAFullDiskKeepTheEarlierFile() {
+    test::FullDisk disk;
+    QString whyNot;
+    if (!disk.mount(64, &whyNot)) QSKIP(qPrintable(whyNot));
+    const QString folder = disk.filePath(QStringLiteral("Morvex"));
+    const QString app = QStringLiteral("Sorvek");
+    {
+        SettingsStore first(folder);
+        QVERIFY(first.write(app, QStringLiteral("Pasword"), QStringLiteral("LenguajeOpcion"),
+                            QStringLiteral("Castellano")));
+        QVERIFY(
+            first.write(app, QStringLiteral("Pasword"), QStringLiteral("NumTimes"), QStringLiteral("41")));
+        QVERIFY(first.takeUnreportedFailure().isEmpty());
+    }
+    const QString file = QDir(folder).filePath(QStringLiteral("Sorvek.ini"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    QVERIFY(before.contains("LenguajeOpcion=Castellano"));
+    QVERIFY(disk.fill());
+
+    SettingsStore store(folder);
+    QCOMPARE(store.read(app, QStringLiteral("Pasword"), QStringLiteral("NumTimes"), {}),
+             QStringLiteral("41"));
+    {
+        const SettingsStore::Batch closing(store);
+        store.write(app, QStringLiteral("Pasword"), QStringLiteral("NumTimes"), QStringLiteral("42"));
+        store.write(app, QStringLiteral("Pasword"), QStringLiteral("LastTime"),
+                    QString(5000, QLatin1Char('x')));
+    }
+    QVERIFY(!store.write(app, QStringLiteral("Pasword"), QStringLiteral("Button1"), QStringLiteral("True")));
+    const QString failure = store.takeUnreportedFailure();
+    QVERIFY2(failure.contains(QStringLiteral("No space left on device")), qPrintable(failure));
+    QVERIFY2(failure.contains(file), qPrintable(failure));
+    QVERIFY(store.takeUnreportedFailure().isEmpty()); // once
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Sorvek.ini")});
+    // The values stay with the run, and a later write that fits still lands.
+    QCOMPARE(store.read(app, QStringLiteral("Pasword"), QStringLiteral("NumTimes"), {}),
+             QStringLiteral("42"));
+    disk.drain();
+    QVERIFY(store.write(app, QStringLiteral("Pasword"), QStringLiteral("NumTimes"), QStringLiteral("43")));
+    SettingsStore again(folder);
+    QCOMPARE(again.read(app, QStringLiteral("Pasword"), QStringLiteral("NumTimes"), {}),
+             QStringLiteral("43"));
+}
+
 void TestPlatform::truthValues_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("defaultText");
@@ -199,5 +311,55 @@ void TestPlatform::installedProgramFolders() {
     QCOMPARE(ProgramFolders(folder).programFolderIsInstalled(), installed);
 }
 
+// A lock held by a running copy keeps the next one off; one left by a copy that was killed
+// (its process gone) is taken over at once, however fresh; a folder that cannot hold the
+// lock file is a failure, not a running copy.
+void TestPlatform::programLockInUseStaleOrImpossible() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Morvex.lock"));
+    {
+        QLockFile running(path);
+        QCOMPARE(takeProgramLock(running), LockOutcome::Taken);
+        QLockFile next(path);
+        QCOMPARE(takeProgramLock(next), LockOutcome::InUse);
+    }
+    QVERIFY(!QFileInfo::exists(path));
+
+    // What a killed copy leaves: its process number (above any the system hands out), its
+    // name and this machine's.
+    QFile left(path);
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write(QByteArray("4194305\n") + QCoreApplication::applicationName().toUtf8() + '\n' +
+               QSysInfo::machineHostName().toUtf8() + '\n');
+    left.close();
+    QLockFile after(path);
+    QCOMPARE(takeProgramLock(after), LockOutcome::Taken);
+
+    QLockFile nowhere(dir.filePath(QStringLiteral("no such folder/Morvex.lock")));
+    QCOMPARE(takeProgramLock(nowhere), LockOutcome::Failed);
+}
+
 QTEST_GUILESS_MAIN(TestPlatform)
 #include "tst_platform.moc"
+
+// The export's record fingerprint: the digest must be SHA-256's whatever the input's length
+// (the padding differs below and above 56 bytes of the last block) and on any processor.
+void TestPlatform::sha256OfEveryLengthAroundTheBlocks() {
+    QCOMPARE(sha256("abc").toHex(),
+             QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    QCOMPARE(sha256(QByteArrayView()).toHex(),
+             QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    QRandomGenerator rng(23);
+    QByteArray data(4564 + 200, Qt::Uninitialized);
+    for (char& c : data)
+        c = char(rng.bounded(256));
+    QList<qsizetype> lengths;
+    for (qsizetype n = 0; n <= 300; ++n)
+        lengths.append(n);
+    lengths << 4563 << 4564 << 4565 << data.size();
+    for (const qsizetype n : lengths) {
+        const QByteArrayView part(data.constData(), n);
+        QCOMPARE(sha256(part), QCryptographicHash::hash(part, QCryptographicHash::Sha256));
+    }
+    qInfo("processor SHA instructions: %s", sha256UsesProcessorInstructions() ? "used" : "not available");
+}

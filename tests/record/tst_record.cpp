@@ -440,8 +440,9 @@ void TestRecord::toolShowsWhatItWrote() {
     const ToolRun text = runTool({QStringLiteral("show"), path});
     QCOMPARE(text.status, 0);
     const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 118 + 1); // the comment's line break splits one value
+    QCOMPARE(lines.size(), 118); // the comment's line break is written as \r\n: one line per field
     QCOMPARE(lines.first(), QStringLiteral("Instaladora_empresa: Antenas Peña"));
+    QVERIFY(lines.contains(QStringLiteral("Tecnicos_Comentario: a\\r\\nb")));
     QVERIFY(text.out.contains(QStringLiteral("\nUbicacion_SeñalRecibe: TDT\n")));
     QVERIFY(text.out.endsWith(QStringLiteral("Cobertura: 2\nMisma_antena: 0\n")));
 

@@ -1,6 +1,7 @@
 // The report on paper: display lines in the report box's font, pages of a PDF file, the real
 // print service (a CUPS queue on the cups-pdf back end) and morvex-tool report.
 
+#include "full_disk.h"
 #include "pdf_probe.h"
 #include "platform/line_pages.h"
 #include "platform/system_printers.h"
@@ -73,12 +74,14 @@ struct ToolRun {
 };
 
 // morvex-tool as a user starts it: no display, no platform chosen.
-ToolRun runTool(const QStringList& args) {
+ToolRun runTool(const QStringList& args, const QStringList& extraEnv = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QString& e : extraEnv)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(MORVEX_TOOL), args);
     if (!p.waitForFinished(60000)) return {};
@@ -97,8 +100,12 @@ private Q_SLOTS:
     void pdfThatCannotBeWritten();
     void toolWritesPdfWithoutDisplay();
     void toolText();
+    void toolLoadsOnlyWhatTheRunNeeds_data();
+    void toolLoadsOnlyWhatTheRunNeeds();
     void toolRefusesBadInput_data();
     void toolRefusesBadInput();
+    void pdfThatMayNotBeWrittenKeepsTheGoodOne_data();
+    void pdfThatMayNotBeWrittenKeepsTheGoodOne();
     void systemPrintersSelectExactly();
     void printerListArrivesOnTheUiThread();
     void printerListWaitsForTheFirstWindow();
@@ -208,6 +215,66 @@ void TestReportPrint::toolWritesPdfWithoutDisplay() {
     QVERIFY(text.contains(QStringLiteral("Antenas Martí")));
 }
 
+void TestReportPrint::toolLoadsOnlyWhatTheRunNeeds_data() {
+    QTest::addColumn<QStringList>("args"); // DATA and OUT stand for a data file and an output
+    QTest::addColumn<bool>("draws");
+    QTest::newRow("record show") << QStringList{"record", "show", "DATA"} << false;
+    QTest::newRow("record show --json") << QStringList{"record", "show", "--json", "DATA"} << false;
+    QTest::newRow("report text") << QStringList{"report", "DATA", "--lang", "ca"} << false;
+    QTest::newRow("archive list") << QStringList{"archive", "list", "OUT"} << false;
+    QTest::newRow("export csv") << QStringList{"export", "--csv", "-", "DATA"} << false;
+    QTest::newRow("help") << QStringList{"--help"} << false;
+    QTest::newRow("report pdf") << QStringList{"report", "DATA", "--pdf", "OUT"} << true;
+}
+
+// Only a run that draws loads QtGui and a platform plug-in, and then only the offscreen one
+// (there is no display); every run still works without a display.
+void TestReportPrint::toolLoadsOnlyWhatTheRunNeeds() {
+#ifndef Q_OS_LINUX
+    QSKIP("reads the Linux loader's account of the libraries loaded");
+#else
+    QFETCH(QStringList, args);
+    QFETCH(bool, draws);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    {
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(IncidentRecord::blankForm().bytes());
+    }
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^DATA$")), data);
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
+    const ToolRun run =
+        runTool(args, {QStringLiteral("LD_DEBUG=files"),
+                       QStringLiteral("LD_DEBUG_OUTPUT=") + dir.filePath(QStringLiteral("ld"))});
+    if (args.first() != QLatin1String("archive")) QVERIFY2(run.status == 0, run.err.constData());
+    QStringList loaded;
+    for (const QFileInfo& log : QDir(dir.path()).entryInfoList({QStringLiteral("ld.*")}, QDir::Files)) {
+        QFile f(log.absoluteFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QRegularExpression file(QStringLiteral("file=(\\S+) \\[0\\];\\s+generating link map"));
+        for (auto m = file.globalMatch(QString::fromLocal8Bit(f.readAll())); m.hasNext();)
+            loaded.append(m.next().captured(1));
+    }
+    QVERIFY(!loaded.isEmpty());
+    const QStringList gui = loaded.filter(QStringLiteral("libQt6Gui"));
+    const QStringList platforms = loaded.filter(QStringLiteral("/platforms/"));
+    if (!draws) {
+        QVERIFY2(gui.isEmpty(), qPrintable(loaded.join(QLatin1Char(' '))));
+        QVERIFY2(platforms.isEmpty(), qPrintable(platforms.join(QLatin1Char(' '))));
+        QVERIFY2(loaded.filter(QStringLiteral("libfontconfig")).isEmpty(),
+                 qPrintable(loaded.join(QLatin1Char(' '))));
+    } else {
+        QVERIFY(!gui.isEmpty());
+        QCOMPARE(platforms.size(), 1);
+        QVERIFY2(platforms.first().endsWith(QStringLiteral("libqoffscreen.so")),
+                 qPrintable(platforms.first()));
+        QVERIFY(QFileInfo(out).size() > 0);
+    }
+#endif
+}
+
 void TestReportPrint::toolText() {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("short.dat"));
@@ -279,6 +346,68 @@ void TestReportPrint::toolRefusesBadInput() {
     QFile f(data);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), IncidentRecord::blankForm().bytes());
+}
+
+void TestReportPrint::pdfThatMayNotBeWrittenKeepsTheGoodOne_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("8 KiB free") << "full"
+                                 << "No space left on device";
+    QTest::newRow("link to a data file") << "link"
+                                         << "is a symbolic link";
+    QTest::newRow("read-only") << "readonly"
+                               << "Read-only file";
+}
+
+// The earlier report stays whole, exit 2 with the reason, and nothing is written through a link.
+void TestReportPrint::pdfThatMayNotBeWrittenKeepsTheGoodOne() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    test::FullDisk disk;
+    QString folder = dir.path();
+    if (kind == u"full") {
+        QString whyNot;
+        if (!disk.mount(256, &whyNot)) QSKIP(qPrintable(whyNot));
+        folder = disk.path();
+    }
+    const QString data = dir.filePath(QStringLiteral("Morvex_datos.dat"));
+    {
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(IncidentRecord::blankForm().bytes());
+    }
+    const QString pdf = QDir(folder).filePath(QStringLiteral("informe.pdf"));
+    const QString elsewhere = dir.filePath(QStringLiteral("otro_datos.dat"));
+    QVERIFY(QFile::copy(data, elsewhere));
+    if (kind == u"link") {
+        QVERIFY(QFile::link(elsewhere, pdf));
+    } else {
+        QCOMPARE(runTool({QStringLiteral("report"), data, QStringLiteral("--pdf"), pdf}).status, 0);
+    }
+    if (kind == u"readonly")
+        QVERIFY(QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    if (kind == u"full") {
+        // 8 KiB left: about half of what a report takes.
+        const QString spare = disk.filePath(QStringLiteral("spare"));
+        QFile s(spare);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        QCOMPARE(s.write(QByteArray(8 * 1024, 's')), 8 * 1024);
+        s.close();
+        QVERIFY(disk.fill());
+        QVERIFY(QFile::remove(spare));
+    }
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(pdf);
+    const ToolRun run = runTool({QStringLiteral("report"), data, QStringLiteral("--pdf"), pdf});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(QString::fromUtf8(run.err).contains(reason), run.err.constData());
+    QCOMPARE(bytes(pdf), before);
+    QCOMPARE(bytes(elsewhere), IncidentRecord::blankForm().bytes());
+    if (kind == u"full" && test::havePdfTools()) QCOMPARE(test::pdfPages(pdf), 2);
 }
 
 void TestReportPrint::systemPrintersSelectExactly() {

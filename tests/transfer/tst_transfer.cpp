@@ -435,6 +435,9 @@ void TestTransfer::unwritableTargets_data() {
     QTest::newRow("missing folder") << "missing";
     QTest::newRow("folder in the file's place") << "folder";
     QTest::newRow("file too large") << "huge";
+    // A link to another file (a copy of the system's password file, say) is not written through.
+    QTest::newRow("link to another file") << "link";
+    QTest::newRow("dangling link") << "dangling";
 }
 
 void TestTransfer::unwritableTargets() {
@@ -450,6 +453,13 @@ void TestTransfer::unwritableTargets() {
         readBack = kDefault;
     } else if (target == u"folder") {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Edicion.ini")));
+        readBack = kDefault;
+    } else if (target == u"link") {
+        writeAll(m_dir->filePath(QStringLiteral("passwd")), "root:x:0:0:root:/root:/bin/bash\n");
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("passwd")), file));
+        readBack = kDefault;
+    } else if (target == u"dangling") {
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("nowhere")), file));
         readBack = kDefault;
     } else {
         QFile f(file);
@@ -469,6 +479,12 @@ void TestTransfer::unwritableTargets() {
     QCOMPARE(after.exists() ? after.size() : -1, sizeBefore);
     if (target == u"readonly" || target == u"huge") QVERIFY(readAll(file).startsWith(before));
     if (target == u"missing") QVERIFY(!QDir(m_dir->filePath(QStringLiteral("no"))).exists());
+    if (target == u"link") {
+        QCOMPARE(readAll(m_dir->filePath(QStringLiteral("passwd"))),
+                 QByteArray("root:x:0:0:root:/root:/bin/bash\n"));
+        QVERIFY(QFileInfo(file).isSymLink());
+    }
+    if (target == u"dangling") QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("nowhere"))));
 }
 
 void TestTransfer::binaryFile() {

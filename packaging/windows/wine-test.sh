@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, in a throw-away Wine prefix and on an X server of its own:
+#   - morvex-tool.exe against the Linux morvex-tool: record write and record show --json on a
+#     table of records (accents, the euro sign, the full width of a field), archive pack of a
+#     folder of pictures: byte-identical files and output;
+#   - morvex.exe from the unpacked ZIP: the Catalan first-run greeting, then the host window
+#     with its title; closed through the window manager it ends by itself and leaves a
+#     4564-byte record; a second start shows no greeting; a copy killed without closing leaves
+#     its lock behind, and the next start recognises it as stale;
+#   - a screenshot of the editor under Wine (build-windows/wine-editor.png).
+#     bash packaging/windows/wine-test.sh          (bash build.sh windows-test runs it)
+# Needs build-windows/ from bash build.sh windows and the Linux morvex-tool (built here).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=${MORVEX_WINDOWS_BUILD_DIR:-build-windows}
+zip=$(ls "$build"/Morvex-*-windows-x64.zip 2>/dev/null | head -1)
+[ -n "$zip" ] || { echo "No ZIP in $build: run bash build.sh windows first." >&2; exit 1; }
+
+if [ -z "${MORVEX_WINE_INNER:-}" ]; then
+    # The Linux tool to compare with.
+    linux_build=${MORVEX_BUILD_DIR:-build}
+    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$linux_build" --parallel "${MORVEX_JOBS:-4}" --target morvex-tool >/dev/null
+    work=$(mktemp -d)
+    trap 'WINEPREFIX="$work/prefix" timeout 30 wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+    # A display number of its own (-a), never a fixed one.
+    MORVEX_WINE_INNER=1 MORVEX_WINE_WORK=$work MORVEX_LINUX_TOOL=$root/$linux_build/tools/morvex-tool \
+        timeout 900 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash "$0"
+    exit $?
+fi
+
+work=$MORVEX_WINE_WORK
+linux_tool=$MORVEX_LINUX_TOOL
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installer windows when the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+failures=0
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Waits up to $2 seconds for a condition (a command), checking every 0.2 s.
+wait_for() {
+    local what=$1 limit=$2 end
+    end=$(($(date +%s%N) + limit * 1000000000))
+    until eval "$what"; do
+        [ "$(date +%s%N)" -lt "$end" ] || return 1
+        sleep 0.2
+    done
+}
+
+openbox >/dev/null 2>&1 &
+openbox_pid=$!
+trap 'kill $openbox_pid 2>/dev/null || true' EXIT
+
+echo "Making the Wine prefix..."
+timeout 300 wineboot --init >/dev/null 2>&1
+timeout 60 wineserver -w
+# Arial, as every Windows has it: the metric-compatible Liberation Sans in the prefix's font
+# folder, and Wine's replacement of Arial by it (which font lists and look-ups then show as
+# "Arial"; Windows' own FontSubstitutes are not looked at by Qt).
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+mkdir -p "$fonts"
+cp /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$fonts/"
+timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+    /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
+timeout 60 wineserver -w
+
+program=$WINEPREFIX/drive_c/Morvex
+mkdir -p "$program"
+(cd "$work" && python3 -m zipfile -e "$OLDPWD/$zip" unpacked)
+cp -r "$work"/unpacked/*/. "$program/"
+tool() { timeout 120 wine "$program/morvex-tool.exe" "$@"; }
+
+# --- morvex-tool: the same bytes as on Linux ----------------------------------------------------
+records=(
+    '{}'
+    '{"Instaladora_empresa": "Antenas Martí i Fills", "Instaladora_localidad": "Lleida"}'
+    '{"Instaladora_empresa": "Señal Añón", "Instaladora_observaciones": "Coste de la visita: 45 € más IVA; ñ, ç, à, ü, ¿?"}'
+    '{"Instaladora_empresa": "ÀÉÍÒÚ àéíòú ÇÑ €€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€"}'
+)
+for i in "${!records[@]}"; do
+    dir=$work/record$i
+    mkdir -p "$dir"
+    printf '%s' "${records[$i]}" | "$linux_tool" record write "$dir/linux.dat" >"$dir/linux-write.out" 2>&1 ||
+        echo "(linux record write $i: exit $?)" >>"$dir/linux-write.out"
+    printf '%s' "${records[$i]}" | tool record write 'C:\Morvex\r.dat' >"$dir/wine-write.out" 2>&1 ||
+        echo "(linux record write $i: exit $?)" >>"$dir/wine-write.out"
+    cp "$program/r.dat" "$dir/wine.dat" 2>/dev/null || true
+    if [ -f "$dir/linux.dat" ] && cmp -s "$dir/linux.dat" "$dir/wine.dat"; then
+        pass "record write $i: the same $(stat -c %s "$dir/linux.dat") bytes"
+    else
+        fail "record write $i: the files differ"; cat "$dir/wine-write.out"
+    fi
+    "$linux_tool" record show --json "$dir/linux.dat" >"$dir/linux.json" 2>&1 || true
+    cp "$dir/linux.dat" "$program/show.dat"
+    tool record show --json 'C:\Morvex\show.dat' >"$dir/wine.json" 2>&1 || true
+    if cmp -s "$dir/linux.json" "$dir/wine.json" && [ -s "$dir/linux.json" ]; then
+        pass "record show --json $i: the same output"
+    else
+        fail "record show --json $i: the outputs differ"; diff "$dir/linux.json" "$dir/wine.json" | head -5 || true
+    fi
+    rm -f "$program/r.dat" "$program/show.dat"
+done
+
+# The report: its text is broken into the lines the editor's font (Arial) gives, so the same
+# text on both sides says the two Arials measure alike; and the PDF file ("Archivo PDF").
+cp "$work/record2/linux.dat" "$program/report.dat"
+"$linux_tool" report "$work/record2/linux.dat" >"$work/linux-report.txt" 2>&1 || true
+tool report 'C:\Morvex\report.dat' >"$work/wine-report.txt" 2>&1 || true
+if [ -s "$work/linux-report.txt" ] && cmp -s "$work/linux-report.txt" "$work/wine-report.txt"; then
+    pass "report: the same $(wc -l <"$work/linux-report.txt") lines"
+else
+    fail "report: the texts differ"; diff "$work/linux-report.txt" "$work/wine-report.txt" | head -5 || true
+fi
+tool report 'C:\Morvex\report.dat' --pdf 'C:\Morvex\informe.pdf' >/dev/null 2>&1 || true
+if [ "$(head -c 5 "$program/informe.pdf" 2>/dev/null)" = "%PDF-" ] &&
+    pdftotext "$program/informe.pdf" - 2>/dev/null | grep -q "45 € más IVA"; then
+    pass "report --pdf: a PDF file with the report's text"
+else
+    fail "report --pdf: no PDF file with the report's text"
+fi
+rm -f "$program/report.dat" "$program/informe.pdf"
+
+pictures=$program/Capturas
+mkdir -p "$pictures"
+convert -size 64x48 gradient:blue-white "$pictures/medidor 1.jpg"
+convert -size 32x32 xc:red "$pictures/icono.ico"
+convert -size 20x10 xc:green "$pictures/Señal_añón.jpg"
+"$linux_tool" archive pack "$pictures" "$work/linux-picture.dat" >/dev/null
+tool archive pack 'C:\Morvex\Capturas' 'C:\Morvex\wine-picture.dat' >/dev/null 2>&1 || true
+if cmp -s "$work/linux-picture.dat" "$program/wine-picture.dat"; then
+    pass "archive pack: the same $(stat -c %s "$work/linux-picture.dat") bytes"
+else
+    fail "archive pack: the archives differ"
+fi
+rm -rf "$pictures" "$program/wine-picture.dat"
+
+# --- morvex.exe -----------------------------------------------------------------------------------
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+host_title_catalan='Grup de Treball  Pelnor  ENGINYERIA    { Morvex }   Ver.  1.2.4'
+morvex_pid=""
+start_morvex() {
+    (cd "$program" && exec wine "$program/morvex.exe") >"$work/morvex.log" 2>&1 &
+    morvex_pid=$!
+}
+wait_exit() { wait_for "! kill -0 $morvex_pid 2>/dev/null" "$1"; }
+
+# First start: the greeting, then the editor.
+started=$(date +%s%N)
+start_morvex
+if wait_for '[ -n "$(window_named "^Morvex$")" ]' 120; then
+    pass "first start: the greeting \"Morvex\" after $((($(date +%s%N) - started) / 1000000)) ms"
+    xdotool key --window "$(window_named '^Morvex$')" Return
+else
+    fail "first start: no greeting"
+fi
+if wait_for '[ -n "$(window_named "Pelnor  ENGINYERIA")" ]' 60; then
+    host=$(window_named "Pelnor  ENGINYERIA")
+    title=$(xdotool getwindowname "$host")
+    [ "$title" = "$host_title_catalan" ] && pass "the host window: \"$title\"" ||
+        fail "the host window's title is \"$title\""
+    sleep 1 # the gradient and the controls are painted
+    import -window root "$root/$build/wine-editor.png"
+    pass "screenshot: $build/wine-editor.png"
+    # Closed as a user closes it: through the window manager (WM_DELETE_WINDOW).
+    xdotool windowactivate --sync "$host" key --clearmodifiers alt+F4 2>/dev/null || true
+    if wait_exit 30; then pass "closed: the program ended by itself"; else fail "the program did not end"; fi
+else
+    fail "first start: no host window"
+    xdotool search --name . getwindowname %@ 2>/dev/null | sort -u | head -20
+fi
+size=$(stat -c %s "$program/Morvex_datos.dat" 2>/dev/null || echo none)
+[ "$size" = 4564 ] && pass "Morvex_datos.dat: 4564 bytes" || fail "Morvex_datos.dat: $size bytes"
+kill "$morvex_pid" 2>/dev/null || true
+timeout 60 wineserver -w || true
+
+# Second start: no greeting; the start-up time, until the host window is on the screen.
+started=$(date +%s%N)
+start_morvex
+if wait_for '[ -n "$(window_named "Pelnor  ENGINYERIA")" ]' 60; then
+    pass "second start: the host window after $((($(date +%s%N) - started) / 1000000)) ms"
+    [ -z "$(window_named '^Morvex$')" ] && pass "second start: no greeting" || fail "second start: a box \"Morvex\""
+else
+    fail "second start: no host window"
+fi
+[ -f "$program/Morvex.lock" ] && pass "Morvex.lock while running" || fail "no Morvex.lock while running"
+# Killed: no close handling runs, the lock stays behind.
+kill -KILL "$morvex_pid" 2>/dev/null || true
+wait_exit 30 || true
+timeout 60 wineserver -w || true
+[ -f "$program/Morvex.lock" ] && pass "killed: Morvex.lock left behind" || fail "killed: no lock left to test"
+
+started=$(date +%s%N)
+start_morvex
+if wait_for '[ -n "$(window_named "Pelnor  ENGINYERIA")" ] || [ -n "$(window_named "^Morvex$")" ]' 60 &&
+    [ -n "$(window_named "Pelnor  ENGINYERIA")" ]; then
+    pass "after the kill: the stale lock is recognised, the editor opens ($((($(date +%s%N) - started) / 1000000)) ms)"
+    xdotool windowactivate --sync "$(window_named "Pelnor  ENGINYERIA")" key --clearmodifiers alt+F4 2>/dev/null || true
+    wait_exit 30 && pass "closed again" || fail "the program did not end"
+else
+    fail "after the kill: the program says it is already open"
+fi
+[ ! -f "$program/Morvex.lock" ] && pass "closed: Morvex.lock removed" || fail "closed: Morvex.lock still there"
+kill "$morvex_pid" 2>/dev/null || true
+
+timeout 60 wineserver -k 2>/dev/null || true
+echo
+if [ "$failures" -eq 0 ]; then echo "Windows build under Wine: every check passed."; else echo "Windows build under Wine: $failures check(s) failed."; fi
+[ "$failures" -eq 0 ]

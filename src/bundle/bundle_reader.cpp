@@ -1,0 +1,423 @@
+#include "bundle/bundle_reader.h"
+
+#include "bundle/file_kind.h"
+#include "bundle/zip_io.h"
+#include "platform/cp1252.h"
+#include "record/data_file.h"
+#include "record/incident_record.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QtEndian>
+
+#include <algorithm>
+#include <functional>
+
+namespace morvex::bundle {
+
+namespace {
+
+// A member's name as a message shows it: control characters escaped, so that no name can break
+// or forge a line of the operator's output.
+QString shown(const QByteArray& raw) {
+    QString out;
+    for (const QChar c : QString::fromUtf8(raw)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A path that would lead out of the folder the bundle is unpacked into: absolute, with a drive,
+// or with a ".." part (in either separator).
+bool pointsOutside(const QByteArray& raw) {
+    if (raw.startsWith('/') || raw.startsWith('\\')) return true;
+    if (raw.size() >= 2 && raw[1] == ':') return true;
+    QByteArray normalised = raw;
+    normalised.replace('\\', '/');
+    const QList<QByteArray> parts = normalised.split('/');
+    return std::any_of(parts.begin(), parts.end(), [](const QByteArray& p) { return p == ".."; });
+}
+
+// The pictures of a picture archive as its bytes go by: the entries' names and sizes, and their
+// bytes when asked for. A damaged tail ends the walk; what came before it counts.
+class PictureWalker {
+public:
+    explicit PictureWalker(bool keepBytes) : m_keepBytes(keepBytes) {}
+    void feed(QByteArrayView bytes) {
+        while (!bytes.isEmpty() && !m_broken) {
+            if (m_skip > 0) {
+                const qint64 n = std::min<qint64>(m_skip, bytes.size());
+                m_skip -= n;
+                bytes = bytes.sliced(n);
+                continue;
+            }
+            if (m_dataLeft > 0) {
+                const qint64 n = std::min<qint64>(m_dataLeft, bytes.size());
+                if (m_keepBytes) pictures.last().bytes.append(bytes.first(n));
+                m_dataLeft -= n;
+                bytes = bytes.sliced(n);
+                continue;
+            }
+            const qint64 take = std::min<qint64>(m_need - m_buffer.size(), bytes.size());
+            m_buffer.append(bytes.first(take));
+            bytes = bytes.sliced(take);
+            if (m_buffer.size() < m_need) continue;
+            step();
+        }
+    }
+    QList<ReceivedPicture> pictures;
+
+private:
+    enum class State { Count, Header, Name };
+    void step() {
+        switch (m_state) {
+        case State::Count:
+            m_state = State::Header;
+            m_need = 12;
+            break;
+        case State::Header: {
+            const qint32 data = qFromLittleEndian<qint32>(m_buffer.constData() + 4);
+            const qint32 name = qFromLittleEndian<qint32>(m_buffer.constData() + 8);
+            if (data < 0 || name < 0) {
+                m_broken = true;
+                break;
+            }
+            m_dataLength = data;
+            // Names longer than any file system allows are not kept whole.
+            m_nameSkip = std::max<qint64>(0, qint64(name) - 1024);
+            m_need = std::min<qint64>(name, 1024);
+            m_state = State::Name;
+            m_buffer.clear();
+            if (m_need == 0) finishName();
+            return;
+        }
+        case State::Name:
+            finishName();
+            return;
+        }
+        m_buffer.clear();
+    }
+    void finishName() {
+        pictures.append({decodeCp1252(m_buffer), m_dataLength, {}});
+        m_buffer.clear();
+        m_skip = m_nameSkip;
+        m_dataLeft = m_dataLength;
+        m_state = State::Header;
+        m_need = 12;
+    }
+
+    bool m_keepBytes;
+    State m_state = State::Count;
+    qint64 m_need = 4;
+    QByteArray m_buffer;
+    qint64 m_skip = 0;
+    qint64 m_nameSkip = 0;
+    qint64 m_dataLeft = 0;
+    qint64 m_dataLength = 0;
+    bool m_broken = false;
+};
+
+// One bundle, opened and checked against its manifest; members are read on demand.
+class OpenBundle {
+public:
+    bool open(QIODevice* device, QString* error) {
+        zip_error_t zerr;
+        zip_error_init(&zerr);
+        zip_source_t* source = deviceSource(device, &zerr);
+        zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr) : nullptr;
+        if (!archive) {
+            *error = QStringLiteral("not a readable ZIP archive (%1)").arg(zipErrorText(&zerr));
+            if (source) zip_source_free(source);
+            zip_error_fini(&zerr);
+            return false;
+        }
+        zip_error_fini(&zerr);
+        m_zip.reset(archive);
+
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        QList<QByteArray> names;
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* name = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+            if (!name) return fail(error, QStringLiteral("member %1 has no readable name").arg(i + 1));
+            names.append(QByteArray(name));
+        }
+        // Paths that lead outside come first: they are refused whatever else is wrong.
+        for (const QByteArray& n : names)
+            if (pointsOutside(n))
+                return fail(error, QStringLiteral("member \"%1\" lies outside the bundle").arg(shown(n)));
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const QByteArray& n = names[i];
+            const QString name = QString::fromUtf8(n);
+            if (name != QLatin1String(kManifestMember) && !isKnownMember(name))
+                return fail(
+                    error,
+                    QStringLiteral("member \"%1\" is not one of the files of a Morvex bundle").arg(shown(n)));
+            if (m_index.contains(name))
+                return fail(error, QStringLiteral("member \"%1\" is there twice").arg(name));
+            m_index.insert(name, zip_uint64_t(i));
+        }
+        if (!m_index.contains(QLatin1String(kManifestMember)))
+            return fail(
+                error,
+                QStringLiteral("not a Morvex bundle: it holds no %1").arg(QLatin1String(kManifestMember)));
+
+        QByteArray json;
+        const qint64 jsonSize = statSize(QLatin1String(kManifestMember));
+        if (jsonSize < 0 || jsonSize > kMaxManifestSize)
+            return fail(error, QStringLiteral("%1 is larger than %2 bytes")
+                                   .arg(QLatin1String(kManifestMember))
+                                   .arg(kMaxManifestSize));
+        if (!inflate(
+                QLatin1String(kManifestMember), jsonSize, [&](QByteArrayView b) { json.append(b); }, error))
+            return false;
+        if (!parseManifest(json, &manifest, error)) return false;
+
+        for (const ManifestMember& m : manifest.members) {
+            if (!m_index.contains(m.name))
+                return fail(error, QStringLiteral("\"%1\" is listed in %2 but missing from the bundle")
+                                       .arg(m.name, QLatin1String(kManifestMember)));
+            const qint64 stated = statSize(m.name);
+            if (stated != m.size)
+                return fail(error, QStringLiteral("\"%1\" is %2 bytes, %3 says %4")
+                                       .arg(m.name)
+                                       .arg(stated)
+                                       .arg(QLatin1String(kManifestMember))
+                                       .arg(m.size));
+        }
+        for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
+            if (it.key() != QLatin1String(kManifestMember) && !manifest.member(it.key()))
+                return fail(error, QStringLiteral("\"%1\" is in the bundle but not listed in %2")
+                                       .arg(it.key(), QLatin1String(kManifestMember)));
+        return true;
+    }
+
+    // Streams a listed member to sink, never inflating more than its declared size, and checks
+    // its size and SHA-256 at the end.
+    bool readMember(const ManifestMember& m, const std::function<void(QByteArrayView)>& sink,
+                    QString* error) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!inflate(
+                m.name, m.size,
+                [&](QByteArrayView b) {
+                    hash.addData(b);
+                    sink(b);
+                },
+                error))
+            return false;
+        if (QString::fromLatin1(hash.result().toHex()) != m.sha256)
+            return fail(error, QStringLiteral("\"%1\" does not match its SHA-256 in %2")
+                                   .arg(m.name, QLatin1String(kManifestMember)));
+        return true;
+    }
+
+    Manifest manifest;
+
+private:
+    static bool fail(QString* error, const QString& why) {
+        *error = why;
+        return false;
+    }
+
+    qint64 statSize(const QString& name) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_zip.get(), m_index.value(name), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return -1;
+        return st.size > zip_uint64_t(std::numeric_limits<qint64>::max()) ? -1 : qint64(st.size);
+    }
+
+    bool inflate(const QString& name, qint64 size, const std::function<void(QByteArrayView)>& sink,
+                 QString* error) {
+        zip_file_t* file = zip_fopen_index(m_zip.get(), m_index.value(name), 0);
+        if (!file)
+            return fail(error,
+                        QStringLiteral("\"%1\" cannot be read (%2)").arg(name, zipErrorText(m_zip.get())));
+        QByteArray buffer(64 * 1024, Qt::Uninitialized);
+        qint64 total = 0;
+        bool ok = true;
+        for (;;) {
+            // One byte beyond the declared size is asked for, and is enough to refuse the member.
+            const qint64 want = std::min<qint64>(buffer.size(), size - total + 1);
+            const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(want));
+            if (n < 0) {
+                ok = fail(error, QStringLiteral("\"%1\" is damaged (%2)")
+                                     .arg(name, QString::fromLocal8Bit(zip_file_strerror(file))));
+                break;
+            }
+            if (n == 0) break;
+            total += n;
+            if (total > size) {
+                ok = fail(error, QStringLiteral("\"%1\" inflates to more than the %2 bytes declared for it")
+                                     .arg(name)
+                                     .arg(size));
+                break;
+            }
+            sink(QByteArrayView(buffer.constData(), n));
+        }
+        zip_fclose(file);
+        if (ok && total != size)
+            ok = fail(error, QStringLiteral("\"%1\" holds %2 bytes, not the %3 declared for it")
+                                 .arg(name)
+                                 .arg(total)
+                                 .arg(size));
+        return ok;
+    }
+
+    ZipArchive m_zip;
+    QHash<QString, zip_uint64_t> m_index;
+};
+
+ReceivedFile skipped(const QString& reason) {
+    ReceivedFile f;
+    f.reason = reason;
+    return f;
+}
+
+ReceivedFile readBundle(QIODevice* device, const QString& source, const QString& name, PictureBytes keep) {
+    OpenBundle bundle;
+    QString error;
+    if (!bundle.open(device, &error)) return skipped(error);
+    ReceivedFile f;
+    ReceivedIncident& incident = f.incident;
+    incident.source = source;
+    incident.bundleName = name;
+    incident.manifest = bundle.manifest;
+
+    QByteArray data;
+    if (!bundle.readMember(
+            *bundle.manifest.member(QLatin1String(kDataMember)), [&](QByteArrayView b) { data.append(b); },
+            &error))
+        return skipped(error);
+    if (!DataFile::reportExists(data.size()))
+        return skipped(QStringLiteral("its %1 holds no report (%2 bytes)")
+                           .arg(QLatin1String(kDataMember))
+                           .arg(data.size()));
+    incident.record = IncidentRecord::fromBytes(data).bytes();
+    incident.recordSha256 = sha256Hex(incident.record);
+    if (incident.recordSha256 != bundle.manifest.recordSha256)
+        return skipped(QStringLiteral("the record of its %1 is not the one %2 names")
+                           .arg(QLatin1String(kDataMember), QLatin1String(kManifestMember)));
+    for (const ManifestMember& m : bundle.manifest.members) {
+        if (m.name == QLatin1String(kDataMember)) continue;
+        PictureWalker walker(keep == PictureBytes::Keep);
+        const bool pictures = m.name == QLatin1String(kPictureMember);
+        if (!bundle.readMember(
+                m,
+                [&](QByteArrayView b) {
+                    if (pictures) walker.feed(b);
+                },
+                &error))
+            return skipped(error);
+        if (pictures) incident.pictures = walker.pictures;
+    }
+    f.ok = true;
+    return f;
+}
+
+} // namespace
+
+bool mayBePictureArchive(QByteArrayView head, qint64 size) {
+    // The count and one whole entry header at least.
+    if (head.size() < 16) return false;
+    const qint32 count = qFromLittleEndian<qint32>(head.data());
+    const qint32 data = qFromLittleEndian<qint32>(head.data() + 8);
+    const qint32 name = qFromLittleEndian<qint32>(head.data() + 12);
+    return count > 0 && data >= 0 && name >= 0 && 16 + qint64(data) + name <= size;
+}
+
+bool looksLikeZip(QByteArrayView head) {
+    return head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
+           ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+}
+
+ReceivedFile readReceivedFile(const QString& path, PictureBytes pictures) {
+    // One stat and one read for a loose data file: an export reads thousands of them.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return skipped(!info.exists() ? QStringLiteral("no such file")
+                       : info.isDir() ? QStringLiteral("a folder, not a file")
+                                      : QStringLiteral("not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return skipped(file.errorString());
+    const qint64 size = info.size();
+    const QByteArray head = file.read(kRecordSize);
+    if (file.error() != QFileDevice::NoError) return skipped(file.errorString());
+    if (looksLikeZip(head)) {
+        if (!file.seek(0)) return skipped(file.errorString());
+        return readBundle(&file, path, info.fileName(), pictures);
+    }
+    if (mayBePictureArchive(head, size) && isPictureArchive(path))
+        return skipped(pictureArchiveNotDataFile(path));
+    if (!DataFile::reportExists(size)) return skipped(QStringLiteral("holds no report (%1 bytes)").arg(size));
+    ReceivedFile f;
+    f.ok = true;
+    f.incident.source = path;
+    f.incident.record = IncidentRecord::fromBytes(head).bytes();
+    f.incident.recordSha256 = sha256Hex(f.incident.record);
+    return f;
+}
+
+ReceivedFile readBundleBytes(const QByteArray& zip, const QString& name) {
+    QByteArray copy = zip;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return readBundle(&buffer, name, name, PictureBytes::Keep);
+}
+
+QStringList receivedFiles(const QStringList& paths) {
+    QStringList files;
+    for (const QString& p : paths) {
+        if (!QFileInfo(p).isDir()) {
+            files.append(p);
+            continue;
+        }
+        QStringList found;
+        QDirIterator it(p, {QStringLiteral("*.dat"), QStringLiteral("*.zip")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            // Hidden files and files inside hidden folders stay out.
+            const QString relative = QDir(p).relativeFilePath(f);
+            if (relative.startsWith(QLatin1Char('.')) || relative.contains(QStringLiteral("/."))) continue;
+            found.append(f);
+        }
+        std::sort(found.begin(), found.end());
+        files.append(found);
+    }
+    return files;
+}
+
+bool extractBundleMember(const QString& bundlePath, const QString& member, QIODevice* out, QString* error) {
+    QFile file(bundlePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    OpenBundle bundle;
+    if (!bundle.open(&file, error)) return false;
+    const ManifestMember* m = bundle.manifest.member(member);
+    if (!m) {
+        *error = QStringLiteral("the bundle holds no \"%1\"").arg(member);
+        return false;
+    }
+    bool written = true;
+    if (!bundle.readMember(
+            *m,
+            [&](QByteArrayView b) {
+                if (written && out->write(b.data(), b.size()) != b.size()) written = false;
+            },
+            error))
+        return false;
+    if (!written) *error = out->errorString();
+    return written;
+}
+
+} // namespace morvex::bundle

@@ -1,0 +1,53 @@
+// morvex-desk [DATABASE.db | --postgres CONNECTION]: the operator's window. Without an argument
+// it opens the database it had open last time (a server asks for its password again).
+
+#include "desk/desk_prompts.h"
+#include "desk/desk_window.h"
+#include "platform/desktop_services.h"
+#include "platform/settings_store.h"
+#include "platform/system_services.h"
+#include "settings/settings_catalogue.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    using namespace morvex;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("morvex-desk"));
+
+    SettingsStore settings(SettingsStore::defaultFolder());
+    MessageBoxDialogs dialogs;
+    DesktopShell shell;
+    SystemClock clock;
+    ProgramFolders folders(QCoreApplication::applicationDirPath());
+    Services services;
+    services.settings = &settings;
+    services.dialogs = &dialogs;
+    services.shell = &shell;
+    services.clock = &clock;
+    services.folders = &folders;
+
+    // The editor's language setting: "Castellano" is Spanish, anything else Catalan.
+    const Lang lang = readSetting(settings, setting::Sorvekhijo) == QLatin1String("Castellano")
+                          ? Lang::Spanish
+                          : Lang::Catalan;
+    desk::DialogPrompts prompts(lang);
+    desk::DeskWindow window(lang, services, prompts);
+    window.show();
+
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    QTimer::singleShot(0, &window, [&window, args] {
+        if (args.size() == 2 && args[0] == QLatin1String("--postgres")) {
+            QString error;
+            if (const auto target = exporting::DatabaseTarget::postgres(args[1], &error))
+                window.openDatabase(*target);
+        } else if (args.size() == 1) {
+            window.openDatabase(exporting::DatabaseTarget::sqlite(args[0]));
+        } else {
+            window.openLastDatabase();
+        }
+        window.resumeInbox();
+    });
+    return app.exec();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The questions the desk asks through standard dialogs: which file, which server, the password,
+// which folder, which limits. Behind an interface, as the services are, so that the window runs
+// in tests with scripted answers (tests/desk) and with the real dialogs in the program.
+
+#include "export/norm.h"
+#include "lang/lang.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace morvex::desk {
+
+class DeskPrompts {
+public:
+    virtual ~DeskPrompts() = default;
+    // An SQLite file to open or create; empty when the user cancels.
+    virtual QString sqliteFile(QWidget* parent, const QString& startFolder) = 0;
+    // A libpq connection text; nullopt when the user cancels.
+    virtual std::optional<QString> connection(QWidget* parent, const QString& previous) = 0;
+    // The password for a server, asked when the server wants one; never stored.
+    virtual std::optional<QString> password(QWidget* parent, const QString& server) = 0;
+    virtual QStringList filesToImport(QWidget* parent, const QString& startFolder) = 0;
+    virtual QString inboxFolder(QWidget* parent, const QString& previous) = 0;
+    virtual std::optional<exporting::NormLimits> limits(QWidget* parent,
+                                                        const exporting::NormLimits& current) = 0;
+};
+
+// The standard dialogs, in the window's language.
+class DialogPrompts final : public DeskPrompts {
+public:
+    explicit DialogPrompts(Lang lang) : m_lang(lang) {}
+    QString sqliteFile(QWidget* parent, const QString& startFolder) override;
+    std::optional<QString> connection(QWidget* parent, const QString& previous) override;
+    std::optional<QString> password(QWidget* parent, const QString& server) override;
+    QStringList filesToImport(QWidget* parent, const QString& startFolder) override;
+    QString inboxFolder(QWidget* parent, const QString& previous) override;
+    std::optional<exporting::NormLimits> limits(QWidget* parent,
+                                                const exporting::NormLimits& current) override;
+
+private:
+    Lang m_lang;
+};
+
+} // namespace morvex::desk

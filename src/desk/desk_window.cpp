@@ -1,0 +1,810 @@
+#include "desk/desk_window.h"
+
+#include "desk/desk_prompts.h"
+#include "desk/detail_pane.h"
+#include "desk/incident_table_model.h"
+#include "desk/incoming.h"
+#include "desk/map_view.h"
+#include "lang/desk_texts.h"
+#include "platform/settings_store.h"
+#include "settings/settings_catalogue.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace morvex::desk {
+
+namespace t = texts::desk;
+using exporting::DatabaseTarget;
+using exporting::IncidentStatus;
+using exporting::IncidentStore;
+
+namespace {
+
+constexpr int kTypingPause = 150;    // ms after the last key before the table asks again
+constexpr int kMapPause = 400;       // ms after the last change of filter before the map asks
+constexpr int kInboxLook = 5000;     // ms between looks into the inbox
+constexpr int kUnparsedShown = 1000; // coordinates that do not parse, listed at most
+
+QString quotedOption(const QString& value) {
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// The connection text of a server, with or without its password.
+QString connectionText(const DatabaseTarget& target, bool withPassword) {
+    QStringList parts;
+    for (const auto& [keyword, value] : target.postgresOptions()) {
+        if (keyword == QLatin1String("password") && !withPassword) continue;
+        parts.append(keyword + QLatin1Char('=') + quotedOption(value));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+bool wantsPassword(const QString& reason) {
+    // libpq's words when a server asks for a password that was not given, or refuses it.
+    return reason.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive) ||
+           reason.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive) ||
+           reason.contains(QLatin1String("fe_sendauth"), Qt::CaseInsensitive);
+}
+
+double settingNumber(const SettingsStore& store, const SettingSpec& spec) {
+    bool ok = false;
+    const double v =
+        readSetting(store, spec).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? v : QString::fromUtf8(spec.defaultValue).toDouble();
+}
+
+QString shortened(const QString& text, int most) {
+    const QString one = text.simplified();
+    return one.size() <= most ? one : one.left(most - 1) + QStringLiteral("…");
+}
+
+} // namespace
+
+DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts, QWidget* parent)
+    : QMainWindow(parent), m_lang(lang), m_services(services), m_prompts(prompts),
+      m_store(std::make_unique<IncidentStore>()) {
+    setObjectName(QStringLiteral("morvex-desk"));
+    setWindowTitle(t::windowTitle.in(lang));
+    setAcceptDrops(true);
+    const SettingsStore& settings = *services.settings;
+    m_limits.levelMin = settingNumber(settings, setting::NormLevelMin);
+    m_limits.levelMax = settingNumber(settings, setting::NormLevelMax);
+    m_limits.merMin = settingNumber(settings, setting::NormMerMin);
+    m_limits.cberMax = settingNumber(settings, setting::NormCberMax);
+
+    m_model = new IncidentTableModel(lang, this);
+    connect(m_model, &IncidentTableModel::queryFailed, this, &DeskWindow::databaseFailed);
+
+    // Left: filters, table and map; right: the incident's detail.
+    m_split = new QSplitter(Qt::Horizontal);
+    m_split->setObjectName(QStringLiteral("deskSplit"));
+    auto* left = new QSplitter(Qt::Vertical);
+    left->setObjectName(QStringLiteral("deskLeftSplit"));
+    auto* tablePane = new QWidget;
+    auto* tableLayout = new QVBoxLayout(tablePane);
+    tableLayout->setContentsMargins(4, 4, 4, 0);
+    tableLayout->addWidget(buildFilterBar());
+    m_table = new QTableView;
+    m_table->setObjectName(QStringLiteral("deskTable"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSortingEnabled(true);
+    m_table->setAlternatingRowColors(true);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->setColumnHidden(IncidentTableModel::Id, true);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    tableLayout->addWidget(m_table, 1);
+    left->addWidget(tablePane);
+
+    auto* mapPane = new QWidget;
+    auto* mapLayout = new QHBoxLayout(mapPane);
+    mapLayout->setContentsMargins(4, 0, 4, 4);
+    m_map = new MapView(lang);
+    m_map->setToolTip(t::mapHelp.in(lang));
+    mapLayout->addWidget(m_map, 3);
+    auto* unparsedPane = new QWidget;
+    auto* unparsedLayout = new QVBoxLayout(unparsedPane);
+    unparsedLayout->setContentsMargins(0, 0, 0, 0);
+    m_unparsedTitle = new QLabel(t::unparsedCoordinates.in(lang).arg(0));
+    m_unparsedTitle->setWordWrap(true);
+    m_unparsed = new QListWidget;
+    m_unparsed->setObjectName(QStringLiteral("deskUnparsed"));
+    m_unparsedTitle->setBuddy(m_unparsed);
+    unparsedLayout->addWidget(m_unparsedTitle);
+    unparsedLayout->addWidget(m_unparsed, 1);
+    mapLayout->addWidget(unparsedPane, 1);
+    left->addWidget(mapPane);
+    left->setStretchFactor(0, 3);
+    left->setStretchFactor(1, 2);
+    m_split->addWidget(left);
+
+    m_detail = new DetailPane(lang, services);
+    m_split->addWidget(m_detail);
+    m_split->setStretchFactor(0, 3);
+    m_split->setStretchFactor(1, 2);
+    setCentralWidget(m_split);
+
+    // Below: what the imports did, file by file; nothing skipped goes unsaid.
+    auto* dock = new QDockWidget(t::importPanel.in(lang), this);
+    dock->setObjectName(QStringLiteral("deskImportDock"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_imports = new QTreeWidget;
+    m_imports->setObjectName(QStringLiteral("deskImports"));
+    m_imports->setRootIsDecorated(false);
+    m_imports->setHeaderLabels(
+        {t::importColumnTime.in(lang), t::importColumnFile.in(lang), t::importColumnResult.in(lang)});
+    m_imports->setUniformRowHeights(true);
+    dock->setWidget(m_imports);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    m_importDock = dock;
+
+    m_count = new QLabel;
+    m_count->setObjectName(QStringLiteral("deskCount"));
+    statusBar()->addPermanentWidget(m_count);
+    statusBar()->showMessage(t::noDatabase.in(lang));
+
+    buildMenus();
+
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &DeskWindow::selectionChanged);
+    connect(m_map, &MapView::incidentActivated, this, [this](qint64 id) { openIncident(id); });
+    connect(m_unparsed, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { openIncident(item->data(Qt::UserRole).toLongLong()); });
+    connect(m_unparsed, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { openIncident(item->data(Qt::UserRole).toLongLong()); });
+    connect(m_detail, &DetailPane::databaseFailed, this, &DeskWindow::databaseFailed);
+    connect(m_detail, &DetailPane::statusChanged, this, [this](qint64 id) {
+        statusBar()->showMessage(t::statusSaved.in(m_lang), 5000);
+        applyFilter();
+        openIncident(id);
+    });
+
+    m_typing = new QTimer(this);
+    m_typing->setSingleShot(true);
+    m_typing->setInterval(kTypingPause);
+    connect(m_typing, &QTimer::timeout, this, &DeskWindow::applyFilter);
+    m_mapPending = new QTimer(this);
+    m_mapPending->setSingleShot(true);
+    m_mapPending->setInterval(kMapPause);
+    connect(m_mapPending, &QTimer::timeout, this, &DeskWindow::refreshMap);
+
+    const QString colouring = readSetting(settings, setting::DeskMapColouring);
+    m_map->setColouring(colouring == QLatin1String("Norma") ? MapView::Colouring::ByNorm
+                                                            : MapView::Colouring::ByStatus);
+    restoreLayout();
+}
+
+DeskWindow::~DeskWindow() {
+    // The model's query and the detail's reads go before the connection they use.
+    m_model->clear();
+    m_detail->showNothing();
+}
+
+QWidget* DeskWindow::buildFilterBar() {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("deskFilters"));
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* first = new QHBoxLayout;
+    auto* second = new QHBoxLayout;
+    rows->addLayout(first);
+    rows->addLayout(second);
+
+    auto* textLabel = new QLabel(t::filterText.in(m_lang));
+    m_text = new QLineEdit;
+    m_text->setObjectName(QStringLiteral("deskFilterText"));
+    m_text->setPlaceholderText(t::filterTextPlaceholder.in(m_lang));
+    m_text->setClearButtonEnabled(true);
+    m_text->setMaxLength(200);
+    textLabel->setBuddy(m_text);
+    first->addWidget(textLabel);
+    first->addWidget(m_text, 1);
+    auto* provinceLabel = new QLabel(t::filterProvince.in(m_lang));
+    m_province = new QComboBox;
+    m_province->setObjectName(QStringLiteral("deskFilterProvince"));
+    m_province->setMinimumContentsLength(12);
+    m_province->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_province->addItem(t::filterAll.in(m_lang), QString());
+    provinceLabel->setBuddy(m_province);
+    first->addWidget(provinceLabel);
+    first->addWidget(m_province);
+
+    m_useFrom = new QCheckBox(t::filterFrom.in(m_lang));
+    m_useFrom->setObjectName(QStringLiteral("deskFilterUseFrom"));
+    m_from = new QDateEdit(m_services.clock->now().date().addMonths(-1));
+    m_from->setObjectName(QStringLiteral("deskFilterFrom"));
+    m_useTo = new QCheckBox(t::filterTo.in(m_lang));
+    m_useTo->setObjectName(QStringLiteral("deskFilterUseTo"));
+    m_to = new QDateEdit(m_services.clock->now().date());
+    m_to->setObjectName(QStringLiteral("deskFilterTo"));
+    for (QDateEdit* d : {m_from, m_to}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+        d->setEnabled(false);
+    }
+    second->addWidget(m_useFrom);
+    second->addWidget(m_from);
+    second->addWidget(m_useTo);
+    second->addWidget(m_to);
+    auto* statusLabel = new QLabel(t::filterStatus.in(m_lang));
+    m_status = new QComboBox;
+    m_status->setObjectName(QStringLiteral("deskFilterStatus"));
+    m_status->addItem(t::filterAll.in(m_lang), QString());
+    for (IncidentStatus s : {IncidentStatus::New, IncidentStatus::InProgress, IncidentStatus::Closed})
+        m_status->addItem(statusText(m_lang, exporting::statusWord(s)), exporting::statusWord(s));
+    statusLabel->setBuddy(m_status);
+    second->addWidget(statusLabel);
+    second->addWidget(m_status);
+    m_belowNorm = new QCheckBox(t::filterBelowNorm.in(m_lang));
+    m_belowNorm->setObjectName(QStringLiteral("deskFilterBelowNorm"));
+    second->addWidget(m_belowNorm);
+    second->addStretch(1);
+    auto* clear = new QPushButton(t::filterClear.in(m_lang));
+    clear->setObjectName(QStringLiteral("deskFilterClear"));
+    second->addWidget(clear);
+
+    connect(m_text, &QLineEdit::textChanged, this, [this] { m_typing->start(); });
+    connect(m_text, &QLineEdit::returnPressed, this, [this] {
+        m_typing->stop();
+        applyFilter();
+    });
+    connect(m_useFrom, &QCheckBox::toggled, m_from, &QWidget::setEnabled);
+    connect(m_useTo, &QCheckBox::toggled, m_to, &QWidget::setEnabled);
+    for (QCheckBox* c : {m_useFrom, m_useTo, m_belowNorm})
+        connect(c, &QCheckBox::toggled, this, &DeskWindow::applyFilter);
+    for (QDateEdit* d : {m_from, m_to})
+        connect(d, &QDateEdit::dateChanged, this, [this] { m_typing->start(); });
+    for (QComboBox* c : {m_province, m_status})
+        connect(c, &QComboBox::currentIndexChanged, this, &DeskWindow::applyFilter);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        const QSignalBlocker b1(m_text), b2(m_useFrom), b3(m_useTo), b4(m_province), b5(m_status),
+            b6(m_belowNorm);
+        m_text->clear();
+        m_useFrom->setChecked(false);
+        m_useTo->setChecked(false);
+        m_from->setEnabled(false);
+        m_to->setEnabled(false);
+        m_province->setCurrentIndex(0);
+        m_status->setCurrentIndex(0);
+        m_belowNorm->setChecked(false);
+        applyFilter();
+    });
+    return bar;
+}
+
+void DeskWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(t::menuFile.in(m_lang));
+    QAction* openSqlite = file->addAction(t::actionOpenSqlite.in(m_lang), this, &DeskWindow::chooseSqlite);
+    openSqlite->setShortcut(QKeySequence::Open);
+    QAction* openPostgres =
+        file->addAction(t::actionOpenPostgres.in(m_lang), this, &DeskWindow::choosePostgres);
+    openPostgres->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    file->addSeparator();
+    QAction* import = file->addAction(t::actionImport.in(m_lang), this, &DeskWindow::chooseImport);
+    import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    file->addAction(t::actionInbox.in(m_lang), this, &DeskWindow::chooseInbox);
+    file->addSeparator();
+    file->addAction(t::actionLimits.in(m_lang), this, &DeskWindow::chooseLimits);
+    file->addSeparator();
+    QAction* quit = file->addAction(t::actionQuit.in(m_lang), this, &QWidget::close);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* view = menuBar()->addMenu(t::menuView.in(m_lang));
+    QAction* find = view->addAction(t::actionFocusFilter.in(m_lang), this, [this] {
+        m_text->setFocus();
+        m_text->selectAll();
+    });
+    find->setShortcut(QKeySequence::Find);
+    QAction* refresh = view->addAction(t::actionRefresh.in(m_lang), this, &DeskWindow::applyFilter);
+    refresh->setShortcut(QKeySequence::Refresh);
+    view->addSeparator();
+    auto* colouring = new QActionGroup(this);
+    QAction* byStatus = view->addAction(t::actionColourByStatus.in(m_lang));
+    QAction* byNorm = view->addAction(t::actionColourByNorm.in(m_lang));
+    for (QAction* a : {byStatus, byNorm}) {
+        a->setCheckable(true);
+        colouring->addAction(a);
+    }
+    byStatus->setChecked(m_map->colouring() == MapView::Colouring::ByStatus);
+    byNorm->setChecked(m_map->colouring() == MapView::Colouring::ByNorm);
+    connect(byStatus, &QAction::triggered, this, [this] {
+        m_map->setColouring(MapView::Colouring::ByStatus);
+        refreshMap();
+        writeSetting(*m_services.settings, setting::DeskMapColouring, QStringLiteral("Estado"));
+    });
+    connect(byNorm, &QAction::triggered, this, [this] {
+        m_map->setColouring(MapView::Colouring::ByNorm);
+        refreshMap();
+        writeSetting(*m_services.settings, setting::DeskMapColouring, QStringLiteral("Norma"));
+    });
+    QAction* all = view->addAction(t::actionShowAll.in(m_lang), m_map, &MapView::showAll);
+    all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+}
+
+void DeskWindow::restoreLayout() {
+    const SettingsStore& settings = *m_services.settings;
+    const QByteArray geometry =
+        QByteArray::fromBase64(readSetting(settings, setting::DeskGeometry).toLatin1());
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(1400, 860);
+    const QByteArray layout = QByteArray::fromBase64(readSetting(settings, setting::DeskLayout).toLatin1());
+    if (layout.isEmpty() || !m_split->restoreState(layout))
+        m_split->setSizes({width() * 11 / 20, width() * 9 / 20});
+    const QByteArray docks = QByteArray::fromBase64(readSetting(settings, setting::DeskDocks).toLatin1());
+    if (docks.isEmpty() || !restoreState(docks)) {
+        // The first time: a few lines of imports, the rest for the incidents.
+        QTimer::singleShot(0, this, [this] { resizeDocks({m_importDock}, {110}, Qt::Vertical); });
+    }
+}
+
+void DeskWindow::saveLayout() {
+    SettingsStore::Batch batch(*m_services.settings);
+    writeSetting(*m_services.settings, setting::DeskGeometry, QString::fromLatin1(saveGeometry().toBase64()));
+    writeSetting(*m_services.settings, setting::DeskLayout,
+                 QString::fromLatin1(m_split->saveState().toBase64()));
+    writeSetting(*m_services.settings, setting::DeskDocks, QString::fromLatin1(saveState().toBase64()));
+}
+
+void DeskWindow::closeEvent(QCloseEvent* event) {
+    saveLayout();
+    event->accept();
+}
+
+void DeskWindow::setLimits(const exporting::NormLimits& limits) {
+    m_limits = limits;
+    SettingsStore::Batch batch(*m_services.settings);
+    writeSetting(*m_services.settings, setting::NormLevelMin, QString::number(limits.levelMin));
+    writeSetting(*m_services.settings, setting::NormLevelMax, QString::number(limits.levelMax));
+    writeSetting(*m_services.settings, setting::NormMerMin, QString::number(limits.merMin));
+    writeSetting(*m_services.settings, setting::NormCberMax, QString::number(limits.cberMax, 'g', 6));
+    if (!m_store->isOpen()) return;
+    const auto shown = m_detail->incidentShown();
+    applyFilter();
+    if (shown) openIncident(*shown);
+}
+
+// ---- opening -----------------------------------------------------------------------------
+
+bool DeskWindow::openDatabase(const DatabaseTarget& target) {
+    auto store = std::make_unique<IncidentStore>();
+    QString error;
+    bool open = store->open(target, &error);
+    DatabaseTarget used = target;
+    // A server that wants a password gets asked for it, once per refusal; it lives in memory
+    // only, for this connection.
+    while (!open && target.kind() == DatabaseTarget::Kind::PostgreSQL && wantsPassword(error)) {
+        const auto password = m_prompts.password(this, target.describe());
+        if (!password) break;
+        QString parseError;
+        const auto withPassword = DatabaseTarget::postgres(
+            connectionText(target, false) + QStringLiteral(" password=") + quotedOption(*password),
+            &parseError);
+        if (!withPassword) {
+            error = parseError;
+            break;
+        }
+        used = *withPassword;
+        open = store->open(used, &error);
+    }
+    if (!open) {
+        m_services.dialogs->message(t::openFailed.in(m_lang).arg(target.describe(), error), MsgIcon::Critical,
+                                    MsgButtons::Ok, t::windowTitle.in(m_lang));
+        statusBar()->showMessage(t::openFailed.in(m_lang).arg(target.describe(), error));
+        return false;
+    }
+    m_detail->showNothing();
+    m_model->clear();
+    m_store = std::move(store);
+    m_opened = true;
+    rememberDatabase(target);
+    setWindowTitle(t::windowTitle.in(m_lang) + QStringLiteral(" — ") + target.describe());
+    loadProvinces();
+    const bool ok = applyFilter();
+    if (ok) statusBar()->showMessage(t::opened.in(m_lang).arg(target.describe()), 8000);
+    return ok;
+}
+
+bool DeskWindow::openLastDatabase() {
+    const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
+    if (last.startsWith(QLatin1String("sqlite:"))) return openDatabase(DatabaseTarget::sqlite(last.mid(7)));
+    if (last.startsWith(QLatin1String("postgres:"))) {
+        QString error;
+        const auto target = DatabaseTarget::postgres(last.mid(9), &error);
+        return target && openDatabase(*target);
+    }
+    return false;
+}
+
+void DeskWindow::rememberDatabase(const DatabaseTarget& target) {
+    const QString value = target.kind() == DatabaseTarget::Kind::SQLite
+                              ? QStringLiteral("sqlite:") + QFileInfo(target.sqliteFile()).absoluteFilePath()
+                              : QStringLiteral("postgres:") + connectionText(target, false);
+    writeSetting(*m_services.settings, setting::DeskLastDatabase, value);
+}
+
+void DeskWindow::chooseSqlite() {
+    const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
+    const QString start = last.startsWith(QLatin1String("sqlite:")) ? QFileInfo(last.mid(7)).absolutePath()
+                                                                    : m_services.folders->homeFolder();
+    const QString file = m_prompts.sqliteFile(this, start);
+    if (!file.isEmpty()) openDatabase(DatabaseTarget::sqlite(file));
+}
+
+void DeskWindow::choosePostgres() {
+    const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
+    const auto text =
+        m_prompts.connection(this, last.startsWith(QLatin1String("postgres:")) ? last.mid(9) : QString());
+    if (!text) return;
+    QString error;
+    const auto target = DatabaseTarget::postgres(*text, &error);
+    if (!target) {
+        m_services.dialogs->message(t::openFailed.in(m_lang).arg(QStringLiteral("PostgreSQL"), error),
+                                    MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
+        return;
+    }
+    openDatabase(*target);
+}
+
+void DeskWindow::chooseLimits() {
+    if (const auto limits = m_prompts.limits(this, m_limits)) setLimits(*limits);
+}
+
+void DeskWindow::databaseFailed(const QString& reason) {
+    const QString text = t::serverLost.in(m_lang).arg(m_store->target().describe(), reason);
+    statusBar()->showMessage(text);
+    m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
+}
+
+// ---- the table, the filter and the map -----------------------------------------------------
+
+IncidentFilter DeskWindow::currentFilter() const {
+    IncidentFilter f;
+    f.text = m_text->text();
+    if (m_useFrom->isChecked()) f.from = m_from->date();
+    if (m_useTo->isChecked()) f.to = m_to->date();
+    f.province = m_province->currentData().toString();
+    f.status = exporting::statusFromWord(m_status->currentData().toString());
+    f.belowNormOnly = m_belowNorm->isChecked();
+    return f;
+}
+
+bool DeskWindow::applyFilter() {
+    m_typing->stop();
+    if (!m_store->isOpen()) {
+        // Opened once and closed since: the driver gave the connection up.
+        if (m_opened) databaseFailed(t::connectionClosed.in(m_lang));
+        return false;
+    }
+    QString error;
+    if (!m_model->refresh(m_store->database(), m_store->isPostgres(), currentFilter(), m_limits, &error)) {
+        m_count->clear();
+        databaseFailed(error);
+        return false;
+    }
+    m_table->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
+    // A new query gives the header its sections anew.
+    m_table->setColumnHidden(IncidentTableModel::Id, true);
+    if (m_table->horizontalHeader()->sectionSize(IncidentTableModel::Company) < 60)
+        m_table->resizeColumnsToContents();
+    showCount();
+    // The map reads every matching incident: it waits until the typing stops.
+    m_mapPending->start();
+    if (const auto shown = m_detail->incidentShown()) {
+        const int row = m_model->rowOf(*shown);
+        if (row >= 0) {
+            const QSignalBlocker block(m_table->selectionModel());
+            m_table->selectRow(row);
+        }
+    }
+    return true;
+}
+
+void DeskWindow::showCount() {
+    QString error;
+    const qint64 n = m_model->countMatching(&error);
+    m_count->setText(n < 0 ? QString() : t::countIncidents.in(m_lang).arg(n));
+}
+
+bool DeskWindow::mapPending() const {
+    return m_mapPending->isActive();
+}
+
+void DeskWindow::refreshMap() {
+    m_mapPending->stop();
+    if (!m_store->isOpen()) return;
+    QVariantList binds;
+    // Judging every incident costs a look at its channel rows: only when the dots show it.
+    const bool byNorm = m_map->colouring() == MapView::Colouring::ByNorm;
+    const QString below =
+        byNorm ? IncidentStore::belowNormCondition(m_limits, &binds) : QStringLiteral("1 = 0");
+    const QString where = whereClause(currentFilter(), m_limits, m_store->isPostgres(), &binds);
+    QSqlQuery query(m_store->database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT \"id\", \"latitude\", \"longitude\", \"current_status\", CASE WHEN (") +
+        below +
+        QStringLiteral(
+            ") THEN 1 ELSE 0 END, \"worst_mer\", \"Instaladora_empresa\", \"Instaladora_localidad\" "
+            "FROM \"incidents\" WHERE (") +
+        where + QStringLiteral(") AND \"latitude\" IS NOT NULL AND \"longitude\" IS NOT NULL"));
+    for (const QVariant& v : binds)
+        query.addBindValue(v);
+    if (!query.exec()) return databaseFailed(query.lastError().text());
+    QList<MapPoint> points;
+    while (query.next()) {
+        MapPoint p;
+        p.id = query.value(0).toLongLong();
+        p.lonLat = QPointF(query.value(2).toDouble(), query.value(1).toDouble());
+        const auto status =
+            exporting::statusFromWord(query.value(3).toString()).value_or(IncidentStatus::New);
+        p.status = status == IncidentStatus::Closed       ? MapPoint::Status::Closed
+                   : status == IncidentStatus::InProgress ? MapPoint::Status::InProgress
+                                                          : MapPoint::Status::New;
+        p.norm = query.value(4).toInt() == 1 ? MapPoint::Norm::Below
+                 : query.value(5).isNull()   ? MapPoint::Norm::NotJudged
+                                             : MapPoint::Norm::Within;
+        p.label = query.value(6).toString() + QStringLiteral(" — ") + query.value(7).toString();
+        points.append(p);
+    }
+    m_map->setPoints(std::move(points));
+
+    // The coordinates that say nothing the parser understands, so someone can look at them.
+    QVariantList unparsedBinds;
+    const QString unparsedWhere =
+        whereClause(currentFilter(), m_limits, m_store->isPostgres(), &unparsedBinds);
+    const QString condition =
+        QStringLiteral(" FROM \"incidents\" WHERE (") + unparsedWhere +
+        QStringLiteral(") AND \"latitude\" IS NULL AND \"Instaladora_observaciones\" <> ''");
+    QSqlQuery count(m_store->database());
+    count.prepare(QStringLiteral("SELECT COUNT(*)") + condition);
+    for (const QVariant& v : unparsedBinds)
+        count.addBindValue(v);
+    qint64 total = 0;
+    if (count.exec() && count.next()) total = count.value(0).toLongLong();
+    m_unparsedTitle->setText(t::unparsedCoordinates.in(m_lang).arg(total));
+    QSqlQuery list(m_store->database());
+    list.setForwardOnly(true);
+    list.prepare(QStringLiteral("SELECT \"id\", \"Instaladora_empresa\", \"Instaladora_observaciones\"") +
+                 condition + QStringLiteral(" ORDER BY \"id\" LIMIT %1").arg(kUnparsedShown));
+    for (const QVariant& v : unparsedBinds)
+        list.addBindValue(v);
+    m_unparsed->clear();
+    if (!list.exec()) return;
+    while (list.next()) {
+        const QString text = list.value(2).toString();
+        auto* item = new QListWidgetItem(shortened(list.value(1).toString(), 30) + QStringLiteral(": ") +
+                                         shortened(text, 60));
+        item->setData(Qt::UserRole, list.value(0).toLongLong());
+        item->setToolTip(shortened(text, 400));
+        m_unparsed->addItem(item);
+    }
+}
+
+void DeskWindow::loadProvinces() {
+    const QString current = m_province->currentData().toString();
+    const QSignalBlocker block(m_province);
+    m_province->clear();
+    m_province->addItem(t::filterAll.in(m_lang), QString());
+    QSqlQuery query(m_store->database());
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT DISTINCT \"Instaladora_provincia\" FROM \"incidents\" "
+                                  "WHERE \"Instaladora_provincia\" <> '' ORDER BY 1")))
+        while (query.next()) {
+            const QString p = query.value(0).toString();
+            m_province->addItem(shortened(p, 40), p);
+        }
+    const int at = m_province->findData(current);
+    m_province->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+void DeskWindow::selectionChanged() {
+    const QModelIndex current = m_table->selectionModel()->currentIndex();
+    if (!current.isValid()) return;
+    const qint64 id = m_model->idAt(current.row());
+    if (m_detail->incidentShown() != id) openIncident(id);
+}
+
+bool DeskWindow::openIncident(qint64 id) {
+    if (!m_store->isOpen()) return false;
+    QString error;
+    if (!m_detail->showIncident(*m_store, id, m_limits, &error)) {
+        databaseFailed(error);
+        return false;
+    }
+    const int row = m_model->rowOf(id);
+    if (row >= 0 && m_table->selectionModel()->currentIndex().row() != row) {
+        const QSignalBlocker block(m_table->selectionModel());
+        m_table->selectRow(row);
+        m_table->scrollTo(m_model->index(row, 0));
+    }
+    return true;
+}
+
+// ---- imports -------------------------------------------------------------------------------
+
+void DeskWindow::addImportLine(const ImportLine& line) {
+    QString result;
+    switch (line.result) {
+    case ImportLine::Result::Added:
+        result = t::importAdded.in(m_lang);
+        break;
+    case ImportLine::Result::AlreadyThere:
+        result = t::importAlreadyThere.in(m_lang).arg(line.detail);
+        break;
+    case ImportLine::Result::Skipped:
+        result = t::importSkipped.in(m_lang).arg(line.detail);
+        break;
+    }
+    auto* item = new QTreeWidgetItem({m_services.clock->now().toString(QStringLiteral("HH:mm:ss")),
+                                      QDir::toNativeSeparators(line.file), result});
+    item->setToolTip(1, line.file);
+    item->setToolTip(2, result);
+    if (line.result == ImportLine::Result::Skipped) item->setForeground(2, QColor(180, 20, 20));
+    m_imports->addTopLevelItem(item);
+    m_imports->scrollToItem(item);
+}
+
+void DeskWindow::chooseImport() {
+    const QStringList files = m_prompts.filesToImport(this, m_services.folders->homeFolder());
+    if (!files.isEmpty()) importPaths(files);
+}
+
+void DeskWindow::chooseInbox() {
+    const QString folder =
+        m_prompts.inboxFolder(this, m_inbox.isEmpty() ? m_services.folders->homeFolder() : m_inbox);
+    if (!folder.isEmpty()) watchInbox(folder);
+}
+
+void DeskWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void DeskWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    importPaths(paths);
+}
+
+void DeskWindow::watchInbox(const QString& folder) {
+    m_inbox = QFileInfo(folder).absoluteFilePath();
+    writeSetting(*m_services.settings, setting::DeskInbox, m_inbox);
+    delete m_watcher;
+    m_watcher = new QFileSystemWatcher(this);
+    m_watcher->addPath(m_inbox);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_inboxTimer->start(1000); });
+    if (!m_inboxTimer) {
+        m_inboxTimer = new QTimer(this);
+        connect(m_inboxTimer, &QTimer::timeout, this, [this] {
+            m_inboxTimer->setInterval(kInboxLook);
+            scanInbox();
+        });
+    }
+    // Network folders do not always tell the watcher: the folder is looked into regularly too.
+    m_inboxTimer->start(kInboxLook);
+    statusBar()->showMessage(t::inboxWatching.in(m_lang).arg(QDir::toNativeSeparators(m_inbox)));
+    scanInbox();
+}
+
+void DeskWindow::resumeInbox() {
+    const QString folder = readSetting(*m_services.settings, setting::DeskInbox);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) watchInbox(folder);
+}
+
+void DeskWindow::scanInbox() {
+    if (m_inbox.isEmpty()) return;
+    QStringList ready;
+    QHash<QString, QPair<qint64, qint64>> waiting;
+    for (const QString& path : receivedFilesIn({m_inbox})) {
+        const QFileInfo info(path);
+        const QPair<qint64, qint64> seen{info.size(), info.lastModified().toMSecsSinceEpoch()};
+        if (m_inboxSeen.value(path) == seen) continue;
+        // Read once it looks the same twice in a row: a file still being copied keeps growing.
+        if (m_inboxWaiting.value(path) == seen) {
+            ready.append(path);
+            m_inboxSeen.insert(path, seen);
+        } else {
+            waiting.insert(path, seen);
+        }
+    }
+    m_inboxWaiting = waiting;
+    if (!ready.isEmpty() && m_store->isOpen()) importPaths(ready);
+    // Look again soon while something is arriving.
+    if (!waiting.isEmpty() && m_inboxTimer) m_inboxTimer->start(1000);
+}
+
+QList<ImportLine> DeskWindow::importPaths(const QStringList& paths) {
+    QList<ImportLine> lines;
+    if (!m_store->isOpen()) {
+        m_services.dialogs->message(t::noDatabase.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
+                                    t::windowTitle.in(m_lang));
+        return lines;
+    }
+    const QStringList files = receivedFilesIn(paths);
+    QString error;
+    if (!m_store->beginImport(&error)) {
+        databaseFailed(error);
+        return lines;
+    }
+    const QString importedAt = m_services.clock->now().toUTC().toString(Qt::ISODate);
+    int added = 0, skipped = 0;
+    for (const QString& file : files) {
+        ImportLine line;
+        line.file = file;
+        const IncomingFile incoming = readIncoming(file);
+        if (!incoming.ok) {
+            line.detail = incoming.reason;
+            ++skipped;
+        } else {
+            QString storedAs;
+            switch (m_store->add(incoming.incident, importedAt, &storedAs, &error)) {
+            case IncidentStore::Added::Added:
+                line.result = ImportLine::Result::Added;
+                ++added;
+                break;
+            case IncidentStore::Added::AlreadyThere:
+                line.result = ImportLine::Result::AlreadyThere;
+                line.detail = storedAs;
+                break;
+            case IncidentStore::Added::Refused:
+                line.detail = error;
+                ++skipped;
+                break;
+            case IncidentStore::Added::Failed:
+                // The transaction is lost: nothing of this import is in the database.
+                m_store->rollbackImport();
+                databaseFailed(error);
+                return lines;
+            }
+        }
+        lines.append(line);
+    }
+    if (!m_store->commitImport(&error)) {
+        databaseFailed(error);
+        return {};
+    }
+    for (const ImportLine& line : lines)
+        addImportLine(line);
+    statusBar()->showMessage(t::importSummary.in(m_lang).arg(files.size()).arg(added).arg(skipped));
+    loadProvinces();
+    applyFilter();
+    return lines;
+}
+
+} // namespace morvex::desk

@@ -1,0 +1,78 @@
+#pragma once
+
+// The detail of one incident: its status (changeable: new, in progress, closed, with a note),
+// the report text exactly as morvex-tool report prints it, the channel rows judged against the
+// norm with their bar chart, and the pictures as a contact sheet (a click shows one at full size).
+
+#include "export/incident_store.h"
+#include "lang/lang.h"
+#include "platform/services.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace morvex::desk {
+
+class NormChart;
+
+// The report of a stored incident: its record rebuilt from the 118 values and given to the
+// report builder, as the tool does with the data file.
+QString reportOfStored(Lang lang, const QStringList& values, const SettingsStore& settings,
+                       const QDateTime& printedAt);
+
+class DetailPane final : public QWidget {
+    Q_OBJECT
+public:
+    DetailPane(Lang lang, const Services& services, QWidget* parent = nullptr);
+
+    // Shows an incident of the store; false with the reason when it could not be read (the pane
+    // is emptied then).
+    bool showIncident(exporting::IncidentStore& store, qint64 id, const exporting::NormLimits& limits,
+                      QString* error);
+    void showNothing();
+    std::optional<qint64> incidentShown() const { return m_id; }
+
+    QTabWidget* tabs() const { return m_tabs; }
+
+signals:
+    // The status of the shown incident changed (saved in the database).
+    void statusChanged(qint64 id);
+    // Something failed while working on the database; the window says so.
+    void databaseFailed(const QString& reason);
+
+private:
+    void saveStatus();
+    void openPicture(QListWidgetItem* item);
+    void fillChannels(const QStringList& values, const exporting::NormLimits& limits);
+    void fillPictures(const exporting::StoredIncident& incident);
+    void fillHistory(const exporting::StoredIncident& incident);
+
+    Lang m_lang;
+    Services m_services;
+    exporting::IncidentStore* m_store = nullptr;
+    std::optional<qint64> m_id;
+
+    QLabel* m_heading;
+    QComboBox* m_status;
+    QLineEdit* m_note;
+    QPushButton* m_saveStatus;
+    QLabel* m_history;
+    QTabWidget* m_tabs;
+    QPlainTextEdit* m_report;
+    QTableWidget* m_channels;
+    NormChart* m_chart;
+    QListWidget* m_pictures;
+};
+
+} // namespace morvex::desk

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the desk's filter bar asks for, and the SQL it becomes: a WHERE clause over
+// "incidents" whose every value is bound, never spliced into the text.
+
+#include "export/incident_store.h"
+#include "export/norm.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+namespace morvex::desk {
+
+struct IncidentFilter {
+    QString text;     // in company, town, province, signal type, transmitter, file
+    QDate from, to;   // measurement date, inclusive; null: open
+    QString province; // exactly as stored; empty: every province
+    std::optional<exporting::IncidentStatus> status;
+    bool belowNormOnly = false;
+
+    bool operator==(const IncidentFilter&) const = default;
+};
+
+// The condition (without "WHERE"; "1 = 1" when nothing is asked) and its values in placeholder
+// order. postgres: case-insensitive search with ILIKE (SQLite's LIKE already ignores case).
+QString whereClause(const IncidentFilter& filter, const exporting::NormLimits& limits, bool postgres,
+                    QVariantList* binds);
+
+// The LIKE pattern that finds `text` anywhere, with %, _ and the escape character itself
+// escaped by a backslash (the clause says ESCAPE '\').
+QString containsPattern(const QString& text);
+
+} // namespace morvex::desk

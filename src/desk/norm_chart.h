@@ -1,0 +1,50 @@
+#pragma once
+
+// The bar chart of one incident: level (dBµV) and MER (dB) of each measured channel, with the
+// norm's limits drawn across. A bar whose value fails its limit is drawn in the warning colour;
+// a value that does not parse has no bar and its channel's label says so.
+
+#include "lang/lang.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QChart;
+class QChartView;
+
+namespace morvex::desk {
+
+struct ChartRow {
+    QString channel;
+    std::optional<double> level; // nullopt: empty or not a number
+    std::optional<double> mer;
+    bool levelFails = false;
+    bool merFails = false;
+    bool unparsed = false; // some value of the row was typed but does not parse
+};
+
+struct ChartLimits {
+    double levelMin = 47;
+    double levelMax = 70;
+    double merMin = 21;
+};
+
+class NormChart final : public QWidget {
+    Q_OBJECT
+public:
+    explicit NormChart(Lang lang, QWidget* parent = nullptr);
+    void setRows(const QList<ChartRow>& rows, const ChartLimits& limits);
+    QChart* chart() const;
+    // The categories as drawn under the bars, for tests.
+    QStringList categories() const { return m_categories; }
+
+private:
+    Lang m_lang;
+    QChartView* m_view;
+    QStringList m_categories;
+};
+
+} // namespace morvex::desk

@@ -1,0 +1,141 @@
+#include "export/database_target.h"
+
+#include <QStringList>
+
+namespace morvex::exporting {
+
+DatabaseTarget DatabaseTarget::sqlite(const QString& file) {
+    DatabaseTarget t;
+    t.m_kind = Kind::SQLite;
+    t.m_file = file;
+    return t;
+}
+
+std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection, QString* error) {
+    // The keywords of a libpq connection text that make sense for this program.
+    static const QStringList known{"host",
+                                   "hostaddr",
+                                   "port",
+                                   "dbname",
+                                   "user",
+                                   "password",
+                                   "passfile",
+                                   "connect_timeout",
+                                   "sslmode",
+                                   "sslcert",
+                                   "sslkey",
+                                   "sslrootcert",
+                                   "sslcrl",
+                                   "sslpassword",
+                                   "application_name",
+                                   "options",
+                                   "service",
+                                   "target_session_attrs",
+                                   "gssencmode",
+                                   "keepalives",
+                                   "keepalives_idle",
+                                   "keepalives_interval",
+                                   "keepalives_count",
+                                   "channel_binding",
+                                   "require_auth"};
+    DatabaseTarget t;
+    t.m_kind = Kind::PostgreSQL;
+    const QString& s = connection;
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < s.size() && s[i].isSpace())
+            ++i;
+    };
+    if (s.startsWith(QLatin1String("postgres://")) || s.startsWith(QLatin1String("postgresql://"))) {
+        *error = QStringLiteral("give the connection as keyword=value pairs (host=… dbname=… user=…), not as "
+                                "an address");
+        return std::nullopt;
+    }
+    for (skipBlanks(); i < s.size(); skipBlanks()) {
+        const qsizetype start = i;
+        while (i < s.size() && (s[i].isLetterOrNumber() || s[i] == u'_'))
+            ++i;
+        const QString keyword = s.mid(start, i - start);
+        skipBlanks();
+        if (keyword.isEmpty() || i >= s.size() || s[i] != u'=') {
+            *error = QStringLiteral("the connection text is not keyword=value pairs");
+            return std::nullopt;
+        }
+        if (!known.contains(keyword)) {
+            *error = QStringLiteral("unknown connection keyword \"%1\"").arg(keyword);
+            return std::nullopt;
+        }
+        ++i;
+        skipBlanks();
+        QString value;
+        if (i < s.size() && s[i] == u'\'') {
+            ++i;
+            bool closed = false;
+            while (i < s.size()) {
+                if (s[i] == u'\\' && i + 1 < s.size()) {
+                    value += s[i + 1];
+                    i += 2;
+                } else if (s[i] == u'\'') {
+                    ++i;
+                    closed = true;
+                    break;
+                } else {
+                    value += s[i++];
+                }
+            }
+            if (!closed) {
+                *error = QStringLiteral("a quote of the connection text is not closed");
+                return std::nullopt;
+            }
+        } else {
+            while (i < s.size() && !s[i].isSpace()) {
+                if (s[i] == u'\\' && i + 1 < s.size()) ++i;
+                value += s[i++];
+            }
+        }
+        // The driver joins its options with ";": a value holding one cannot be passed intact.
+        if (value.contains(QLatin1Char(';')) && keyword != QLatin1String("password")) {
+            *error = QStringLiteral("the value of \"%1\" may not hold \";\"").arg(keyword);
+            return std::nullopt;
+        }
+        if (keyword == QLatin1String("port")) {
+            bool ok = false;
+            const int port = value.toInt(&ok);
+            if (!ok || port <= 0 || port > 65535) {
+                *error = QStringLiteral("the port \"%1\" is not a port number").arg(value);
+                return std::nullopt;
+            }
+        }
+        for (qsizetype k = 0; k < t.m_options.size(); ++k)
+            if (t.m_options[k].first == keyword) t.m_options.removeAt(k--);
+        t.m_options.append({keyword, value});
+    }
+    return t;
+}
+
+QString DatabaseTarget::option(const QString& keyword) const {
+    for (const auto& [k, v] : m_options)
+        if (k == keyword) return v;
+    return {};
+}
+
+QString DatabaseTarget::describe() const {
+    if (m_kind == Kind::SQLite) return QStringLiteral("\"%1\"").arg(m_file);
+    auto pick = [&](const char* keyword, const char* variable) {
+        const QString v = option(QLatin1String(keyword));
+        return v.isEmpty() ? qEnvironmentVariable(variable) : v;
+    };
+    QString host = pick("host", "PGHOST");
+    if (host.isEmpty()) host = pick("hostaddr", "PGHOSTADDR");
+    // libpq on Debian: the local socket folder.
+    if (host.isEmpty()) host = QStringLiteral("/var/run/postgresql");
+    QString port = pick("port", "PGPORT");
+    if (port.isEmpty()) port = QStringLiteral("5432");
+    QString user = pick("user", "PGUSER");
+    if (user.isEmpty()) user = qEnvironmentVariable("USER");
+    QString db = pick("dbname", "PGDATABASE");
+    if (db.isEmpty()) db = user;
+    return QStringLiteral("\"%1\" on the PostgreSQL server %2:%3").arg(db, host, port);
+}
+
+} // namespace morvex::exporting

@@ -1,0 +1,796 @@
+#include "export/incident_store.h"
+
+#include "export/coordinates.h"
+#include "export/export_rows.h"
+#include "record/field_catalogue.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <array>
+#include <atomic>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace morvex::exporting {
+
+QString statusWord(IncidentStatus s) {
+    switch (s) {
+    case IncidentStatus::New:
+        return QStringLiteral("new");
+    case IncidentStatus::InProgress:
+        return QStringLiteral("in progress");
+    case IncidentStatus::Closed:
+        return QStringLiteral("closed");
+    }
+    return {};
+}
+
+std::optional<IncidentStatus> statusFromWord(const QString& word) {
+    for (IncidentStatus s : {IncidentStatus::New, IncidentStatus::InProgress, IncidentStatus::Closed})
+        if (statusWord(s) == word) return s;
+    return std::nullopt;
+}
+
+namespace {
+
+constexpr auto kApplication = "Morvex";
+// Serialises schema creation and upgrades of concurrent programs on one PostgreSQL database.
+constexpr qint64 kSchemaLockKey = 0x4d6f7276;
+
+// Column names come from the field catalogue and this file, never from outside input; they are
+// quoted because some hold letters such as "ñ".
+QString quoted(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString reasonOf(const QSqlError& e) {
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty()) text = e.text().trimmed();
+    // libpq's messages run over several lines ("server closed the connection unexpectedly\n\tThis
+    // probably means ..."): one line for ours.
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\t'), QString());
+    text = text.simplified();
+    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+}
+
+// SQLITE_NOTADB: an SQLite connection to a file of something else.
+bool notADatabase(const QSqlError& e) {
+    return e.nativeErrorCode() == QLatin1String("26");
+}
+
+QString notMorvex(const QSqlError& e) {
+    return QStringLiteral("not a Morvex database (%1)").arg(reasonOf(e));
+}
+
+// The columns derived on import, after the export's own and "imported_at".
+const QStringList& derivedColumns() {
+    static const QStringList c{"picture_count", "measured_on", "latitude",      "longitude",
+                               "channel_count", "worst_mer",   "current_status"};
+    return c;
+}
+
+QVariant nullDouble() {
+    return QVariant(QMetaType::fromType<double>());
+}
+QVariant nullText() {
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+struct Derived {
+    QVariant measuredOn = nullText();
+    QVariant latitude = nullDouble();
+    QVariant longitude = nullDouble();
+    int channelCount = 0;
+    QVariant worstMer = nullDouble();
+    std::vector<ChannelJudgement> rows;
+};
+
+Derived derive(const QStringList& values) {
+    Derived d;
+    const QDate date = QDate::fromString(values.value(exportValueIndex("Ubicacion_Fecha")).trimmed(),
+                                         QStringLiteral("dd/MM/yyyy"));
+    if (date.isValid()) d.measuredOn = date.toString(Qt::ISODate);
+    if (const auto p = parseCoordinates(values.value(exportValueIndex("Instaladora_observaciones")))) {
+        d.latitude = p->latitude;
+        d.longitude = p->longitude;
+    }
+    d.rows = judgeChannels(values);
+    for (const ChannelJudgement& r : d.rows)
+        if (!r.channel.isEmpty()) ++d.channelCount;
+    double mer = 0;
+    if (worstMer(d.rows, &mer)) d.worstMer = mer;
+    return d;
+}
+
+QVariant kindWord(const MeasuredValue& v) {
+    switch (v.kind) {
+    case MeasuredValue::Kind::Exact:
+        return QStringLiteral("=");
+    case MeasuredValue::Kind::Below:
+        return QStringLiteral("<");
+    case MeasuredValue::Kind::Above:
+        return QStringLiteral(">");
+    case MeasuredValue::Kind::Empty:
+    case MeasuredValue::Kind::Unparsed:
+        break;
+    }
+    return nullText();
+}
+
+QVariant numberOf(const MeasuredValue& v) {
+    return kindWord(v).isNull() ? nullDouble() : QVariant(v.value);
+}
+
+// A text as the column takes it: an empty text, not NULL (the text columns are NOT NULL, and Qt
+// binds a null QString as NULL); for PostgreSQL, whose texts cannot hold the character U+0000, a
+// NUL byte of a field that was never fully written becomes U+FFFD, the replacement character.
+// (The record's SHA-256 still tells the stored record apart.)
+QString text(const QString& s, bool postgres) {
+    if (s.isNull()) return QStringLiteral("");
+    if (postgres && s.contains(QChar(0)))
+        return QString(s).replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    return s;
+}
+
+QString systemUser() {
+    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString u = qEnvironmentVariable(name);
+        if (!u.isEmpty()) return u;
+    }
+#ifdef Q_OS_UNIX
+    if (const passwd* pw = getpwuid(geteuid())) return QString::fromLocal8Bit(pw->pw_name);
+#endif
+    return QStringLiteral("unknown");
+}
+
+} // namespace
+
+struct IncidentStore::Statements {
+    explicit Statements(const QSqlDatabase& db)
+        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db) {}
+    QSqlDatabase db;
+    QSqlQuery insertIncident, lookup, insertPicture, insertStatus;
+    QStringList placeholders; // of insertIncident, in column order
+    // The channel rows of one incident in one statement (one round trip to a server), by the
+    // number of rows; prepared when first needed.
+    std::array<std::unique_ptr<QSqlQuery>, 11> insertChannels;
+
+    QSqlQuery* channelStatement(int rows, QString* error) {
+        std::unique_ptr<QSqlQuery>& q = insertChannels[std::size_t(rows)];
+        if (q) return q.get();
+        QStringList tuples;
+        for (int r = 0; r < rows; ++r)
+            tuples.append(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        q = std::make_unique<QSqlQuery>(db);
+        if (q->prepare(QStringLiteral("INSERT INTO \"channels\" (\"incident\", \"row_number\", \"channel\", "
+                                      "\"ad_state\", \"level\", \"level_kind\", \"cber\", \"cber_kind\", "
+                                      "\"mer\", \"mer_kind\") VALUES ") +
+                       tuples.join(QStringLiteral(", "))))
+            return q.get();
+        *error = reasonOf(q->lastError());
+        q.reset();
+        return nullptr;
+    }
+};
+
+IncidentStore::IncidentStore() {
+    static std::atomic<int> serial{0};
+    m_connection = QStringLiteral("morvex_store_%1").arg(++serial);
+}
+
+IncidentStore::~IncidentStore() {
+    close();
+}
+
+bool IncidentStore::isOpen() const {
+    return m_db.isValid() && m_db.isOpen();
+}
+
+void IncidentStore::close() {
+    m_statements.reset();
+    if (m_db.isValid()) {
+        if (m_inTransaction) exec(QStringLiteral("ROLLBACK"), nullptr);
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_inTransaction = false;
+}
+
+bool IncidentStore::exec(const QString& sql, QString* error) {
+    QSqlQuery q(m_db);
+    if (q.exec(sql)) return true;
+    if (error) *error = notADatabase(q.lastError()) ? notMorvex(q.lastError()) : reasonOf(q.lastError());
+    return false;
+}
+
+bool IncidentStore::open(const DatabaseTarget& target, QString* error) {
+    close();
+    m_target = target;
+    const bool pg = isPostgres();
+    const QString driver = pg ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        *error =
+            pg ? QStringLiteral("Qt's PostgreSQL driver is not installed (Debian package libqt6sql6-psql)")
+               : QStringLiteral("Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite)");
+        return false;
+    }
+    m_db = QSqlDatabase::addDatabase(driver, m_connection);
+    if (pg) {
+        QStringList options;
+        bool timeout = false;
+        for (const auto& [keyword, value] : target.postgresOptions()) {
+            if (keyword == QLatin1String("host"))
+                m_db.setHostName(value);
+            else if (keyword == QLatin1String("port"))
+                m_db.setPort(value.toInt());
+            else if (keyword == QLatin1String("dbname"))
+                m_db.setDatabaseName(value);
+            else if (keyword == QLatin1String("user"))
+                m_db.setUserName(value);
+            else if (keyword == QLatin1String("password"))
+                m_db.setPassword(value);
+            else {
+                QString v = value;
+                v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                    .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+                options.append(keyword + QStringLiteral("='") + v + QLatin1Char('\''));
+                timeout |= keyword == QLatin1String("connect_timeout");
+            }
+        }
+        // A server that does not answer is reported, not waited for without end.
+        if (!timeout && qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
+            options.append(QStringLiteral("connect_timeout=10"));
+        options.append(QStringLiteral("application_name=morvex"));
+        m_db.setConnectOptions(options.join(QLatin1Char(';')));
+    } else {
+        m_db.setDatabaseName(target.sqliteFile());
+        // Another import, or the desk, may hold the write lock for a moment.
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    }
+    if (!m_db.open()) {
+        *error = reasonOf(m_db.lastError());
+        close();
+        return false;
+    }
+    if (pg) {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT current_user")) || !q.next()) {
+            *error = reasonOf(q.lastError());
+            close();
+            return false;
+        }
+        m_user = q.value(0).toString();
+    } else {
+        m_user = systemUser();
+        if (!exec(QStringLiteral("PRAGMA foreign_keys = ON"), error)) {
+            close();
+            return false;
+        }
+    }
+    if (!createOrUpgrade(error)) {
+        close();
+        return false;
+    }
+    // Write-ahead log: the desk's table reads while an import writes, and neither waits for the
+    // other. Only once the file is known to be ours (the mode is kept in the file); a file that
+    // cannot be written stays as it is and is read all the same.
+    if (!pg) exec(QStringLiteral("PRAGMA journal_mode = WAL"), nullptr);
+    return true;
+}
+
+// What a database holds, looked at inside a transaction.
+IncidentStore::Shape IncidentStore::inspect(QString* error) {
+    const bool pg = isPostgres();
+    QSqlQuery q(m_db);
+    const QString tablesSql =
+        pg ? QStringLiteral(
+                 "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")
+           : QStringLiteral(
+                 "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE "
+                 "'sqlite\\_%' ESCAPE '\\'");
+    if (!q.exec(tablesSql)) {
+        *error = notADatabase(q.lastError()) ? notMorvex(q.lastError()) : reasonOf(q.lastError());
+        return Shape::Failed;
+    }
+    QSet<QString> tables;
+    while (q.next())
+        tables.insert(q.value(0).toString());
+    q.finish();
+
+    if (tables.contains(QStringLiteral("morvex_schema"))) {
+        if (!q.exec(QStringLiteral("SELECT application, version FROM morvex_schema")) || !q.next() ||
+            q.value(0).toString() != QLatin1String(kApplication) || q.value(1).toInt() < 1) {
+            *error = QStringLiteral("not a Morvex database");
+            return Shape::Failed;
+        }
+        const int version = q.value(1).toInt();
+        q.finish();
+        if (version > kSchemaVersion) {
+            *error =
+                QStringLiteral("the database was made by a newer Morvex (schema version %1; this program "
+                               "knows up to version %2)")
+                    .arg(version)
+                    .arg(kSchemaVersion);
+            return Shape::Failed;
+        }
+        // Version 1 is the first with "morvex_schema": later versions add their upgrade steps, and
+        // an older version is Shape::Older then.
+        return Shape::Current;
+    }
+    if (tables.isEmpty()) return Shape::Empty;
+    if (tables == QSet<QString>{QStringLiteral("incidents")}) {
+        // The table of export --sqlite before the schema had a version: its columns exactly.
+        QStringList columns;
+        const QString columnsSql =
+            pg ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                                "current_schema() AND table_name = 'incidents' ORDER BY ordinal_position")
+               : QStringLiteral("SELECT name FROM pragma_table_info('incidents') ORDER BY cid");
+        if (!q.exec(columnsSql)) {
+            *error = reasonOf(q.lastError());
+            return Shape::Failed;
+        }
+        while (q.next())
+            columns.append(q.value(0).toString());
+        if (columns == exportColumns() + QStringList{QStringLiteral("imported_at")})
+            return Shape::ExportTable;
+    }
+    *error = QStringLiteral("not a Morvex database");
+    return Shape::Failed;
+}
+
+bool IncidentStore::createOrUpgrade(QString* error) {
+    const bool pg = isPostgres();
+    auto fail = [&] {
+        exec(QStringLiteral("ROLLBACK"), nullptr);
+        m_inTransaction = false;
+        return false;
+    };
+    // A look first, without taking the write lock: a current database opens without a write (a
+    // read-only file, an account that may only read).
+    if (!exec(QStringLiteral("BEGIN"), error)) return false;
+    m_inTransaction = true;
+    Shape shape = inspect(error);
+    fail();
+    if (shape == Shape::Current) return true;
+    if (shape == Shape::Failed) return false;
+
+    // Then again under the write lock: another program may have created it in the meantime.
+    if (!exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) return false;
+    m_inTransaction = true;
+    QSqlQuery lock(m_db);
+    if (pg && !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLockKey))) {
+        *error = reasonOf(lock.lastError());
+        return fail();
+    }
+    lock.finish();
+    shape = inspect(error);
+    bool ok = false;
+    switch (shape) {
+    case Shape::Current:
+        ok = true;
+        break;
+    case Shape::Empty:
+        ok = createSchema(error);
+        break;
+    case Shape::ExportTable:
+        ok = upgradeExportTable(error);
+        break;
+    case Shape::Failed:
+        break;
+    }
+    if (!ok || !exec(QStringLiteral("COMMIT"), error)) return fail();
+    m_inTransaction = false;
+    return true;
+}
+
+bool IncidentStore::createSchema(QString* error) {
+    const bool pg = isPostgres();
+    const QString key = pg ? QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                           : QStringLiteral("INTEGER PRIMARY KEY");
+    const QString real = pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    const QString blob = pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    const QString statusCheck = QStringLiteral(" IN ('new', 'in progress', 'closed')");
+
+    QStringList incidentColumns{QStringLiteral("\"id\" ") + key};
+    for (const QString& c : exportColumns())
+        incidentColumns.append(quoted(c) + (c == QLatin1String("record_sha256")
+                                                ? QStringLiteral(" TEXT NOT NULL UNIQUE")
+                                                : QStringLiteral(" TEXT NOT NULL")));
+    incidentColumns += QStringList{
+        QStringLiteral("\"imported_at\" TEXT NOT NULL"),
+        QStringLiteral("\"picture_count\" INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("\"measured_on\" TEXT"),
+        QStringLiteral("\"latitude\" ") + real,
+        QStringLiteral("\"longitude\" ") + real,
+        QStringLiteral("\"channel_count\" INTEGER NOT NULL DEFAULT 0"),
+        QStringLiteral("\"worst_mer\" ") + real,
+        QStringLiteral("\"current_status\" TEXT NOT NULL DEFAULT 'new' CHECK (\"current_status\"") +
+            statusCheck + QLatin1Char(')'),
+    };
+    const QString refersToIncident =
+        QStringLiteral("\"incident\" BIGINT NOT NULL REFERENCES \"incidents\" (\"id\") ON DELETE CASCADE");
+    const QStringList statements{
+        QStringLiteral(
+            "CREATE TABLE \"morvex_schema\" (\"application\" TEXT NOT NULL, \"version\" INTEGER NOT NULL)"),
+        QStringLiteral("INSERT INTO \"morvex_schema\" (\"application\", \"version\") VALUES ('%1', %2)")
+            .arg(QLatin1String(kApplication))
+            .arg(kSchemaVersion),
+        QStringLiteral("CREATE TABLE \"incidents\" (") + incidentColumns.join(QStringLiteral(", ")) +
+            QLatin1Char(')'),
+        QStringLiteral("CREATE INDEX \"incidents_measured_on\" ON \"incidents\" (\"measured_on\")"),
+        QStringLiteral("CREATE INDEX \"incidents_imported_at\" ON \"incidents\" (\"imported_at\")"),
+        QStringLiteral("CREATE INDEX \"incidents_current_status\" ON \"incidents\" (\"current_status\")"),
+        QStringLiteral("CREATE TABLE \"pictures\" (") + refersToIncident +
+            QStringLiteral(", \"name\" TEXT NOT NULL, \"bytes\" ") + blob +
+            QStringLiteral(" NOT NULL, \"sha256\" TEXT NOT NULL, PRIMARY KEY (\"incident\", \"name\"))"),
+        QStringLiteral("CREATE TABLE \"status\" (\"id\" ") + key + QStringLiteral(", ") + refersToIncident +
+            QStringLiteral(", \"status\" TEXT NOT NULL CHECK (\"status\"") + statusCheck +
+            QStringLiteral("), \"changed_by\" TEXT NOT NULL, \"changed_at\" TEXT NOT NULL, \"note\" TEXT NOT "
+                           "NULL DEFAULT '')"),
+        QStringLiteral("CREATE INDEX \"status_incident\" ON \"status\" (\"incident\", \"id\")"),
+        QStringLiteral("CREATE TABLE \"channels\" (") + refersToIncident +
+            QStringLiteral(
+                ", \"row_number\" INTEGER NOT NULL, \"channel\" TEXT NOT NULL, \"ad_state\" TEXT NOT "
+                "NULL, \"level\" %1, \"level_kind\" TEXT, \"cber\" %1, \"cber_kind\" TEXT, \"mer\" %1, "
+                "\"mer_kind\" TEXT, PRIMARY KEY (\"incident\", \"row_number\"))")
+                .arg(real),
+    };
+    for (const QString& sql : statements)
+        if (!exec(sql, error)) return false;
+    return true;
+}
+
+// The table of export --sqlite before the schema had a version: the same columns, no key, no
+// pictures. Its rows move into the new tables in the order they were imported.
+bool IncidentStore::upgradeExportTable(QString* error) {
+    if (!exec(QStringLiteral("ALTER TABLE \"incidents\" RENAME TO \"incidents_before_version_1\""), error))
+        return false;
+    if (!createSchema(error) || !prepareImport(error)) return false;
+    // All rows first: PostgreSQL's driver streams a forward-only result, and the inserts below
+    // would end it.
+    QSqlQuery old(m_db);
+    QStringList names;
+    for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")})
+        names.append(quoted(c));
+    const QString order = isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    if (!old.exec(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM \"incidents_before_version_1\" ORDER BY ") + order)) {
+        *error = reasonOf(old.lastError());
+        return false;
+    }
+    const int n = int(names.size());
+    QList<QStringList> rows;
+    while (old.next()) {
+        QStringList row;
+        for (int i = 0; i < n; ++i)
+            row.append(old.value(i).toString());
+        rows.append(row);
+    }
+    for (const QStringList& row : rows) {
+        QString storedAs;
+        const Added added = insert({row.mid(0, n - 1), {}}, row.last(), &storedAs, error);
+        if (added == Added::Failed || added == Added::Refused) return false;
+    }
+    old.finish();
+    m_statements.reset();
+    return exec(QStringLiteral("DROP TABLE \"incidents_before_version_1\""), error);
+}
+
+bool IncidentStore::prepareImport(QString* error) {
+    m_statements = std::make_unique<Statements>(m_db);
+    Statements& s = *m_statements;
+    // Named placeholders for the wide insert: Qt binds a name with one look-up, a position by
+    // first making its name.
+    QStringList names;
+    s.placeholders.clear();
+    for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")} + derivedColumns()) {
+        names.append(quoted(c));
+        s.placeholders.append(QStringLiteral(":v") + QString::number(s.placeholders.size()));
+    }
+    const struct {
+        QSqlQuery* query;
+        QString sql;
+    } all[] = {
+        {&s.insertIncident,
+         QStringLiteral("INSERT INTO \"incidents\" (") + names.join(QStringLiteral(", ")) +
+             QStringLiteral(") VALUES (") + s.placeholders.join(QStringLiteral(", ")) +
+             QStringLiteral(") ON CONFLICT (\"record_sha256\") DO NOTHING RETURNING \"id\"")},
+        {&s.lookup, QStringLiteral("SELECT \"file\" FROM \"incidents\" WHERE \"record_sha256\" = ?")},
+        {&s.insertPicture,
+         QStringLiteral("INSERT INTO \"pictures\" (\"incident\", \"name\", \"bytes\", \"sha256\") "
+                        "VALUES (?, ?, ?, ?)")},
+        {&s.insertStatus, QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
+                                         "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)")},
+    };
+    for (const auto& [query, sql] : all) {
+        query->setForwardOnly(true);
+        if (!query->prepare(sql)) {
+            *error = reasonOf(query->lastError());
+            m_statements.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IncidentStore::beginImport(QString* error) {
+    if (!isOpen()) {
+        *error = QStringLiteral("the database is not open");
+        return false;
+    }
+    if (m_inTransaction) {
+        *error = QStringLiteral("an import is already running on this connection");
+        return false;
+    }
+    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    m_inTransaction = true;
+    if (!prepareImport(error)) {
+        rollbackImport();
+        return false;
+    }
+    return true;
+}
+
+IncidentStore::Added IncidentStore::add(const Incoming& incident, const QString& importedAt,
+                                        QString* storedAs, QString* error) {
+    if (!m_inTransaction || !m_statements) {
+        *error = QStringLiteral("no import has begun");
+        return Added::Failed;
+    }
+    return add(
+        incident.cells.value(1), [&] { return incident; }, importedAt, storedAs, error);
+}
+
+IncidentStore::Added IncidentStore::add(const QString& recordSha256, const std::function<Incoming()>& make,
+                                        const QString& importedAt, QString* storedAs, QString* error) {
+    if (!m_inTransaction || !m_statements) {
+        *error = QStringLiteral("no import has begun");
+        return Added::Failed;
+    }
+    const Added known = lookUp(recordSha256, storedAs, error);
+    if (known != Added::Added) return known;
+    return insert(make(), importedAt, storedAs, error);
+}
+
+IncidentStore::Added IncidentStore::lookUp(const QString& recordSha256, QString* storedAs, QString* error) {
+    QSqlQuery& q = m_statements->lookup;
+    q.bindValue(0, recordSha256);
+    if (!q.exec()) {
+        *error = reasonOf(q.lastError());
+        return Added::Failed;
+    }
+    const bool known = q.next();
+    if (known) *storedAs = q.value(0).toString();
+    q.finish();
+    return known ? Added::AlreadyThere : Added::Added;
+}
+
+IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QString& importedAt,
+                                           QString* storedAs, QString* error) {
+    Statements& s = *m_statements;
+    const QStringList& cells = incident.cells;
+    if (cells.size() != exportColumns().size()) {
+        *error =
+            QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(exportColumns().size());
+        return Added::Refused;
+    }
+    QSet<QString> names;
+    for (const Picture& p : incident.pictures) {
+        if (names.contains(p.name)) {
+            *error = QStringLiteral("two pictures are named \"%1\"").arg(p.name);
+            return Added::Refused;
+        }
+        names.insert(p.name);
+    }
+    const bool pg = isPostgres();
+    const Derived d = derive(cells.mid(2, kKeyedFieldCount));
+    qsizetype i = 0;
+    auto bind = [&](const QVariant& v) { s.insertIncident.bindValue(s.placeholders[i++], v); };
+    for (const QString& c : cells)
+        bind(text(c, pg));
+    bind(importedAt);
+    bind(int(incident.pictures.size()));
+    bind(d.measuredOn);
+    bind(d.latitude);
+    bind(d.longitude);
+    bind(d.channelCount);
+    bind(d.worstMer);
+    bind(statusWord(IncidentStatus::New));
+    if (!s.insertIncident.exec()) {
+        *error = reasonOf(s.insertIncident.lastError());
+        return Added::Failed;
+    }
+    if (!s.insertIncident.next()) {
+        // Stored meanwhile by an import running beside this one.
+        s.insertIncident.finish();
+        return lookUp(cells.value(1), storedAs, error) == Added::Failed ? Added::Failed : Added::AlreadyThere;
+    }
+    const qint64 id = s.insertIncident.value(0).toLongLong();
+    s.insertIncident.finish();
+
+    auto run = [&](QSqlQuery& q, const QVariantList& values) {
+        for (int k = 0; k < values.size(); ++k)
+            q.bindValue(k, values[k]);
+        if (q.exec()) return true;
+        *error = reasonOf(q.lastError());
+        return false;
+    };
+    if (!run(s.insertStatus, {id, statusWord(IncidentStatus::New), text(m_user, pg), text(importedAt, pg),
+                              text(QString(), pg)}))
+        return Added::Failed;
+    for (const Picture& p : incident.pictures) {
+        const QString sha =
+            QString::fromLatin1(QCryptographicHash::hash(p.bytes, QCryptographicHash::Sha256).toHex());
+        if (!run(s.insertPicture, {id, text(p.name, pg), p.bytes, sha})) return Added::Failed;
+    }
+    if (!d.rows.empty()) {
+        QSqlQuery* channels = s.channelStatement(int(d.rows.size()), error);
+        if (!channels) return Added::Failed;
+        QVariantList values;
+        for (const ChannelJudgement& r : d.rows)
+            values << id << r.row << text(r.channel, pg) << text(r.adState, pg) << numberOf(r.level)
+                   << kindWord(r.level) << numberOf(r.cber) << kindWord(r.cber) << numberOf(r.mer)
+                   << kindWord(r.mer);
+        if (!run(*channels, values)) return Added::Failed;
+    }
+    return Added::Added;
+}
+
+bool IncidentStore::commitImport(QString* error) {
+    m_statements.reset();
+    if (!m_inTransaction) {
+        *error = QStringLiteral("no import has begun");
+        return false;
+    }
+    if (!exec(QStringLiteral("COMMIT"), error)) {
+        rollbackImport();
+        return false;
+    }
+    m_inTransaction = false;
+    return true;
+}
+
+void IncidentStore::rollbackImport() {
+    m_statements.reset();
+    if (m_inTransaction && isOpen()) exec(QStringLiteral("ROLLBACK"), nullptr);
+    m_inTransaction = false;
+}
+
+bool IncidentStore::setStatus(qint64 incident, IncidentStatus status, const QString& note,
+                              const QString& when, QString* error) {
+    if (!isOpen() || m_inTransaction) {
+        *error = isOpen() ? QStringLiteral("an import is running on this connection")
+                          : QStringLiteral("the database is not open");
+        return false;
+    }
+    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    m_inTransaction = true;
+    const bool pg = isPostgres();
+    // The incident's row first: it locks the row, so concurrent changes are recorded in the order
+    // they are applied and "current_status" is always the last one.
+    QSqlQuery update(m_db);
+    update.prepare(QStringLiteral("UPDATE \"incidents\" SET \"current_status\" = ? WHERE \"id\" = ?"));
+    update.addBindValue(statusWord(status));
+    update.addBindValue(incident);
+    QSqlQuery insertRow(m_db);
+    insertRow.prepare(QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
+                                     "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)"));
+    for (const QVariant& v :
+         QVariantList{incident, statusWord(status), text(m_user, pg), text(when, pg), text(note, pg)})
+        insertRow.addBindValue(v);
+    bool ok = update.exec();
+    if (!ok)
+        *error = reasonOf(update.lastError());
+    else if (update.numRowsAffected() != 1) {
+        ok = false;
+        *error = QStringLiteral("there is no incident %1").arg(incident);
+    } else if (!insertRow.exec()) {
+        ok = false;
+        *error = reasonOf(insertRow.lastError());
+    }
+    if (ok) ok = exec(QStringLiteral("COMMIT"), error);
+    if (!ok) exec(QStringLiteral("ROLLBACK"), nullptr);
+    m_inTransaction = false;
+    return ok;
+}
+
+std::optional<StoredIncident> IncidentStore::incident(qint64 id, QString* error) const {
+    QStringList names;
+    for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")})
+        names.append(quoted(c));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+              QStringLiteral(" FROM \"incidents\" WHERE \"id\" = ?"));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        *error = reasonOf(q.lastError());
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        *error = QStringLiteral("there is no incident %1").arg(id);
+        return std::nullopt;
+    }
+    StoredIncident s;
+    s.id = id;
+    s.file = q.value(0).toString();
+    s.recordSha256 = q.value(1).toString();
+    for (int i = 2; i < names.size() - 1; ++i)
+        s.values.append(q.value(i).toString());
+    s.importedAt = q.value(int(names.size()) - 1).toString();
+    q.finish();
+
+    q.prepare(
+        QStringLiteral("SELECT \"name\", length(\"bytes\"), \"sha256\" FROM \"pictures\" WHERE \"incident\" "
+                       "= ? ORDER BY \"name\""));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        *error = reasonOf(q.lastError());
+        return std::nullopt;
+    }
+    while (q.next())
+        s.pictures.append({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString()});
+    q.finish();
+
+    q.prepare(
+        QStringLiteral("SELECT \"status\", \"changed_by\", \"changed_at\", \"note\" FROM \"status\" WHERE "
+                       "\"incident\" = ? ORDER BY \"id\""));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        *error = reasonOf(q.lastError());
+        return std::nullopt;
+    }
+    while (q.next())
+        s.history.append({statusFromWord(q.value(0).toString()).value_or(IncidentStatus::New),
+                          q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    return s;
+}
+
+std::optional<QByteArray> IncidentStore::pictureBytes(qint64 incident, const QString& name,
+                                                      QString* error) const {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT \"bytes\" FROM \"pictures\" WHERE \"incident\" = ? AND \"name\" = ?"));
+    q.addBindValue(incident);
+    q.addBindValue(name);
+    if (!q.exec()) {
+        *error = reasonOf(q.lastError());
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        *error = QStringLiteral("incident %1 has no picture \"%2\"").arg(incident).arg(name);
+        return std::nullopt;
+    }
+    return q.value(0).toByteArray();
+}
+
+QString IncidentStore::belowNormCondition(const NormLimits& limits, QVariantList* binds) {
+    // Exactly the verdicts of judgeChannels(): an exact value outside the limits, or a bound that
+    // puts the value certainly outside ("<47" for a level, ">1E-3" for CBER); analogue rows are
+    // not judged.
+    *binds << limits.levelMin << limits.levelMax << limits.levelMin << limits.levelMax << limits.merMin
+           << limits.merMin << limits.cberMax << limits.cberMax;
+    return QStringLiteral(
+        "EXISTS (SELECT 1 FROM \"channels\" c WHERE c.\"incident\" = \"incidents\".\"id\" AND c.\"ad_state\" "
+        "<> '0' "
+        "AND ((c.\"level_kind\" = '=' AND (c.\"level\" < ? OR c.\"level\" > ?)) "
+        "OR (c.\"level_kind\" = '<' AND c.\"level\" <= ?) OR (c.\"level_kind\" = '>' AND c.\"level\" >= ?) "
+        "OR (c.\"mer_kind\" = '=' AND c.\"mer\" < ?) OR (c.\"mer_kind\" = '<' AND c.\"mer\" <= ?) "
+        "OR (c.\"cber_kind\" = '=' AND c.\"cber\" > ?) OR (c.\"cber_kind\" = '>' AND c.\"cber\" >= ?)))");
+}
+
+} // namespace morvex::exporting

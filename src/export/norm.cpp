@@ -1,0 +1,229 @@
+#include "export/norm.h"
+
+#include "export/export_rows.h"
+#include "record/field_catalogue.h"
+
+#include <QLocale>
+
+#include <array>
+#include <cmath>
+
+namespace morvex::exporting {
+namespace {
+
+bool isUnitOf(QStringView rest, Measure measure) {
+    auto is = [&](const char16_t* unit) { return rest.compare(QStringView(unit), Qt::CaseInsensitive) == 0; };
+    switch (measure) {
+    case Measure::Level:
+        // µ (micro sign) and μ (Greek mu) both come out of keyboards and meters.
+        return is(u"dBµV") || is(u"dBμV") || is(u"dBuV");
+    case Measure::Mer:
+    case Measure::CarrierToNoise:
+        return is(u"dB");
+    case Measure::Cber:
+        return false;
+    }
+    return false;
+}
+
+// A decimal number: optional sign, digits with at most one decimal point or comma, optional
+// exponent. Returns the characters used, 0 when there is no number.
+qsizetype scanNumber(QStringView s, QString* normalised) {
+    qsizetype i = 0;
+    QString n;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-' || s[i] == u'\u2212')) {
+        if (s[i] != u'+') n += QLatin1Char('-');
+        ++i;
+    }
+    qsizetype digits = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c >= u'0' && c <= u'9') {
+            n += c;
+            ++digits;
+        } else if ((c == u'.' || c == u',') && !point) {
+            point = true;
+            n += QLatin1Char('.');
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype j = i + 1;
+        QString e = QStringLiteral("e");
+        if (j < s.size() && (s[j] == u'+' || s[j] == u'-' || s[j] == u'\u2212')) {
+            if (s[j] != u'+') e += QLatin1Char('-');
+            ++j;
+        }
+        const qsizetype first = j;
+        while (j < s.size() && s[j] >= u'0' && s[j] <= u'9')
+            e += s[j++];
+        if (j == first) return 0; // "1E" or "1E-": not a number
+        n += e;
+        i = j;
+    }
+    *normalised = n;
+    return i;
+}
+
+} // namespace
+
+MeasuredValue parseMeasuredValue(QStringView typed, Measure measure) {
+    MeasuredValue v;
+    const QStringView s = typed.trimmed();
+    v.text = s.toString();
+    if (s.isEmpty()) return v;
+    v.kind = MeasuredValue::Kind::Unparsed;
+    // The boxes hold 20 characters; anything much longer is not a measurement.
+    if (s.size() > 64) return v;
+
+    qsizetype i = 0;
+    MeasuredValue::Kind kind = MeasuredValue::Kind::Exact;
+    if (s[0] == u'<' || s[0] == u'\u2264') {
+        kind = MeasuredValue::Kind::Below;
+        i = (s.size() > 1 && s[0] == u'<' && s[1] == u'=') ? 2 : 1;
+    } else if (s[0] == u'>' || s[0] == u'\u2265') {
+        kind = MeasuredValue::Kind::Above;
+        i = (s.size() > 1 && s[0] == u'>' && s[1] == u'=') ? 2 : 1;
+    }
+    while (i < s.size() && s[i].isSpace())
+        ++i;
+    QString number;
+    const qsizetype used = scanNumber(s.mid(i), &number);
+    if (!used) return v;
+    QStringView rest = s.mid(i + used).trimmed();
+    if (!rest.isEmpty() && !isUnitOf(rest, measure)) return v;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(number, &ok);
+    if (!ok || !std::isfinite(value)) return v;
+    v.kind = kind;
+    v.value = value;
+    return v;
+}
+
+Verdict judgeAtLeast(const MeasuredValue& v, double minimum) {
+    switch (v.kind) {
+    case MeasuredValue::Kind::Empty:
+        return Verdict::NotMeasured;
+    case MeasuredValue::Kind::Unparsed:
+        return Verdict::Unparsed;
+    case MeasuredValue::Kind::Exact:
+        return v.value >= minimum ? Verdict::Within : Verdict::Outside;
+    case MeasuredValue::Kind::Below: // less than value
+        return v.value <= minimum ? Verdict::Outside : Verdict::Undecided;
+    case MeasuredValue::Kind::Above: // more than value
+        return v.value >= minimum ? Verdict::Within : Verdict::Undecided;
+    }
+    return Verdict::Unparsed;
+}
+
+Verdict judgeAtMost(const MeasuredValue& v, double maximum) {
+    switch (v.kind) {
+    case MeasuredValue::Kind::Empty:
+        return Verdict::NotMeasured;
+    case MeasuredValue::Kind::Unparsed:
+        return Verdict::Unparsed;
+    case MeasuredValue::Kind::Exact:
+        return v.value <= maximum ? Verdict::Within : Verdict::Outside;
+    case MeasuredValue::Kind::Below:
+        return v.value <= maximum ? Verdict::Within : Verdict::Undecided;
+    case MeasuredValue::Kind::Above:
+        return v.value >= maximum ? Verdict::Outside : Verdict::Undecided;
+    }
+    return Verdict::Unparsed;
+}
+
+Verdict judgeWithin(const MeasuredValue& v, double minimum, double maximum) {
+    const Verdict low = judgeAtLeast(v, minimum);
+    const Verdict high = judgeAtMost(v, maximum);
+    if (low == Verdict::Outside || high == Verdict::Outside) return Verdict::Outside;
+    if (low == Verdict::Within && high == Verdict::Within) return Verdict::Within;
+    return low == Verdict::Within ? high : low;
+}
+
+bool ChannelJudgement::belowNorm() const {
+    return levelVerdict == Verdict::Outside || cberVerdict == Verdict::Outside ||
+           merVerdict == Verdict::Outside;
+}
+
+QStringList ChannelJudgement::unparsed() const {
+    QStringList boxes;
+    if (level.kind == MeasuredValue::Kind::Unparsed) boxes.append(QStringLiteral("level"));
+    if (cber.kind == MeasuredValue::Kind::Unparsed) boxes.append(QStringLiteral("cber"));
+    if (mer.kind == MeasuredValue::Kind::Unparsed) boxes.append(QStringLiteral("mer"));
+    if (carrierToNoise.kind == MeasuredValue::Kind::Unparsed) boxes.append(QStringLiteral("cn"));
+    return boxes;
+}
+
+namespace {
+
+struct RowIndices {
+    int channel, level, cber, mer, cn, ad;
+};
+
+const std::array<RowIndices, 10>& rowIndices() {
+    static const std::array<RowIndices, 10> indices = [] {
+        std::array<RowIndices, 10> a{};
+        for (std::size_t r = 0; r < a.size(); ++r) {
+            const ChannelRowControls& c = kChannelRows[r];
+            a[r] = {exportValueIndexOfControl(c.channel), exportValueIndexOfControl(c.level),
+                    exportValueIndexOfControl(c.cber),    exportValueIndexOfControl(c.mer),
+                    exportValueIndexOfControl(c.cn),      exportValueIndexOfControl(c.analogDigital)};
+        }
+        return a;
+    }();
+    return indices;
+}
+
+} // namespace
+
+std::vector<ChannelJudgement> judgeChannels(const QStringList& values, const NormLimits& limits) {
+    std::vector<ChannelJudgement> rows;
+    int number = 0;
+    for (const RowIndices& r : rowIndices()) {
+        ++number;
+        ChannelJudgement j;
+        j.row = number;
+        j.channel = values.value(r.channel).trimmed();
+        j.adState = values.value(r.ad).trimmed();
+        j.level = parseMeasuredValue(values.value(r.level), Measure::Level);
+        j.cber = parseMeasuredValue(values.value(r.cber), Measure::Cber);
+        j.mer = parseMeasuredValue(values.value(r.mer), Measure::Mer);
+        j.carrierToNoise = parseMeasuredValue(values.value(r.cn), Measure::CarrierToNoise);
+        const bool empty = j.channel.isEmpty() && j.level.kind == MeasuredValue::Kind::Empty &&
+                           j.cber.kind == MeasuredValue::Kind::Empty &&
+                           j.mer.kind == MeasuredValue::Kind::Empty &&
+                           j.carrierToNoise.kind == MeasuredValue::Kind::Empty;
+        if (empty) continue;
+        if (j.analogue()) {
+            j.levelVerdict = j.cberVerdict = j.merVerdict = Verdict::NotApplicable;
+        } else {
+            j.levelVerdict = judgeWithin(j.level, limits.levelMin, limits.levelMax);
+            j.cberVerdict = judgeAtMost(j.cber, limits.cberMax);
+            j.merVerdict = judgeAtLeast(j.mer, limits.merMin);
+        }
+        rows.push_back(std::move(j));
+    }
+    return rows;
+}
+
+bool belowNorm(const std::vector<ChannelJudgement>& rows) {
+    for (const ChannelJudgement& r : rows)
+        if (r.belowNorm()) return true;
+    return false;
+}
+
+bool worstMer(const std::vector<ChannelJudgement>& rows, double* mer) {
+    bool found = false;
+    for (const ChannelJudgement& r : rows) {
+        if (r.analogue()) continue;
+        if (r.mer.kind != MeasuredValue::Kind::Exact && r.mer.kind != MeasuredValue::Kind::Below) continue;
+        if (!found || r.mer.value < *mer) *mer = r.mer.value;
+        found = true;
+    }
+    return found;
+}
+
+} // namespace morvex::exporting

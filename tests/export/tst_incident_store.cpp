@@ -1,0 +1,502 @@
+// The operator's database on both engines: the same tests against a real SQLite file and the
+// run's real PostgreSQL cluster.
+
+#include "export/export_rows.h"
+#include "export/incident_store.h"
+#include "pg_test_cluster.h"
+#include "record/field_catalogue.h"
+
+#include <QCryptographicHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace morvex;
+using namespace morvex::exporting;
+
+namespace {
+
+// One row of exportColumns() for a made-up incident.
+QStringList cellsOf(const QString& file, const QList<QPair<const char*, QString>>& given) {
+    QStringList values;
+    for (const FieldSpec& f : kFields) {
+        if (f.kind == FieldKind::Reserved) continue;
+        values.append(f.kind == FieldKind::Check ? QStringLiteral("2") : QString());
+    }
+    for (const auto& [key, value] : given)
+        values[exportValueIndex(key)] = value;
+    const QString sha = QString::fromLatin1(
+        QCryptographicHash::hash(values.join(QChar(0)).toUtf8(), QCryptographicHash::Sha256).toHex());
+    return QStringList{file, sha} + values;
+}
+
+QString sha256(const QByteArray& b) {
+    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+class TestIncidentStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void createsTheSchemaOnce_data() { engines(); }
+    void createsTheSchemaOnce();
+    void refusesOtherDatabases_data();
+    void refusesOtherDatabases();
+    void upgradesTheExportTable_data() { engines(); }
+    void upgradesTheExportTable();
+    void importKeepsPicturesAndStatus_data() { engines(); }
+    void importKeepsPicturesAndStatus();
+    void importIsOneTransaction_data() { engines(); }
+    void importIsOneTransaction();
+    void belowNormInSqlIsTheJudgement_data() { engines(); }
+    void belowNormInSqlIsTheJudgement();
+    void opensWhileAnImportRuns_data() { engines(); }
+    void opensWhileAnImportRuns();
+    void aReaderDoesNotHoldUpAnImport_data() { engines(); }
+    void aReaderDoesNotHoldUpAnImport();
+    void serverGoneMidImport();
+
+private:
+    void engines() {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgres") << true;
+    }
+    // A fresh, empty database of the row's engine.
+    DatabaseTarget freshTarget(bool postgres) {
+        if (!postgres)
+            return DatabaseTarget::sqlite(m_dir->filePath(QStringLiteral("t%1.db").arg(++m_serial)));
+        QString error;
+        return *DatabaseTarget::postgres(m_cluster.connection(m_cluster.createDatabase()), &error);
+    }
+    // Runs SQL of the test's own on the target (to set up what another program left).
+    bool execOn(const DatabaseTarget& t, const QString& sql) {
+        if (t.kind() == DatabaseTarget::Kind::PostgreSQL) {
+            const QString error = m_cluster.execAsSuperuser(t.option(QStringLiteral("dbname")), sql);
+            if (!error.isEmpty()) qWarning("%s", qPrintable(error));
+            return error.isEmpty();
+        }
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direct"));
+            db.setDatabaseName(t.sqliteFile());
+            ok = db.open();
+            QSqlQuery q(db);
+            ok = ok && q.exec(sql);
+            if (!ok) qWarning("%s", qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("direct"));
+        return ok;
+    }
+    static QStringList column(IncidentStore& s, const QString& sql) {
+        QSqlQuery q(s.database());
+        QStringList values;
+        if (!q.exec(sql)) qWarning("%s", qPrintable(q.lastError().text()));
+        while (q.next())
+            values.append(q.value(0).toString());
+        return values;
+    }
+
+    PgTestCluster m_cluster;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    int m_serial = 0;
+};
+
+void TestIncidentStore::initTestCase() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestIncidentStore::init() {
+    const char* tag = QTest::currentDataTag();
+    if (tag && qstrcmp(tag, "postgres") == 0 && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+}
+
+void TestIncidentStore::createsTheSchemaOnce() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    QString error;
+    {
+        IncidentStore store;
+        QVERIFY2(store.open(t, &error), qPrintable(error));
+        QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"1"});
+        QVERIFY(store.beginImport(&error));
+        QString storedAs;
+        QCOMPARE(store.add({cellsOf(QStringLiteral("a.dat"), {}), {}}, QStringLiteral("2026-12-22T09:00:00Z"),
+                           &storedAs, &error),
+                 IncidentStore::Added::Added);
+        QVERIFY2(store.commitImport(&error), qPrintable(error));
+    }
+    // Opened again: the same schema and rows, nothing created twice.
+    IncidentStore store;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"1"});
+    QCOMPARE(column(store, QStringLiteral("SELECT file FROM incidents")), QStringList{"a.dat"});
+    QCOMPARE(column(store, QStringLiteral("SELECT status FROM status")), QStringList{"new"});
+}
+
+void TestIncidentStore::refusesOtherDatabases_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    const QString foreign = QStringLiteral("CREATE TABLE invoices (number INTEGER, total REAL)");
+    const QString incidentsOfOthers = QStringLiteral("CREATE TABLE incidents (ticket TEXT, opened TEXT)");
+    const QString otherApplication =
+        QStringLiteral("CREATE TABLE morvex_schema (application TEXT, version INTEGER); "
+                       "INSERT INTO morvex_schema VALUES ('Ledger', 1)");
+    const QString newer = QStringLiteral("CREATE TABLE morvex_schema (application TEXT, version INTEGER); "
+                                         "INSERT INTO morvex_schema VALUES ('Morvex', 99)");
+    for (bool pg : {false, true}) {
+        const char* engine = pg ? "postgres" : "sqlite";
+        QTest::addRow("%s: another program's tables", engine) << pg << foreign << "not a Morvex database";
+        QTest::addRow("%s: an incidents table of another program", engine)
+            << pg << incidentsOfOthers << "not a Morvex database";
+        QTest::addRow("%s: another application's schema table", engine)
+            << pg << otherApplication << "not a Morvex database";
+        QTest::addRow("%s: a newer Morvex", engine)
+            << pg << newer
+            << "made by a newer Morvex (schema version 99; this program knows up to version 1)";
+    }
+    QTest::addRow("sqlite: a text file") << false << "text"
+                                         << "not a Morvex database";
+}
+
+// Whatever the database holds, it is left exactly as it was.
+void TestIncidentStore::refusesOtherDatabases() {
+    QFETCH(bool, postgres);
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    const DatabaseTarget t = freshTarget(postgres);
+    if (setup == QLatin1String("text")) {
+        QFile f(t.sqliteFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("fecha;empresa\n").repeated(100));
+    } else {
+        for (const QString& sql : setup.split(QStringLiteral("; ")))
+            QVERIFY(execOn(t, sql));
+    }
+    auto contents = [&] {
+        if (!postgres) {
+            QFile f(t.sqliteFile());
+            return f.open(QIODevice::ReadOnly) ? sha256(f.readAll()) : QString();
+        }
+        IncidentStore probe; // only to reach the database: it is not opened as Morvex's
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("look"));
+        QStringList tables;
+        {
+            db.setHostName(m_cluster.socketDir());
+            db.setDatabaseName(t.option(QStringLiteral("dbname")));
+            db.setUserName(QStringLiteral("morvex"));
+            db.open();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                  "'public' ORDER BY 1"));
+            while (q.next())
+                tables.append(q.value(0).toString());
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("look"));
+        return tables.join(QLatin1Char(','));
+    };
+    const QString before = contents();
+    IncidentStore store;
+    QString error;
+    QVERIFY(!store.open(t, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(!store.isOpen());
+    QCOMPARE(contents(), before);
+}
+
+// The table export --sqlite wrote before the schema had a version becomes version 1 with every
+// row, in import order, with what the desk derives.
+void TestIncidentStore::upgradesTheExportTable() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    QStringList columns;
+    for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")})
+        columns.append(QLatin1Char('"') + c + QStringLiteral("\" TEXT NOT NULL"));
+    QVERIFY(execOn(t, QStringLiteral("CREATE TABLE incidents (") + columns.join(QStringLiteral(", ")) +
+                          QStringLiteral(", UNIQUE (record_sha256))")));
+    const QList<QStringList> rows{
+        cellsOf(QStringLiteral("inbox/old.dat"),
+                {{"Instaladora_empresa", QStringLiteral("Antenas Peña")},
+                 {"Ubicacion_Fecha", QStringLiteral("05/11/2026")},
+                 {"Instaladora_observaciones", QStringLiteral("41.38, 2.17")},
+                 {"Frecuencias_Canal11", QStringLiteral("45")},
+                 {"Frecuencias_Check1", QStringLiteral("1")},
+                 {"Frecuencias_Mer1", QStringLiteral("18,5")}}),
+        cellsOf(QStringLiteral("inbox/newer.dat"),
+                {{"Instaladora_empresa", QStringLiteral("Instal·lacions Martí")}}),
+    };
+    const QStringList when{QStringLiteral("2026-11-05T08:00:00Z"), QStringLiteral("2026-11-06T08:00:00Z")};
+    for (int r = 0; r < 2; ++r) {
+        QStringList literals;
+        for (const QString& v : rows[r] + QStringList{when[r]})
+            literals.append(QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                            QLatin1Char('\''));
+        QVERIFY(execOn(t, QStringLiteral("INSERT INTO incidents VALUES (") + literals.join(QLatin1Char(',')) +
+                              QLatin1Char(')')));
+    }
+    IncidentStore store;
+    QString error;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"1"});
+    QCOMPARE(column(store, QStringLiteral("SELECT file FROM incidents ORDER BY id")),
+             (QStringList{"inbox/old.dat", "inbox/newer.dat"}));
+    const auto old = store.incident(1, &error);
+    QVERIFY2(old, qPrintable(error));
+    QCOMPARE(QStringList({old->file, old->recordSha256}) + old->values, rows[0]);
+    QCOMPARE(old->importedAt, when[0]);
+    QCOMPARE(old->history.size(), 1);
+    QCOMPARE(old->history[0].changedAt, when[0]);
+    QCOMPARE(column(store,
+                    QStringLiteral("SELECT measured_on || ' ' || latitude || ' ' || channel_count || ' ' || "
+                                   "worst_mer FROM incidents WHERE id = 1")),
+             QStringList{"2026-11-05 41.38 1 18.5"});
+    QVERIFY(
+        column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_name LIKE "
+                                     "'incidents_before%'"))
+            .isEmpty() ||
+        !postgres);
+    if (!postgres)
+        QVERIFY(column(store,
+                       QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE 'incidents_before%'"))
+                    .isEmpty());
+}
+
+void TestIncidentStore::importKeepsPicturesAndStatus() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    IncidentStore store;
+    QString error, storedAs;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QByteArray jpeg("\xFF\xD8\xFF\xE0", 4);
+    jpeg += QByteArray(5000, '\0') + QByteArray("\x00\x01\xFF'\"\\;--", 10);
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'x');
+    const QStringList cells =
+        cellsOf(QStringLiteral("recibido/incidencia 7.zip"),
+                {{"Instaladora_empresa", QStringLiteral("O'Brien; DROP TABLE incidents; --")}});
+    QVERIFY(store.beginImport(&error));
+    QCOMPARE(
+        store.add({cells, {{QStringLiteral("medidor 1.jpg"), jpeg}, {QStringLiteral("analizador.png"), png}}},
+                  QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+        IncidentStore::Added::Added);
+    // The same record again in the same import, from another bundle: reported, stored once.
+    QCOMPARE(
+        store.add({QStringList{QStringLiteral("copia.zip")} + cells.mid(1), {{QStringLiteral("x.jpg"), png}}},
+                  QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+        IncidentStore::Added::AlreadyThere);
+    QCOMPARE(storedAs, QStringLiteral("recibido/incidencia 7.zip"));
+    // Two pictures of one name cannot both be kept: that incident is refused, the import goes on.
+    const QStringList other =
+        cellsOf(QStringLiteral("b.zip"), {{"Instaladora_empresa", QStringLiteral("B")}});
+    QCOMPARE(store.add({other, {{QStringLiteral("a.jpg"), png}, {QStringLiteral("a.jpg"), jpeg}}},
+                       QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+             IncidentStore::Added::Refused);
+    QVERIFY2(error.contains(QStringLiteral("two pictures are named \"a.jpg\"")), qPrintable(error));
+    QVERIFY2(store.commitImport(&error), qPrintable(error));
+
+    const auto stored = store.incident(1, &error);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(stored->values, cells.mid(2));
+    QCOMPARE(stored->pictures.size(), 2);
+    QCOMPARE(stored->pictures[0].name, QStringLiteral("analizador.png"));
+    QCOMPARE(stored->pictures[0].size, png.size());
+    QCOMPARE(stored->pictures[1].sha256, sha256(jpeg));
+    QCOMPARE(store.pictureBytes(1, QStringLiteral("medidor 1.jpg"), &error).value_or(QByteArray()), jpeg);
+    QVERIFY(!store.pictureBytes(1, QStringLiteral("x.jpg"), &error));
+    QCOMPARE(column(store, QStringLiteral("SELECT picture_count FROM incidents")), QStringList{"2"});
+
+    QVERIFY2(store.setStatus(1, IncidentStatus::InProgress, QStringLiteral("Llamado el instalador"),
+                             QStringLiteral("2026-12-22T11:00:00Z"), &error),
+             qPrintable(error));
+    QVERIFY(store.setStatus(1, IncidentStatus::Closed, QString(), QStringLiteral("2026-12-23T09:30:00Z"),
+                            &error));
+    QVERIFY(!store.setStatus(42, IncidentStatus::Closed, QString(), QStringLiteral("2026-12-23T09:30:00Z"),
+                             &error));
+    QCOMPARE(error, QStringLiteral("there is no incident 42"));
+    const auto changed = store.incident(1, &error);
+    QCOMPARE(changed->history.size(), 3);
+    QCOMPARE(changed->history[0].status, IncidentStatus::New);
+    QCOMPARE(changed->history[0].changedAt, QStringLiteral("2026-12-22T10:00:00Z"));
+    QCOMPARE(changed->history[1].status, IncidentStatus::InProgress);
+    QCOMPARE(changed->history[1].note, QStringLiteral("Llamado el instalador"));
+    QCOMPARE(changed->history[1].changedBy, store.actingUser());
+    QVERIFY(!store.actingUser().isEmpty());
+    QCOMPARE(changed->history[2].status, IncidentStatus::Closed);
+    QCOMPARE(column(store, QStringLiteral("SELECT current_status FROM incidents")), QStringList{"closed"});
+}
+
+void TestIncidentStore::importIsOneTransaction() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    IncidentStore store;
+    QString error, storedAs;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QVERIFY(store.beginImport(&error));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(
+            store.add({cellsOf(QStringLiteral("%1.dat").arg(i), {{"Instaladora_fijo", QString::number(i)}}),
+                       {{QStringLiteral("p.jpg"), QByteArray("jpeg")}}},
+                      QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+            IncidentStore::Added::Added);
+    store.rollbackImport();
+    for (const char* table : {"incidents", "pictures", "status", "channels"})
+        QCOMPARE(column(store, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))),
+                 QStringList{"0"});
+    // Closing without commit is a rollback too.
+    QVERIFY(store.beginImport(&error));
+    QCOMPARE(store.add({cellsOf(QStringLiteral("x.dat"), {}), {}}, QStringLiteral("2026-12-22T10:00:00Z"),
+                       &storedAs, &error),
+             IncidentStore::Added::Added);
+    store.close();
+    QVERIFY(store.open(t, &error));
+    QCOMPARE(column(store, QStringLiteral("SELECT COUNT(*) FROM incidents")), QStringList{"0"});
+}
+
+// The desk filters "below norm" in SQL; it must say what judgeChannels() says, for any limits.
+void TestIncidentStore::belowNormInSqlIsTheJudgement() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    IncidentStore store;
+    QString error, storedAs;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    const QStringList levels{"", "46", "47", "60", "70", "71", "<40", "<60", ">65", ">75", "alto", "65 dBµV"};
+    const QStringList mers{"", "20", "21", "<2", "<30", ">9", ">25", "x"};
+    const QStringList cbers{"", "1E-3", "2E-3", "<1E-8", ">1E-6", ">5E-3", "3,4E-3"};
+    const QStringList ads{"1", "0", "2"};
+    QList<QStringList> incidents;
+    int n = 0;
+    for (const QString& level : levels)
+        for (const QString& mer : mers)
+            for (const QString& cber : cbers) {
+                const QString ad = ads[n % 3];
+                incidents.append(
+                    cellsOf(QStringLiteral("%1.dat").arg(n++), {{"Frecuencias_Canal11", "45"},
+                                                                {"Frecuencias_Check1", ad},
+                                                                {"Frecuencias_Tension1", level},
+                                                                {"Frecuencias_Mer1", mer},
+                                                                {"Frecuencias_Ber1", cber},
+                                                                {"Frecuencias_Canal12", "50"},
+                                                                {"Frecuencias_Check2", "1"},
+                                                                {"Frecuencias_Tension2", "60"}}));
+            }
+    QVERIFY(store.beginImport(&error));
+    for (const QStringList& c : incidents)
+        QCOMPARE(store.add({c, {}}, QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+                 IncidentStore::Added::Added);
+    QVERIFY2(store.commitImport(&error), qPrintable(error));
+
+    NormLimits strict;
+    strict.levelMin = 60;
+    strict.levelMax = 65;
+    strict.merMin = 25;
+    strict.cberMax = 1e-6;
+    for (const NormLimits& limits : {NormLimits{}, strict}) {
+        QStringList expected;
+        for (const QStringList& c : incidents)
+            if (belowNorm(judgeChannels(c.mid(2), limits))) expected.append(c[0]);
+        QVariantList binds;
+        QSqlQuery q(store.database());
+        QVERIFY(q.prepare(QStringLiteral("SELECT file FROM incidents WHERE ") +
+                          IncidentStore::belowNormCondition(limits, &binds) +
+                          QStringLiteral(" ORDER BY id")));
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QStringList found;
+        while (q.next())
+            found.append(q.value(0).toString());
+        QVERIFY(!expected.isEmpty() && expected.size() < incidents.size());
+        QCOMPARE(found, expected);
+    }
+}
+
+// An import holds the write lock for its whole run; the desk opens the database meanwhile, at
+// once, and sees what was committed before.
+void TestIncidentStore::opensWhileAnImportRuns() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    IncidentStore importer, desk;
+    QString error, storedAs;
+    QVERIFY2(importer.open(t, &error), qPrintable(error));
+    QVERIFY(importer.beginImport(&error));
+    QCOMPARE(importer.add({cellsOf(QStringLiteral("a.dat"), {}), {}}, QStringLiteral("2026-12-22T10:00:00Z"),
+                          &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY2(desk.open(t, &error), qPrintable(error));
+    QCOMPARE(column(desk, QStringLiteral("SELECT COUNT(*) FROM incidents")), QStringList{"0"});
+    QVERIFY2(importer.commitImport(&error), qPrintable(error));
+    QCOMPARE(column(desk, QStringLiteral("SELECT COUNT(*) FROM incidents")), QStringList{"1"});
+}
+
+// The desk's table keeps a query open while it scrolls; an import beside it still commits at once.
+void TestIncidentStore::aReaderDoesNotHoldUpAnImport() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    IncidentStore desk, importer;
+    QString error, storedAs;
+    QVERIFY2(importer.open(t, &error), qPrintable(error));
+    QVERIFY(importer.beginImport(&error));
+    for (int i = 0; i < 300; ++i)
+        QCOMPARE(
+            importer.add(
+                {cellsOf(QStringLiteral("%1.dat").arg(i), {{"Instaladora_fijo", QString::number(i)}}), {}},
+                QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+            IncidentStore::Added::Added);
+    QVERIFY2(importer.commitImport(&error), qPrintable(error));
+
+    QVERIFY2(desk.open(t, &error), qPrintable(error));
+    QSqlQuery scrolling(desk.database());
+    QVERIFY(scrolling.exec(QStringLiteral("SELECT id, file FROM incidents ORDER BY id")));
+    QVERIFY(scrolling.next());
+
+    QVERIFY(importer.beginImport(&error));
+    QCOMPARE(importer.add({cellsOf(QStringLiteral("new.dat"), {}), {}},
+                          QStringLiteral("2026-12-22T11:00:00Z"), &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY2(importer.commitImport(&error), qPrintable(error));
+    int rows = 1;
+    while (scrolling.next())
+        ++rows;
+    QVERIFY(rows >= 300);
+}
+
+// The server stops while an import runs: nothing of it is kept, and the message names the
+// server. A cluster of this test's own, so the other tests keep theirs.
+void TestIncidentStore::serverGoneMidImport() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    const std::unique_ptr<PgTestCluster> own(PgTestCluster::startPrivate(*m_dir));
+    if (!own->available()) QSKIP(qPrintable(own->reason()));
+    QString error, storedAs;
+    const DatabaseTarget t = *DatabaseTarget::postgres(own->connection(own->createDatabase()), &error);
+    IncidentStore store;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QVERIFY(store.beginImport(&error));
+    QCOMPARE(store.add({cellsOf(QStringLiteral("1.dat"), {{"Instaladora_fijo", "1"}}), {}},
+                       QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY(own->halt());
+    const IncidentStore::Added second =
+        store.add({cellsOf(QStringLiteral("2.dat"), {{"Instaladora_fijo", "2"}}), {}},
+                  QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error);
+    QCOMPARE(second, IncidentStore::Added::Failed);
+    QVERIFY(!error.isEmpty());
+    store.rollbackImport();
+    QVERIFY2(t.describe().contains(own->socketDir()), qPrintable(t.describe()));
+    QVERIFY(own->resume());
+    store.close();
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QCOMPARE(column(store, QStringLiteral("SELECT COUNT(*) FROM incidents")), QStringList{"0"});
+}
+
+QTEST_GUILESS_MAIN(TestIncidentStore)
+#include "tst_incident_store.moc"
