@@ -150,6 +150,11 @@ public:
     void Image1_Click();
     // Where the PDF entry writes: "Morvex_informe.pdf" in the data folder.
     QString reportPdfPath() const;
+    // The list's last entry, offered in Viewing only: the incident as one file to send (the
+    // data file, the picture archive, the report as printed, incidencia.json), made in the data
+    // folder and handed to the mail program; without one, a box names the file and offers its
+    // folder. Returns the bundle's path, empty when none was made (the box said why).
+    QString prepareSending();
 
     // ---- channel rows, key filters, field aids, clearing (editor_rows, editor_filters, -------
     // ---- editor_aids) ----------------------------------------------------------------------

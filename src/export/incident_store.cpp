@@ -2,6 +2,7 @@
 
 #include "export/coordinates.h"
 #include "export/export_rows.h"
+#include "platform/system_services.h"
 #include "record/field_catalogue.h"
 
 #include <QCryptographicHash>
@@ -13,11 +14,6 @@
 
 #include <array>
 #include <atomic>
-
-#ifdef Q_OS_UNIX
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace morvex::exporting {
 
@@ -143,17 +139,6 @@ QString text(const QString& s, bool postgres) {
     return s;
 }
 
-QString systemUser() {
-    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
-        const QString u = qEnvironmentVariable(name);
-        if (!u.isEmpty()) return u;
-    }
-#ifdef Q_OS_UNIX
-    if (const passwd* pw = getpwuid(geteuid())) return QString::fromLocal8Bit(pw->pw_name);
-#endif
-    return QStringLiteral("unknown");
-}
-
 } // namespace
 
 struct IncidentStore::Statements {
@@ -273,7 +258,7 @@ bool IncidentStore::open(const DatabaseTarget& target, QString* error) {
         }
         m_user = q.value(0).toString();
     } else {
-        m_user = systemUser();
+        m_user = systemUserName();
         if (!exec(QStringLiteral("PRAGMA foreign_keys = ON"), error)) {
             close();
             return false;

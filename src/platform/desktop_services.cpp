@@ -5,11 +5,16 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -139,6 +144,72 @@ bool DesktopShell::openMail(const QString& mailtoAddress) {
 
 bool DesktopShell::openFolder(const QString& path) {
     return openThroughShell(QUrl::fromLocalFile(path));
+}
+
+namespace {
+
+// xdg-email ends once the mail program has the message, or, with some programs (one that was
+// not running yet), only when that program ends: after this long it is taken as handed over.
+constexpr int kMailProgramWaitMs = 15000;
+
+QString xdgEmailReason(int status) {
+    switch (status) {
+    case 1:
+        return QStringLiteral("xdg-email did not understand its arguments");
+    case 2:
+        return QStringLiteral("the file to attach does not exist");
+    case 3:
+        return QStringLiteral("no mail program was found");
+    case 4:
+        return QStringLiteral("the mail program could not be started");
+    default:
+        return QStringLiteral("xdg-email ended with status %1").arg(status);
+    }
+}
+
+} // namespace
+
+void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDone done) {
+#ifdef Q_OS_WIN
+    Shell::composeMail(draft, context, std::move(done));
+#else
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (program.isEmpty()) {
+        done(false, QStringLiteral("xdg-email is not installed (package xdg-utils)"));
+        return;
+    }
+    // Arguments, never a command line: no text of the incident reaches a shell. The address
+    // comes last and is given only when it cannot pass for an option.
+    QStringList args{QStringLiteral("--attach"), draft.attachment, QStringLiteral("--subject"),
+                     draft.subject};
+    if (!draft.to.isEmpty() && !draft.to.startsWith(QLatin1Char('-'))) args.append(draft.to);
+
+    // The process outlives a closed editor (the mail program stays open); it deletes itself.
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    auto answered = std::make_shared<bool>(false);
+    QPointer<QObject> guard(context);
+    auto answer = [answered, guard, done](bool ok, const QString& reason) {
+        if (*answered) return;
+        *answered = true;
+        if (guard) done(ok, reason);
+    };
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, answer](int status, QProcess::ExitStatus how) {
+                         if (how != QProcess::NormalExit)
+                             answer(false, QStringLiteral("xdg-email stopped"));
+                         else
+                             answer(status == 0, status == 0 ? QString() : xdgEmailReason(status));
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, answer](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        answer(false, QStringLiteral("xdg-email could not be started: %1").arg(process->errorString()));
+        process->deleteLater();
+    });
+    QTimer::singleShot(kMailProgramWaitMs, process, [answer] { answer(true, QString()); });
+    process->start(program, args);
+#endif
 }
 
 void ExitProgramEnd::endNow() {
