@@ -247,7 +247,13 @@ void DetailPane::fillChannels(const QStringList& values, const exporting::NormLi
         if (j.levelVerdict == Verdict::Outside) failing.append(t::channelLevel.in(m_lang));
         if (j.cberVerdict == Verdict::Outside) failing.append(t::channelCber.in(m_lang));
         if (j.merVerdict == Verdict::Outside) failing.append(t::channelMer.in(m_lang));
-        const QStringList unparsed = j.unparsed();
+        // The boxes by their column's name, as the table heads them.
+        QStringList unparsed;
+        for (const QString& box : j.unparsed())
+            unparsed.append(box == QLatin1String("level")  ? t::channelLevel.in(m_lang)
+                            : box == QLatin1String("cber") ? t::channelCber.in(m_lang)
+                            : box == QLatin1String("mer")  ? t::channelMer.in(m_lang)
+                                                           : t::channelCn.in(m_lang));
         QString verdict;
         if (!failing.isEmpty())
             verdict = t::verdictFails.in(m_lang).arg(failing.join(QStringLiteral(", ")));
