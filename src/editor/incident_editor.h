@@ -95,6 +95,9 @@ public:
     // which reports a failed write); the paste button reads Edicion.ini back.
     void Com_copy();
     bool Com_copy_directo();
+    // Before a save or a copy: names, once a run, the fields whose text holds characters that
+    // the files (Windows-1252) cannot hold and that become "?".
+    void warnOfLostCharacters();
     void Com_paste();
 
     // ---- lifecycle: load, activation, the data file, close -----------------------------------
@@ -237,6 +240,7 @@ private:
     int m_runCount = 0;
     QDateTime m_previousRun;
     bool m_closeHandled = false;
+    bool m_lossWarned = false; // characters Windows-1252 cannot hold: said once a run
 
     // ---- printing (editor_printing.cpp) ----
     void connectPrinting();
