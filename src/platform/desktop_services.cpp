@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -18,7 +19,10 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellapi.h>
+
+#include <thread>
 #endif
 
 namespace morvex {
@@ -128,6 +132,7 @@ bool DesktopShell::openFolder(const QString& path) {
     return openThroughShell(QUrl::fromLocalFile(path));
 }
 
+#ifndef Q_OS_WIN
 namespace {
 
 // xdg-email ends once the mail program has the message, or, with some programs (one that was
@@ -150,10 +155,102 @@ QString xdgEmailReason(int status) {
 }
 
 } // namespace
+#endif
+
+#ifdef Q_OS_WIN
+namespace {
+
+// Simple MAPI, the call by which Windows hands a new mail with an attachment to the user's mail
+// program (the wide-character one, which mingw-w64's mapi.h leaves out; the layout is
+// Windows' own).
+struct MapiRecipDescW {
+    ULONG ulReserved;
+    ULONG ulRecipClass;
+    PWSTR lpszName;
+    PWSTR lpszAddress;
+    ULONG ulEIDSize;
+    PVOID lpEntryID;
+};
+struct MapiFileDescW {
+    ULONG ulReserved;
+    ULONG flFlags;
+    ULONG nPosition;
+    PWSTR lpszPathName;
+    PWSTR lpszFileName;
+    PVOID lpFileType;
+};
+struct MapiMessageW {
+    ULONG ulReserved;
+    PWSTR lpszSubject;
+    PWSTR lpszNoteText;
+    PWSTR lpszMessageType;
+    PWSTR lpszDateReceived;
+    PWSTR lpszConversationID;
+    ULONG flFlags;
+    MapiRecipDescW* lpOriginator;
+    ULONG nRecipCount;
+    MapiRecipDescW* lpRecips;
+    ULONG nFileCount;
+    MapiFileDescW* lpFiles;
+};
+using SendMailW = ULONG(WINAPI*)(ULONG_PTR session, ULONG_PTR window, MapiMessageW* message, ULONG flags,
+                                 ULONG reserved);
+constexpr ULONG kMapiLogonUi = 0x1, kMapiDialog = 0x8, kMapiTo = 1, kMapiUserAbort = 1;
+
+// Opens the mail program's window for a new mail and waits until the user has sent or closed
+// it. Empty when the mail program had the mail; otherwise why not.
+QString sendThroughMapi(const MailDraft& draft) {
+    const HMODULE mapi = ::LoadLibraryW(L"mapi32.dll");
+    const auto send = mapi ? reinterpret_cast<SendMailW>(
+                                 reinterpret_cast<void (*)()>(::GetProcAddress(mapi, "MAPISendMailW")))
+                           : nullptr;
+    if (!send) {
+        if (mapi) ::FreeLibrary(mapi);
+        return QStringLiteral("no mail program is set up (Simple MAPI)");
+    }
+    std::wstring subject = draft.subject.toStdWString();
+    std::wstring path = QDir::toNativeSeparators(draft.attachment).toStdWString();
+    std::wstring name = QFileInfo(draft.attachment).fileName().toStdWString();
+    std::wstring address = (QStringLiteral("SMTP:") + draft.to).toStdWString();
+    std::wstring shownName = draft.to.toStdWString();
+    MapiFileDescW file{0, 0, ULONG(-1), path.data(), name.data(), nullptr};
+    MapiRecipDescW to{0, kMapiTo, shownName.data(), address.data(), 0, nullptr};
+    MapiMessageW message{};
+    message.lpszSubject = subject.data();
+    message.nFileCount = 1;
+    message.lpFiles = &file;
+    if (!draft.to.isEmpty()) {
+        message.nRecipCount = 1;
+        message.lpRecips = &to;
+    }
+    const ULONG result = send(0, 0, &message, kMapiLogonUi | kMapiDialog, 0);
+    ::FreeLibrary(mapi);
+    // A mail the user chose not to send was in the mail program all the same.
+    if (result == 0 || result == kMapiUserAbort) return QString();
+    return QStringLiteral("the mail program refused the mail (Simple MAPI error %1)").arg(result);
+}
+
+} // namespace
+#endif
 
 void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDone done) {
 #ifdef Q_OS_WIN
-    Shell::composeMail(draft, context, std::move(done));
+    // The mail program's window can stay open as long as the user writes: the call waits on a
+    // thread of its own (some mail programs want a COM apartment there), and the answer comes
+    // back on the user interface's thread, unless the context is gone by then.
+    QPointer<QObject> guard(context);
+    std::thread([draft, guard, done = std::move(done)] {
+        const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const QString reason = sendThroughMapi(draft);
+        if (SUCCEEDED(com)) ::CoUninitialize();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [guard, done, reason] {
+                    if (guard) done(reason.isEmpty(), reason);
+                },
+                Qt::QueuedConnection);
+    }).detach();
 #else
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (program.isEmpty()) {
