@@ -129,6 +129,28 @@ bool DesktopShell::openMail(const QString& mailtoAddress) {
 }
 
 bool DesktopShell::openFolder(const QString& path) {
+#ifndef Q_OS_WIN
+    // Qt starts xdg-open and answers true whether or not a file manager comes up. xdg-open says
+    // at once when there is none; a file manager that is starting keeps it running, and after
+    // a moment that is taken as opened (it goes on by itself).
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!program.isEmpty()) {
+        auto* process = new QProcess;
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(program, {QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+        if (!process->waitForStarted(3000)) {
+            delete process;
+            return false;
+        }
+        if (process->waitForFinished(3000)) {
+            const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+            delete process;
+            return opened;
+        }
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+#endif
     return openThroughShell(QUrl::fromLocalFile(path));
 }
 
