@@ -131,9 +131,8 @@ void measure(const char* engine, const DatabaseTarget& target, int count) {
     std::printf("%-10s import of %d incidents: %.1f s, %.0f incidents/s\n", engine, count, importS,
                 count / importS);
 
-    const QString like = store.isPostgres() ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
-    const QString text =
-        QStringLiteral("(\"Instaladora_empresa\" %1 ? OR \"Instaladora_localidad\" %1 ?)").arg(like);
+    QVariantList textBinds;
+    const QString text = IncidentStore::textCondition(QStringLiteral("Sistemas 12"), &textBinds);
     QVariantList normBinds;
     const QString norm = IncidentStore::belowNormCondition(NormLimits{}, &normBinds);
     struct Case {
@@ -142,11 +141,10 @@ void measure(const char* engine, const DatabaseTarget& target, int count) {
         QVariantList binds;
     } cases[] = {
         {"all", QStringLiteral("1 = 1"), {}},
-        {"text", text, {QStringLiteral("%Sistemas 12%"), QStringLiteral("%Sistemas 12%")}},
+        {"text", text, textBinds},
         {"province+norm", QStringLiteral("\"Instaladora_provincia\" = ? AND ") + norm,
          QVariantList{QStringLiteral("Girona")} + normBinds},
-        {"text+norm", text + QStringLiteral(" AND ") + norm,
-         QVariantList{QStringLiteral("%Sistemas 12%"), QStringLiteral("%Sistemas 12%")} + normBinds},
+        {"text+norm", text + QStringLiteral(" AND ") + norm, textBinds + normBinds},
     };
     for (const Case& c : cases) {
         int rows = 0;

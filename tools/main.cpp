@@ -1,11 +1,14 @@
 #include "command.h"
 
+#include "platform/file_rules.h"
 #include "platform/standard_streams.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace morvex::tool {
 
@@ -16,7 +19,19 @@ std::vector<Command>& commands() {
 
 } // namespace morvex::tool
 
+namespace {
+
+// The tool speaks for itself on standard error; Qt's own remarks ("XDG_RUNTIME_DIR not set"
+// under cron, font and platform notes) are not for its users. Only a fatal error, which ends
+// the run, is still shown.
+void onlyFatalMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) std::fprintf(stderr, "morvex-tool: %s\n", qPrintable(message));
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(onlyFatalMessages);
     morvex::useBinaryStandardStreams();
     // A run that draws goes to the drawing part before anything of Qt is started here.
     if (argc > 1) {
@@ -46,13 +61,29 @@ int main(int argc, char** argv) {
         s << "\nExit status: 0 on success, 1 when export skipped a file, 2 on bad input (nothing is written "
              "then).\n";
     };
+    // What a command wrote reaches standard output only now, when the buffers are flushed: a
+    // full disk or a closed pipe shows there, and the run fails with the reason, whatever the
+    // command itself answered.
+    auto finish = [&](int status) {
+        out.flush();
+        const bool written = out.status() == QTextStream::Ok && outFile.flush() &&
+                             outFile.error() == QFileDevice::NoError && std::fflush(stdout) == 0;
+        if (!written) {
+            const QString reason =
+                outFile.error() != QFileDevice::NoError ? outFile.errorString() : morvex::systemReason(errno);
+            err << "morvex-tool: cannot write to standard output: " << reason << '\n';
+            status = 2;
+        }
+        err.flush();
+        return status;
+    };
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         help(args.isEmpty() ? err : out);
-        return args.isEmpty() ? 2 : 0;
+        return finish(args.isEmpty() ? 2 : 0);
     }
     const QString name = args.takeFirst();
     for (const auto& c : all)
-        if (name == QLatin1String(c.name)) return c.run(args, in, out, err);
+        if (name == QLatin1String(c.name)) return finish(c.run(args, in, out, err));
     err << "morvex-tool: unknown command \"" << name << "\"; see morvex-tool --help\n";
-    return 2;
+    return finish(2);
 }

@@ -37,10 +37,10 @@ rm -rf "$build/zip" "$build/$name.zip"
 mkdir -p "$stage"
 cp "$build/morvex.exe" "$build/tools/morvex-tool.exe" "$stage/"
 
-# The plug-ins Qt loads by name, which no import table shows: the Windows platform (and the
-# offscreen one, on which morvex-tool draws its PDF reports), the native style, the JPEG and
-# icon decoders of the picture archive. (Windows' printers are in Qt6PrintSupport.dll itself.)
-plugins=(platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll
+# The plug-ins Qt loads by name, which no import table shows: the Windows platform (also
+# morvex-tool's, for its PDF reports), the native style, the JPEG and icon decoders of the
+# picture archive. (Windows' printers are in Qt6PrintSupport.dll itself.)
+plugins=(platforms/qwindows.dll styles/qwindowsvistastyle.dll
          imageformats/qjpeg.dll imageformats/qico.dll)
 for p in "${plugins[@]}"; do
     mkdir -p "$stage/plugins/$(dirname "$p")"

@@ -37,7 +37,16 @@ export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 failures=0
 pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+    # What was on the screen then: the windows' titles and a picture.
+    local w
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
+        echo "    window: $(xdotool getwindowname "$w" 2>/dev/null || true)"
+    done
+    import -window root "$root/$build/wine-failure-$failures.png" 2>/dev/null || true
+}
 
 # Waits up to $2 seconds for a condition (a command), checking every 0.2 s.
 wait_for() {
@@ -58,10 +67,25 @@ timeout 300 wineboot --init >/dev/null 2>&1
 timeout 60 wineserver -w
 # Arial, as every Windows has it: the metric-compatible Liberation Sans in the prefix's font
 # folder, and Wine's replacement of Arial by it (which font lists and look-ups then show as
-# "Arial"; Windows' own FontSubstitutes are not looked at by Qt).
+# "Arial"; Windows' own FontSubstitutes are not looked at by Qt). Version 2 of the font
+# (fonts-liberation2, fetched once into the cache and unpacked there, not installed: the
+# machine's own fonts stay as they are): with version 1 (fonts-liberation) Wine draws no
+# capital I at the editor's size, "Imprimir" shows as "mprimir".
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"
-cp /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$fonts/"
+font_cache=${MORVEX_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvex-windows}/fonts-liberation2
+if ! ls "$font_cache"/LiberationSans-*.ttf >/dev/null 2>&1; then
+    mkdir -p "$font_cache"
+    (cd "$work" && timeout 120 apt-get download -q fonts-liberation2 >/dev/null 2>&1 &&
+        dpkg-deb -x fonts-liberation2_*.deb fonts2 &&
+        cp fonts2/usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf "$font_cache/") ||
+        echo "(fonts-liberation2 could not be fetched: Liberation Sans 1 stands in)"
+fi
+if ls "$font_cache"/LiberationSans-*.ttf >/dev/null 2>&1; then
+    cp "$font_cache"/LiberationSans-*.ttf "$fonts/"
+else
+    cp /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$fonts/"
+fi
 timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
     /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
 timeout 60 wineserver -w
@@ -106,12 +130,14 @@ done
 # The report: its text is broken into the lines the editor's font (Arial) gives, so the same
 # text on both sides says the two Arials measure alike; and the PDF file ("Archivo PDF").
 cp "$work/record2/linux.dat" "$program/report.dat"
-"$linux_tool" report "$work/record2/linux.dat" >"$work/linux-report.txt" 2>&1 || true
-tool report 'C:\Morvex\report.dat' >"$work/wine-report.txt" 2>&1 || true
+"$linux_tool" report "$work/record2/linux.dat" >"$work/linux-report.txt" 2>/dev/null || true
+tool report 'C:\Morvex\report.dat' >"$work/wine-report.txt" 2>/dev/null || true
+# The last line names the time of printing, which may differ by a second between the two runs.
+sed -i 's/^\(Imprimido el .* a las \)[0-9:]*/\1(time)/' "$work/linux-report.txt" "$work/wine-report.txt"
 if [ -s "$work/linux-report.txt" ] && cmp -s "$work/linux-report.txt" "$work/wine-report.txt"; then
-    pass "report: the same $(wc -l <"$work/linux-report.txt") lines"
+    pass "report: the same $(($(wc -l <"$work/linux-report.txt") + 1)) lines"
 else
-    fail "report: the texts differ"; diff "$work/linux-report.txt" "$work/wine-report.txt" | head -5 || true
+    fail "report: the texts differ"; diff "$work/linux-report.txt" "$work/wine-report.txt" | head -8 || true
 fi
 tool report 'C:\Morvex\report.dat' --pdf 'C:\Morvex\informe.pdf' >/dev/null 2>&1 || true
 if [ "$(head -c 5 "$program/informe.pdf" 2>/dev/null)" = "%PDF-" ] &&
@@ -121,6 +147,25 @@ else
     fail "report --pdf: no PDF file with the report's text"
 fi
 rm -f "$program/report.dat" "$program/informe.pdf"
+
+# The send bundle (ZIP through libzip): made on each side, checked on the other.
+mkdir -p "$program/Envio" "$work/envio"
+cp "$work/record2/linux.dat" "$program/Envio/Morvex_datos.dat"
+cp "$work/record2/linux.dat" "$work/envio/Morvex_datos.dat"
+tool bundle 'C:\Morvex\Envio' --out 'C:\Morvex\envio-wine.zip' >/dev/null 2>&1 || true
+"$linux_tool" bundle "$work/envio" --out "$work/envio-linux.zip" >/dev/null 2>&1 || true
+cp "$work/envio-linux.zip" "$program/envio-linux.zip" 2>/dev/null || true
+if [ -f "$program/envio-wine.zip" ] && "$linux_tool" bundle check "$program/envio-wine.zip" >/dev/null 2>&1; then
+    pass "bundle: made under Wine, checked on Linux"
+else
+    fail "bundle: the Windows bundle does not pass the Linux check"
+fi
+if tool bundle check 'C:\Morvex\envio-linux.zip' >/dev/null 2>&1; then
+    pass "bundle: made on Linux, checked under Wine"
+else
+    fail "bundle: the Linux bundle does not pass the Windows check"
+fi
+rm -rf "$program/Envio" "$program/envio-wine.zip" "$program/envio-linux.zip"
 
 pictures=$program/Capturas
 mkdir -p "$pictures"
@@ -137,7 +182,7 @@ fi
 rm -rf "$pictures" "$program/wine-picture.dat"
 
 # --- morvex.exe -----------------------------------------------------------------------------------
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
 host_title_catalan='Grup de Treball  Pelnor  ENGINYERIA    { Morvex }   Ver.  1.2.4'
 morvex_pid=""
 start_morvex() {
@@ -145,27 +190,49 @@ start_morvex() {
     morvex_pid=$!
 }
 wait_exit() { wait_for "! kill -0 $morvex_pid 2>/dev/null" "$1"; }
+# Closes the host window as a user does, through the window manager (Alt+F4, which Wine turns
+# into the window's close request), and waits for the program to end. A key that comes while
+# the window is still settling is lost, so it is pressed again, but only while no other window
+# (a box asking something) is up. False when the program does not end.
+close_host() {
+    local host w
+    for _ in $(seq 1 10); do
+        kill -0 "$morvex_pid" 2>/dev/null || return 0
+        for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == *"Pelnor  ENGINYERIA"* ]] || return 1
+        done
+        host=$(window_named "Pelnor  ENGINYERIA")
+        [ -n "$host" ] && xdotool windowactivate --sync "$host" key --clearmodifiers alt+F4 2>/dev/null || true
+        wait_exit 3 && return 0
+    done
+    return 1
+}
 
 # First start: the greeting, then the editor.
 started=$(date +%s%N)
 start_morvex
 if wait_for '[ -n "$(window_named "^Morvex$")" ]' 120; then
     pass "first start: the greeting \"Morvex\" after $((($(date +%s%N) - started) / 1000000)) ms"
-    xdotool key --window "$(window_named '^Morvex$')" Return
+    # Its OK button, pressed with the keyboard as a user would; again while the box is there
+    # (a window that is still being mapped can miss the key).
+    for _ in $(seq 1 40); do
+        box=$(window_named '^Morvex$')
+        [ -n "$box" ] || break
+        xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+        sleep 0.5
+    done
 else
     fail "first start: no greeting"
 fi
 if wait_for '[ -n "$(window_named "Pelnor  ENGINYERIA")" ]' 60; then
     host=$(window_named "Pelnor  ENGINYERIA")
-    title=$(xdotool getwindowname "$host")
+    title=$(xdotool getwindowname "$host" 2>/dev/null || true)
     [ "$title" = "$host_title_catalan" ] && pass "the host window: \"$title\"" ||
         fail "the host window's title is \"$title\""
     sleep 1 # the gradient and the controls are painted
     import -window root "$root/$build/wine-editor.png"
     pass "screenshot: $build/wine-editor.png"
-    # Closed as a user closes it: through the window manager (WM_DELETE_WINDOW).
-    xdotool windowactivate --sync "$host" key --clearmodifiers alt+F4 2>/dev/null || true
-    if wait_exit 30; then pass "closed: the program ended by itself"; else fail "the program did not end"; fi
+    if close_host; then pass "closed: the program ended by itself"; else fail "the program did not end"; fi
 else
     fail "first start: no host window"
     xdotool search --name . getwindowname %@ 2>/dev/null | sort -u | head -20
@@ -185,9 +252,26 @@ else
     fail "second start: no host window"
 fi
 [ -f "$program/Morvex.lock" ] && pass "Morvex.lock while running" || fail "no Morvex.lock while running"
+# A second copy meanwhile: the running one's lock holds, the second says so and ends.
+first_pid=$morvex_pid
+start_morvex
+if wait_for '[ -n "$(window_named "^Morvex$")" ]' 60; then
+    pass "a second copy: the box \"Morvex\" (already open)"
+    for _ in $(seq 1 40); do
+        box=$(window_named '^Morvex$')
+        [ -n "$box" ] || break
+        xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+        sleep 0.5
+    done
+    wait_exit 30 && pass "the second copy ended" || fail "the second copy did not end"
+else
+    fail "a second copy: no box saying the program is already open"
+fi
+kill "$morvex_pid" 2>/dev/null || true
+morvex_pid=$first_pid
 # Killed: no close handling runs, the lock stays behind.
 kill -KILL "$morvex_pid" 2>/dev/null || true
-wait_exit 30 || true
+wait "$morvex_pid" 2>/dev/null || true
 timeout 60 wineserver -w || true
 [ -f "$program/Morvex.lock" ] && pass "killed: Morvex.lock left behind" || fail "killed: no lock left to test"
 
@@ -196,8 +280,7 @@ start_morvex
 if wait_for '[ -n "$(window_named "Pelnor  ENGINYERIA")" ] || [ -n "$(window_named "^Morvex$")" ]' 60 &&
     [ -n "$(window_named "Pelnor  ENGINYERIA")" ]; then
     pass "after the kill: the stale lock is recognised, the editor opens ($((($(date +%s%N) - started) / 1000000)) ms)"
-    xdotool windowactivate --sync "$(window_named "Pelnor  ENGINYERIA")" key --clearmodifiers alt+F4 2>/dev/null || true
-    wait_exit 30 && pass "closed again" || fail "the program did not end"
+    close_host && pass "closed again" || fail "the program did not end"
 else
     fail "after the kill: the program says it is already open"
 fi

@@ -3,6 +3,8 @@
 #include "app/mdi_morvex.h"
 #include "editor/incident_editor.h"
 #include "lang/startup_texts.h"
+#include "pictures/picture_archive.h"
+#include "platform/file_rules.h"
 #include "platform/program_lock.h"
 #include "platform/settings_store.h"
 #include "platform/system_services.h"
@@ -59,6 +61,12 @@ Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* re
                                                    : probe.errorString();
         return Probe::Unusable;
     }
+    // What killed runs left in the folder and in its picture folder: files of our own temporary
+    // names, older than this lock, whose process is gone.
+    const QDateTime lockTime = QFileInfo(lock->fileName()).lastModified();
+    removeStaleTemporaries(folder, lockTime.isValid() ? lockTime : QDateTime::currentDateTimeUtc());
+    if (const QString pictures = pictures::extractFolderIn(folder); folderRefusal(pictures).isEmpty())
+        removeStaleTemporaries(pictures, lockTime.isValid() ? lockTime : QDateTime::currentDateTimeUtc());
     // The editor's own open: a read-only data file is unusable for an administrator as well.
     DataFile data;
     if (!data.open(dataPath, reason)) return Probe::Unusable;

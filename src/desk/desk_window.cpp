@@ -279,9 +279,12 @@ QWidget* DeskWindow::buildFilterBar() {
     second->addWidget(clear);
 
     connect(m_text, &QLineEdit::textChanged, this, [this] { m_typing->start(); });
+    // Enter searches at once and goes to the table, on its first incident: the keyboard's way
+    // from a search to the detail.
     connect(m_text, &QLineEdit::returnPressed, this, [this] {
-        m_typing->stop();
-        applyFilter();
+        if (!applyFilter() || m_model->rowCount() == 0) return;
+        m_table->setFocus();
+        if (!m_table->selectionModel()->currentIndex().isValid()) m_table->selectRow(0);
     });
     connect(m_useFrom, &QCheckBox::toggled, m_from, &QWidget::setEnabled);
     connect(m_useTo, &QCheckBox::toggled, m_to, &QWidget::setEnabled);
@@ -536,7 +539,9 @@ bool DeskWindow::applyFilter() {
 void DeskWindow::showCount() {
     QString error;
     const qint64 n = m_model->countMatching(&error);
-    m_count->setText(n < 0 ? QString() : t::countIncidents.in(m_lang).arg(n));
+    m_count->setText(n < 0    ? QString()
+                     : n == 1 ? t::countOneIncident.in(m_lang)
+                              : t::countIncidents.in(m_lang).arg(n));
 }
 
 bool DeskWindow::mapPending() const {
@@ -738,13 +743,22 @@ void DeskWindow::scanInbox() {
         // Read once it looks the same twice in a row: a file still being copied keeps growing.
         if (m_inboxWaiting.value(path) == seen) {
             ready.append(path);
-            m_inboxSeen.insert(path, seen);
         } else {
             waiting.insert(path, seen);
         }
     }
+    // What could not be imported now (no database, a failing server) is read at a later look.
+    if (!ready.isEmpty() && m_store->isOpen() && importPaths(ready).size() == ready.size()) {
+        for (const QString& path : ready) {
+            const QFileInfo info(path);
+            m_inboxSeen.insert(path, {info.size(), info.lastModified().toMSecsSinceEpoch()});
+        }
+    } else {
+        for (const QString& path : ready)
+            waiting.insert(path,
+                           {QFileInfo(path).size(), QFileInfo(path).lastModified().toMSecsSinceEpoch()});
+    }
     m_inboxWaiting = waiting;
-    if (!ready.isEmpty() && m_store->isOpen()) importPaths(ready);
     // Look again soon while something is arriving.
     if (!waiting.isEmpty() && m_inboxTimer) m_inboxTimer->start(1000);
 }

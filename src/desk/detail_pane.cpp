@@ -247,7 +247,13 @@ void DetailPane::fillChannels(const QStringList& values, const exporting::NormLi
         if (j.levelVerdict == Verdict::Outside) failing.append(t::channelLevel.in(m_lang));
         if (j.cberVerdict == Verdict::Outside) failing.append(t::channelCber.in(m_lang));
         if (j.merVerdict == Verdict::Outside) failing.append(t::channelMer.in(m_lang));
-        const QStringList unparsed = j.unparsed();
+        // The boxes by their column's name, as the table heads them.
+        QStringList unparsed;
+        for (const QString& box : j.unparsed())
+            unparsed.append(box == QLatin1String("level")  ? t::channelLevel.in(m_lang)
+                            : box == QLatin1String("cber") ? t::channelCber.in(m_lang)
+                            : box == QLatin1String("mer")  ? t::channelMer.in(m_lang)
+                                                           : t::channelCn.in(m_lang));
         QString verdict;
         if (!failing.isEmpty())
             verdict = t::verdictFails.in(m_lang).arg(failing.join(QStringLiteral(", ")));
@@ -327,7 +333,16 @@ void DetailPane::openPicture(QListWidgetItem* item) {
     }
     QImage image = QImage::fromData(*bytes);
     if (image.isNull()) return;
+    if (m_pictureDialog) {
+        if (m_pictureDialog->windowTitle() == name) {
+            m_pictureDialog->raise();
+            m_pictureDialog->activateWindow();
+            return;
+        }
+        m_pictureDialog->close();
+    }
     auto* dialog = new QDialog(window());
+    m_pictureDialog = dialog;
     dialog->setObjectName(QStringLiteral("deskPictureDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(name);

@@ -262,6 +262,8 @@ void IncidentEditor::ComModificar_Click() {
 
 void IncidentEditor::Com_guardar() {
     const SaveScope saving(*this);
+    // Said before the row pass starts, so its warnings never stand inside this box.
+    warnOfLostCharacters();
     if (QTimer* rows = timer(QStringLiteral("Tim_des_canales"))) rows->start();
     Fijar_Modo(0);
     if (auto* main = control<QPushButton>(QStringLiteral("ComModificar"))) main->setText(kModificar);

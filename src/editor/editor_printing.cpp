@@ -2,9 +2,12 @@
 
 #include "editor/incident_editor.h"
 
+#include "bundle/bundle_writer.h"
+
 #include "editor/editor_controls.h"
 #include "editor/record_binding.h"
 #include "lang/report_texts.h"
+#include "pictures/picture_archive.h"
 #include "platform/line_pages.h"
 #include "report/report_printing.h"
 #include "report/report_text.h"
@@ -12,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -23,8 +27,9 @@ namespace rt = texts::report;
 
 namespace {
 
-// The list line that writes the PDF file instead of printing.
+// The list lines that write the PDF file and prepare the bundle instead of printing.
 constexpr int kPdfEntryRole = Qt::UserRole + 1;
+constexpr int kSendEntryRole = Qt::UserRole + 2;
 
 // What the report reads from the editor: captions of labels and check boxes, the text of the
 // text and combo boxes.
@@ -108,6 +113,9 @@ void IncidentEditor::fillPrinterList() {
     // Installers without a printer at hand can still have the pages, as a PDF file.
     auto* pdf = new QListWidgetItem(rt::pdfEntry.in(m_lang), list);
     pdf->setData(kPdfEntryRole, true);
+    auto* send = new QListWidgetItem(rt::sendEntry.in(m_lang), list);
+    send->setData(kSendEntryRole, true);
+    send->setHidden(true); // until the panel opens in Viewing
 }
 
 void IncidentEditor::Establecer(const QString& Nombre_Impresora) {
@@ -169,6 +177,15 @@ void IncidentEditor::Com_imp_Click() {
     focusToAnular();
     // The list is there at the latest when the panel opens.
     fillPrinterList();
+    // The incident is sent only as saved: in Viewing, with its date.
+    const bool viewing =
+        m_modoEdicion == 0 && !control<QLabel>(QStringLiteral("Label_fecha"))->text().isEmpty();
+    auto* list = control<QListWidget>(QStringLiteral("List_imp"));
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(kSendEntryRole).toBool()) {
+            list->item(i)->setHidden(!viewing);
+            if (!viewing) list->item(i)->setSelected(false);
+        }
     QWidget* panel = control(QStringLiteral("Fram_imprime"));
     panel->raise();
     panel->show();
@@ -177,7 +194,11 @@ void IncidentEditor::Com_imp_Click() {
 void IncidentEditor::Com_elige_imp_Click() {
     auto* list = control<QListWidget>(QStringLiteral("List_imp"));
     QListWidgetItem* chosen = list->currentItem();
-    if (!chosen || !chosen->isSelected()) return;
+    if (!chosen || !chosen->isSelected() || chosen->isHidden()) return;
+    if (chosen->data(kSendEntryRole).toBool()) {
+        if (!prepareSending().isEmpty()) control(QStringLiteral("Fram_imprime"))->hide();
+        return;
+    }
     m_printToPdf = chosen->data(kPdfEntryRole).toBool();
     if (!m_printToPdf) {
         Establecer(chosen->text());
@@ -185,6 +206,50 @@ void IncidentEditor::Com_elige_imp_Click() {
                                     MsgIcon::Information);
     }
     Componer_Informe();
+}
+
+QString IncidentEditor::prepareSending() {
+    focusToAnular();
+    // The bundle carries the data file as it is on disk: first the form goes into it.
+    if (!writeRecordAtSave()) return QString();
+    QString error;
+    bundle::BundleInput input;
+    input.dataFile = DataFile::pathIn(dataFolder());
+    const QString pictures = pictures::archivePathIn(dataFolder());
+    // A link that leads nowhere is a picture archive that vanished: the bundle is not made.
+    if (QFileInfo::exists(pictures) || QFileInfo(pictures).isSymLink()) input.pictureArchive = pictures;
+    input.now = m_services.clock->now();
+    input.reportPdf = reportPdf(reportFromControls(), &error);
+    bundle::BundleOutcome outcome;
+    if (input.reportPdf.isEmpty())
+        outcome.error = error;
+    else
+        outcome = bundle::writeBundle(input);
+    if (!outcome.written) {
+        m_services.dialogs->message(rt::sendFailed.in(m_lang).arg(outcome.error), MsgIcon::Critical,
+                                    MsgButtons::Ok, rt::sendFailedTitle.in(m_lang));
+        return QString();
+    }
+
+    MailDraft draft;
+    const QString to = reportHeaderFrom(*m_services.settings).contactMail.trimmed();
+    if (to.contains(QLatin1Char('@')) && !to.contains(QLatin1Char(' '))) draft.to = to;
+    draft.subject =
+        rt::sendSubject.in(m_lang).arg(outcome.manifest.company, outcome.manifest.measurementDate);
+    draft.attachment = outcome.path;
+    const QString path = outcome.path;
+    m_services.shell->composeMail(draft, this, [this, path](bool handedOver, const QString&) {
+        if (handedOver) return;
+        const QString shown = QDir::toNativeSeparators(path);
+        if (m_services.dialogs->message(rt::sendNoMail.in(m_lang).arg(shown), MsgIcon::Information,
+                                        MsgButtons::YesNo, rt::sendEntry.in(m_lang)) != MsgAnswer::Yes)
+            return;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!m_services.shell->openFolder(folder))
+            m_services.dialogs->message(rt::folderNotOpened.in(m_lang).arg(QDir::toNativeSeparators(folder)),
+                                        MsgIcon::Exclamation);
+    });
+    return path;
 }
 
 void IncidentEditor::Image1_Click() {

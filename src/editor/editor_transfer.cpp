@@ -4,6 +4,7 @@
 #include "editor/incident_editor.h"
 #include "editor/record_binding.h"
 #include "lang/modes_texts.h"
+#include "platform/cp1252.h"
 #include "transfer/read_ini_file_mod.h"
 #include "transfer/transfer_table.h"
 
@@ -39,8 +40,32 @@ void IncidentEditor::Com_copy() {
     copyForm(*this, QDir(dataFolder()).filePath(QString::fromLatin1(kStartIniName)), nullptr);
 }
 
+void IncidentEditor::warnOfLostCharacters() {
+    if (m_lossWarned) return;
+    QStringList fields;
+    for (const transfer::Entry& e : transfer::entries()) {
+        const QWidget* w = control(QString::fromLatin1(e.control));
+        if (!w) continue;
+        const QString value = controlValue(w);
+        if (decodeCp1252(encodeCp1252(value)) == value) continue;
+        QString lost;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const qsizetype n = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+            const QString c = value.mid(i, n);
+            if (decodeCp1252(encodeCp1252(c)) != c && !lost.contains(c)) lost += c;
+            i += n - 1;
+        }
+        fields.append(QStringLiteral("- %1: %2").arg(sectionOf(e), lost));
+    }
+    if (fields.isEmpty()) return;
+    m_lossWarned = true;
+    m_services.dialogs->message(mt::lostCharactersText.in(m_lang).arg(fields.join(QLatin1Char('\n'))),
+                                MsgIcon::Exclamation, MsgButtons::Ok, mt::lostCharactersTitle.in(m_lang));
+}
+
 bool IncidentEditor::Com_copy_directo() {
     focusToAnular();
+    warnOfLostCharacters();
     const QString file = QDir(dataFolder()).filePath(QString::fromLatin1(kEdicionIniName));
     QString error;
     if (copyForm(*this, file, &error)) return true;

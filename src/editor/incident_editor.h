@@ -101,6 +101,9 @@ public:
     // which reports a failed write); the paste button reads Edicion.ini back.
     void Com_copy();
     bool Com_copy_directo();
+    // Before a save or a copy: names, once a run, the fields whose text holds characters that
+    // the files (Windows-1252) cannot hold and that become "?".
+    void warnOfLostCharacters();
     void Com_paste();
 
     // ---- lifecycle: load, activation, the data file, close -----------------------------------
@@ -156,6 +159,11 @@ public:
     void Image1_Click();
     // Where the PDF entry writes: "Morvex_informe.pdf" in the data folder.
     QString reportPdfPath() const;
+    // The list's last entry, offered in Viewing only: the incident as one file to send (the
+    // data file, the picture archive, the report as printed, incidencia.json), made in the data
+    // folder and handed to the mail program; without one, a box names the file and offers its
+    // folder. Returns the bundle's path, empty when none was made (the box said why).
+    QString prepareSending();
 
     // ---- channel rows, key filters, field aids, clearing (editor_rows, editor_filters, -------
     // ---- editor_aids) ----------------------------------------------------------------------
@@ -240,6 +248,7 @@ private:
     int m_runCount = 0;
     QDateTime m_previousRun;
     bool m_closeHandled = false;
+    bool m_lossWarned = false; // characters Windows-1252 cannot hold: said once a run
 
     // ---- printing (editor_printing.cpp) ----
     void connectPrinting();

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,9 @@ const char* const kExportCommandUsage =
     "      checked against its incidencia.json) or a folder, whose .dat and .zip files are read\n"
     "      recursively; a record met twice (a bundle and its loose data file) is one row. OUT\n"
     "      of - is standard output; a file is replaced only when the whole table is written.\n"
+    "      A value that a spreadsheet would take for a formula (one that starts with =, +, -, @,\n"
+    "      a tab or a CR) gets an apostrophe in front ('=HYPERLINK(...)); numbers such as -62.5,\n"
+    "      -62,5 or +3 stay as they are. The databases keep every value as it is.\n"
     "  morvex-tool export --sqlite DB FILE...\n"
     "      Adds the incidents to the table \"incidents\" of the SQLite database DB (created\n"
     "      when missing): the CSV's columns up to the 118 keys, imported_at (UTC, ISO 8601) and\n"
@@ -34,11 +38,22 @@ const char* const kExportCommandUsage =
     "      error with the reason and skipped; a summary line follows. Exit status 1\n"
     "      when a file was skipped. OUT and DB may not end in .dat, the data files' name.";
 
+QString spreadsheetSafe(const QString& cell) {
+    if (cell.isEmpty()) return cell;
+    const QChar first = cell.front();
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+        return cell;
+    // A signed number, with a decimal point or comma, is a number to a spreadsheet, not a formula.
+    static const QRegularExpression number(QStringLiteral("^[+-][0-9]+([.,][0-9]+)?$"));
+    if (number.match(cell).hasMatch()) return cell;
+    return QLatin1Char('\'') + cell;
+}
+
 QString csvLine(const QStringList& cells) {
     QString line;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i) line += QLatin1Char(',');
-        const QString& c = cells[i];
+        const QString c = spreadsheetSafe(cells[i]);
         if (c.contains(QLatin1Char(',')) || c.contains(QLatin1Char('"')) || c.contains(QLatin1Char('\r')) ||
             c.contains(QLatin1Char('\n'))) {
             QString q = c;

@@ -24,8 +24,14 @@ struct ExportOptions {
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err,
                      const ExportOptions& options);
 
-// One CSV record as RFC 4180 has it: fields holding a comma, a quote, CR or LF are quoted, quotes
-// doubled; the record ends in CR LF.
+// A cell as a spreadsheet may read it without running it: a value that starts with "=", "+",
+// "-", "@", a tab or a CR (a formula, or the start of one: a hostile data file's
+// "=HYPERLINK(...)") gets an apostrophe in front, as the usual advice against CSV injection
+// has it; a signed number ("-62.5", "-62,5", "+3") stays as it is.
+QString spreadsheetSafe(const QString& cell);
+
+// One CSV record as RFC 4180 has it, every cell spreadsheetSafe(): fields holding a comma, a
+// quote, CR or LF are quoted, quotes doubled; the record ends in CR LF.
 QString csvLine(const QStringList& cells);
 
 extern const char* const kExportCommandUsage;

@@ -2,6 +2,7 @@
 
 #include "export/coordinates.h"
 #include "export/export_rows.h"
+#include "platform/system_services.h"
 #include "record/field_catalogue.h"
 
 #include <QCryptographicHash>
@@ -13,11 +14,6 @@
 
 #include <array>
 #include <atomic>
-
-#ifdef Q_OS_UNIX
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace morvex::exporting {
 
@@ -75,8 +71,8 @@ QString notMorvex(const QSqlError& e) {
 
 // The columns derived on import, after the export's own and "imported_at".
 const QStringList& derivedColumns() {
-    static const QStringList c{"picture_count", "measured_on", "latitude",      "longitude",
-                               "channel_count", "worst_mer",   "current_status"};
+    static const QStringList c{"picture_count", "measured_on", "latitude",       "longitude",
+                               "channel_count", "worst_mer",   "current_status", "search_text"};
     return c;
 }
 
@@ -113,6 +109,20 @@ Derived derive(const QStringList& values) {
     return d;
 }
 
+// The fields the desk's text search looks in, lowercased, one per line: one column to search
+// instead of six, with the same case folding in both engines (SQLite's LIKE folds ASCII only).
+const char* const kSearchedFields[] = {"Instaladora_empresa", "Instaladora_localidad",
+                                       "Instaladora_provincia", "Ubicacion_SeñalRecibe",
+                                       "Ubicacion_NombreCentro"};
+
+QString searchTextOf(const QString& file, const QStringList& values) {
+    QStringList parts;
+    for (const char* key : kSearchedFields)
+        parts.append(values.value(exportValueIndex(key)));
+    parts.append(file);
+    return parts.join(QLatin1Char('\n')).toLower();
+}
+
 QVariant kindWord(const MeasuredValue& v) {
     switch (v.kind) {
     case MeasuredValue::Kind::Exact:
@@ -141,17 +151,6 @@ QString text(const QString& s, bool postgres) {
     if (postgres && s.contains(QChar(0)))
         return QString(s).replace(QChar(0), QChar(QChar::ReplacementCharacter));
     return s;
-}
-
-QString systemUser() {
-    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
-        const QString u = qEnvironmentVariable(name);
-        if (!u.isEmpty()) return u;
-    }
-#ifdef Q_OS_UNIX
-    if (const passwd* pw = getpwuid(geteuid())) return QString::fromLocal8Bit(pw->pw_name);
-#endif
-    return QStringLiteral("unknown");
 }
 
 } // namespace
@@ -273,7 +272,7 @@ bool IncidentStore::open(const DatabaseTarget& target, QString* error) {
         }
         m_user = q.value(0).toString();
     } else {
-        m_user = systemUser();
+        m_user = systemUserName();
         if (!exec(QStringLiteral("PRAGMA foreign_keys = ON"), error)) {
             close();
             return false;
@@ -325,8 +324,10 @@ IncidentStore::Shape IncidentStore::inspect(QString* error) {
                     .arg(kSchemaVersion);
             return Shape::Failed;
         }
-        // Version 1 is the first with "morvex_schema": later versions add their upgrade steps, and
-        // an older version is Shape::Older then.
+        if (version < kSchemaVersion) {
+            m_foundVersion = version;
+            return Shape::Older;
+        }
         return Shape::Current;
     }
     if (tables.isEmpty()) return Shape::Empty;
@@ -387,6 +388,9 @@ bool IncidentStore::createOrUpgrade(QString* error) {
     case Shape::ExportTable:
         ok = upgradeExportTable(error);
         break;
+    case Shape::Older:
+        ok = upgradeFrom(m_foundVersion, error);
+        break;
     case Shape::Failed:
         break;
     }
@@ -418,6 +422,8 @@ bool IncidentStore::createSchema(QString* error) {
         QStringLiteral("\"worst_mer\" ") + real,
         QStringLiteral("\"current_status\" TEXT NOT NULL DEFAULT 'new' CHECK (\"current_status\"") +
             statusCheck + QLatin1Char(')'),
+        // Last, where version 2's upgrade adds it to a version 1 table.
+        QStringLiteral("\"search_text\" TEXT NOT NULL DEFAULT ''"),
     };
     const QString refersToIncident =
         QStringLiteral("\"incident\" BIGINT NOT NULL REFERENCES \"incidents\" (\"id\") ON DELETE CASCADE");
@@ -458,9 +464,11 @@ bool IncidentStore::upgradeExportTable(QString* error) {
     if (!exec(QStringLiteral("ALTER TABLE \"incidents\" RENAME TO \"incidents_before_version_1\""), error))
         return false;
     if (!createSchema(error) || !prepareImport(error)) return false;
-    // All rows first: PostgreSQL's driver streams a forward-only result, and the inserts below
-    // would end it.
     QSqlQuery old(m_db);
+    // SQLite reads the old rows as they are written into the new table; PostgreSQL's driver
+    // streams a forward-only result, and the inserts would end it, so there it reads them all
+    // first.
+    old.setForwardOnly(!isPostgres());
     QStringList names;
     for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")})
         names.append(quoted(c));
@@ -471,21 +479,73 @@ bool IncidentStore::upgradeExportTable(QString* error) {
         return false;
     }
     const int n = int(names.size());
-    QList<QStringList> rows;
     while (old.next()) {
-        QStringList row;
-        for (int i = 0; i < n; ++i)
-            row.append(old.value(i).toString());
-        rows.append(row);
-    }
-    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (int i = 0; i < n - 1; ++i)
+            cells.append(old.value(i).toString());
         QString storedAs;
-        const Added added = insert({row.mid(0, n - 1), {}}, row.last(), &storedAs, error);
+        const Added added = insert({cells, {}}, old.value(n - 1).toString(), &storedAs, error);
         if (added == Added::Failed || added == Added::Refused) return false;
     }
     old.finish();
     m_statements.reset();
     return exec(QStringLiteral("DROP TABLE \"incidents_before_version_1\""), error);
+}
+
+// One step per version, each in the transaction of the open that found the older version.
+bool IncidentStore::upgradeFrom(int version, QString* error) {
+    if (version < 2) {
+        // Version 2: the desk's text search looks in one column.
+        if (!exec(QStringLiteral(
+                      "ALTER TABLE \"incidents\" ADD COLUMN \"search_text\" TEXT NOT NULL DEFAULT ''"),
+                  error))
+            return false;
+        QStringList names{QStringLiteral("\"id\""), QStringLiteral("\"file\"")};
+        for (const char* key : kSearchedFields)
+            names.append(quoted(QString::fromUtf8(key)));
+        QSqlQuery rows(m_db);
+        // As in upgradeExportTable(): PostgreSQL reads the rows first.
+        rows.setForwardOnly(!isPostgres());
+        if (!rows.exec(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                       QStringLiteral(" FROM \"incidents\""))) {
+            *error = reasonOf(rows.lastError());
+            return false;
+        }
+        QSqlQuery update(m_db);
+        if (!update.prepare(
+                QStringLiteral("UPDATE \"incidents\" SET \"search_text\" = ? WHERE \"id\" = ?"))) {
+            *error = reasonOf(update.lastError());
+            return false;
+        }
+        while (rows.next()) {
+            QStringList values(kKeyedFieldCount);
+            int k = 2;
+            for (const char* key : kSearchedFields)
+                values[exportValueIndex(key)] = rows.value(k++).toString();
+            update.bindValue(0, text(searchTextOf(rows.value(1).toString(), values), isPostgres()));
+            update.bindValue(1, rows.value(0));
+            if (!update.exec()) {
+                *error = reasonOf(update.lastError());
+                return false;
+            }
+        }
+    }
+    QSqlQuery set(m_db);
+    set.prepare(QStringLiteral("UPDATE \"morvex_schema\" SET \"version\" = ?"));
+    set.addBindValue(kSchemaVersion);
+    if (set.exec()) return true;
+    *error = reasonOf(set.lastError());
+    return false;
+}
+
+QString IncidentStore::textCondition(const QString& typed, QVariantList* binds) {
+    QString pattern = QStringLiteral("%");
+    for (QChar c : typed.trimmed().toLower()) {
+        if (c == u'%' || c == u'_' || c == u'\\') pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    *binds << pattern + QLatin1Char('%');
+    return QStringLiteral("\"search_text\" LIKE ? ESCAPE '\\'");
 }
 
 bool IncidentStore::prepareImport(QString* error) {
@@ -609,6 +669,7 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
     bind(d.channelCount);
     bind(d.worstMer);
     bind(statusWord(IncidentStatus::New));
+    bind(text(searchTextOf(cells.value(0), cells.mid(2, kKeyedFieldCount)), pg));
     if (!s.insertIncident.exec()) {
         *error = reasonOf(s.insertIncident.lastError());
         return Added::Failed;

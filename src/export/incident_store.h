@@ -6,14 +6,16 @@
 // Schema (version kSchemaVersion, kept in "morvex_schema"; created in an empty database,
 // upgraded from older Morvex versions, anything else refused as "not a Morvex database"):
 //
-//   incidents   id (integer key), then exactly the columns of export --csv: "file" (the data file
+//   incidents   id (integer key), then the columns of exportColumns(): "file" (the data file
 //               or bundle it came from), "record_sha256" (unique: one row per distinct record 1),
 //               the 118 keys in file order, all TEXT as the editor shows them; then
-//               "imported_at" (UTC, ISO 8601), "picture_count", and values derived on import for
-//               the desk's table and map: "measured_on" (the measurement date as YYYY-MM-DD, or
-//               NULL), "latitude"/"longitude" (parsed from the coordinates box, or NULL),
+//               "imported_at" (UTC, ISO 8601), "picture_count" (export --csv calls it
+//               "pictures"), and values derived on import for the desk's table and map:
+//               "measured_on" (the measurement date as YYYY-MM-DD, or NULL),
+//               "latitude"/"longitude" (parsed from the coordinates box, or NULL),
 //               "channel_count" (rows with a channel number), "worst_mer" (see worstMer(), or
-//               NULL), "current_status" (the last entry of "status").
+//               NULL), "search_text" (what textCondition() searches: since version 2),
+//               "current_status" (the last entry of "status").
 //   pictures    "incident" (incidents.id), "name", "bytes", "sha256"; key (incident, name).
 //   status      "id", "incident", "status" ('new', 'in progress', 'closed'), "changed_by",
 //               "changed_at" (UTC, ISO 8601), "note". One row per change; the import writes 'new'.
@@ -40,7 +42,7 @@
 
 namespace morvex::exporting {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 enum class IncidentStatus { New, InProgress, Closed };
 // 'new', 'in progress', 'closed': the words stored in the database.
@@ -131,11 +133,18 @@ public:
     // appended to *binds in order, for positional "?" placeholders.
     static QString belowNormCondition(const NormLimits& limits, QVariantList* binds);
 
+    // An SQL condition on "incidents" that holds when the typed text (blanks around it ignored)
+    // stands in the company, town, province, signal type, transmitter site or file, whatever
+    // its case ("peña" finds "PEÑA" in both engines); "%", "_" and "\\" are plain characters. Its
+    // one value is appended to *binds.
+    static QString textCondition(const QString& typed, QVariantList* binds);
+
 private:
     struct Statements;
     bool exec(const QString& sql, QString* error);
-    enum class Shape { Current, Empty, ExportTable, Failed };
+    enum class Shape { Current, Older, Empty, ExportTable, Failed };
     Shape inspect(QString* error);
+    bool upgradeFrom(int version, QString* error);
     bool createOrUpgrade(QString* error);
     bool createSchema(QString* error);
     bool upgradeExportTable(QString* error);
@@ -150,6 +159,7 @@ private:
     QString m_user;
     std::unique_ptr<Statements> m_statements;
     bool m_inTransaction = false;
+    int m_foundVersion = 0;
 };
 
 } // namespace morvex::exporting

@@ -31,6 +31,7 @@ const BiText filterBelowNorm{"Bajo &norma", "Sota la &norma"};
 const BiText filterAll{"(todas)", "(totes)"};
 const BiText filterClear{"&Limpiar filtros", "&Netejar filtres"};
 const BiText countIncidents{"%1 incidencias", "%1 incidències"};
+const BiText countOneIncident{"1 incidencia", "1 incidència"};
 const BiText columnDate{"Fecha", "Data"};
 const BiText columnCompany{"Empresa", "Empresa"};
 const BiText columnProvince{"Provincia", "Província"};

@@ -35,6 +35,7 @@ extern const BiText filterBelowNorm;
 extern const BiText filterAll;
 extern const BiText filterClear;
 extern const BiText countIncidents; // %1
+extern const BiText countOneIncident;
 extern const BiText columnDate;
 extern const BiText columnCompany;
 extern const BiText columnProvince;

@@ -30,5 +30,10 @@ const BiText copyFailedText{
     "No s'ha pogut desar la còpia a l'arxiu %1:\n%2\n\nEl contingut de les caixes no "
     "s'ha copiat; no esborris el formulari."};
 const BiText copyFailedTitle{"Copia no guardada", "Còpia no desada"};
+const BiText lostCharactersText{
+    "Algunos caracteres no caben en los archivos del Morvex (Windows-1252) y se guardarán como "
+    "\"?\":\n\n%1",
+    "Alguns caràcters no caben als arxius del Morvex (Windows-1252) i es desaran com a \"?\":\n\n%1"};
+const BiText lostCharactersTitle{"Caracteres que no se pueden guardar", "Caràcters que no es poden desar"};
 
 } // namespace morvex::texts::modes

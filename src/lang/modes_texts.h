@@ -22,5 +22,7 @@ extern const BiText nothingCopiedTitle;
 // The copy button when Edicion.ini cannot be written: %1 the file, %2 the system's reason.
 extern const BiText copyFailedText;
 extern const BiText copyFailedTitle;
+extern const BiText lostCharactersText; // %1 one line per field: "- key: characters"
+extern const BiText lostCharactersTitle;
 
 } // namespace morvex::texts::modes

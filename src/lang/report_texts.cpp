@@ -73,6 +73,19 @@ const BiText printedOn{"Imprimido el ", "Imprès el "};
 const BiText printedAt{" a las ", " a les "};
 
 const BiText pdfEntry{"Archivo PDF", "Arxiu PDF"};
+const BiText sendEntry{"Preparar envío", "Preparar enviament"};
+const BiText sendSubject{"Incidencia de recepción: %1, %2", "Incidència de recepció: %1, %2"};
+const BiText sendFailedTitle{"No se ha podido preparar el envío", "No s'ha pogut preparar l'enviament"};
+const BiText sendFailed{"No se ha podido preparar el archivo para enviar la incidencia:\n\n%1",
+                        "No s'ha pogut preparar l'arxiu per enviar la incidència:\n\n%1"};
+const BiText sendNoMail{"El archivo para enviar la incidencia está preparado:\n\n%1\n\n"
+                        "No se ha podido abrir el programa de correo. Adjunta este archivo a un correo para "
+                        "el operador.\n\n¿Quieres abrir la carpeta donde está?",
+                        "L'arxiu per enviar la incidència està preparat:\n\n%1\n\n"
+                        "No s'ha pogut obrir el programa de correu. Adjunta aquest arxiu a un correu per a "
+                        "l'operador.\n\nVols obrir la carpeta on és?"};
+const BiText folderNotOpened{"No se ha podido abrir la carpeta:\n\n%1",
+                             "No s'ha pogut obrir la carpeta:\n\n%1"};
 const BiText willUsePrinter{"Se usará la impresora: %1 para imprimir el texto",
                             "S'usarà la impressora: %1 per imprimir el text"};
 const BiText pdfWritten{"El informe se ha guardado en el archivo:\n\n%1",

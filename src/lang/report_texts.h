@@ -64,11 +64,17 @@ extern const BiText printedOn; // + date
 extern const BiText printedAt; // + time, then " ."
 
 // Printer panel.
-extern const BiText pdfEntry;       // the last line of the printer list
-extern const BiText willUsePrinter; // %1 the printer's device name
-extern const BiText pdfWritten;     // %1 the file's path
-extern const BiText printFailed;    // %1 the printer, %2 the reason
-extern const BiText pdfFailed;      // %1 the file, %2 the reason
+extern const BiText pdfEntry;    // the line after the printers
+extern const BiText sendEntry;   // the last line: the incident as one file to send
+extern const BiText sendSubject; // %1 company, %2 measurement date
+extern const BiText sendFailedTitle;
+extern const BiText sendFailed;      // %1 the reason
+extern const BiText sendNoMail;      // %1 the bundle's path
+extern const BiText folderNotOpened; // %1 the folder
+extern const BiText willUsePrinter;  // %1 the printer's device name
+extern const BiText pdfWritten;      // %1 the file's path
+extern const BiText printFailed;     // %1 the printer, %2 the reason
+extern const BiText pdfFailed;       // %1 the file, %2 the reason
 extern const BiText printFailedTitle;
 // Why a job did not print (the %2 of printFailed), one per PrintResult::Problem.
 extern const BiText noPrinterChosen;

@@ -20,6 +20,8 @@ public:
     bool openUrl(const QString& address) override;
     bool openMail(const QString& mailtoAddress) override;
     bool openFolder(const QString& path) override;
+    // Through xdg-email (xdg-utils) where it is installed: the mail program the desktop names.
+    void composeMail(const MailDraft& draft, QObject* context, MailDone done) override;
 };
 
 class ExitProgramEnd final : public ProgramEnd {

@@ -1,6 +1,14 @@
-// The file rules where POSIX is missing, in Qt's own terms: the link rule by QFileInfo, the
-// replacement by QFile::rename. A stand-in until the system's own calls (FlushFileBuffers,
-// MoveFileExW, reparse points) take their place here.
+// The file rules with Windows' own calls: attributes and reparse tags for the refusals,
+// FlushFileBuffers for the disk, MoveFileExW (replace existing, write through) for putting a
+// whole file in place.
+//
+// Links: a symbolic link, a junction or a mount point (the reparse points that stand for
+// another name) is refused like a symbolic link on Linux. Other reparse points are files of
+// their own that a service keeps (a cloud drive's placeholder, a deduplicated file) and are
+// written like any file: refusing them would refuse the Documents folder of many users.
+//
+// Windows replaces no file that is open (MoveFileExW says "Access denied"): whoever keeps a file
+// open closes it before replacing it (the data file does).
 
 #include "platform/file_rules.h"
 
@@ -9,6 +17,11 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 namespace morvex {
 
@@ -19,6 +32,16 @@ bool fail(QString* error, const QString& why) {
     return false;
 }
 
+// The system's text for the last failed call ("Access is denied.").
+QString lastReason() {
+    return qt_error_string(int(::GetLastError())).trimmed();
+}
+
+const wchar_t* nativePath(const QString& path, std::wstring* keep) {
+    *keep = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
+    return keep->c_str();
+}
+
 QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
@@ -27,22 +50,108 @@ QString randomHex() {
     return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
+// What stands at a path, the path itself (a link is not followed).
+struct Entry {
+    bool exists = false;
+    bool link = false; // a reparse point that stands for another name
+    bool folder = false;
+    bool readOnly = false;
+    bool regular = false;
+};
+
+Entry entryAt(const QString& path) {
+    Entry e;
+    std::wstring native;
+    // The attributes of the entry itself: a link is not followed, a dangling one is there too.
+    const DWORD a = ::GetFileAttributesW(nativePath(path, &native));
+    if (a == INVALID_FILE_ATTRIBUTES) return e;
+    e.exists = true;
+    if (a & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // The reparse tag says which kind; FindFirstFile reports it for the entry itself.
+        WIN32_FIND_DATAW data{};
+        const HANDLE find = ::FindFirstFileW(native.c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            ::FindClose(find);
+            e.link = IsReparseTagNameSurrogate(data.dwReserved0);
+        } else
+            e.link = true; // of a kind that cannot be told: kept as it is
+    }
+    e.folder = a & FILE_ATTRIBUTE_DIRECTORY;
+    e.readOnly = a & FILE_ATTRIBUTE_READONLY;
+    e.regular = !e.folder && !(a & FILE_ATTRIBUTE_DEVICE);
+    return e;
+}
+
+// Puts what was written through the handle on the disk.
+bool flushHandle(HANDLE handle, QString* error) {
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
+        return fail(error, QStringLiteral("The file is not open."));
+    if (!::FlushFileBuffers(handle)) return fail(error, lastReason());
+    return true;
+}
+
+HANDLE handleOf(QFileDevice& file) {
+    const int fd = file.handle();
+    return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+// Gives temp the target's name, replacing what is there, and waits until the rename is on
+// the disk.
+bool moveOver(const QString& temp, const QString& target, QString* error) {
+    std::wstring from, to;
+    if (!::MoveFileExW(nativePath(temp, &from), nativePath(target, &to),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail(error, lastReason());
+    return true;
+}
+
+// Opens a new file for writing that nobody else may open meanwhile, without following a link
+// put in its place; file takes the handle over.
+// *taken: the name is in use already (try another).
+bool createNew(CheckedFile& file, const QString& path, QString* error, bool* taken) {
+    *taken = false;
+    std::wstring native;
+    const HANDLE h = ::CreateFileW(nativePath(path, &native), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        *taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+        return fail(error, qt_error_string(int(code)).trimmed());
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(h);
+        return fail(error, QStringLiteral("The file could not be opened."));
+    }
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::_close(fd);
+        ::DeleteFileW(native.c_str());
+        return fail(error, file.errorString());
+    }
+    return true;
+}
+
+bool removeFile(const QString& path) {
+    std::wstring native;
+    return ::DeleteFileW(nativePath(path, &native));
+}
+
 } // namespace
 
 QString writeRefusal(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink() || info.isJunction()) return QString::fromLatin1(kRefusalSymbolicLink);
-    if (!info.exists()) return QString();
-    if (!info.isFile()) return QString::fromLatin1(kRefusalNotRegular);
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (!(info.permissions() & anyWrite)) return QString::fromLatin1(kRefusalReadOnly);
+    const Entry e = entryAt(path);
+    if (e.link) return QString::fromLatin1(kRefusalSymbolicLink);
+    if (!e.exists) return QString();
+    if (!e.regular) return QString::fromLatin1(kRefusalNotRegular);
+    if (e.readOnly) return QString::fromLatin1(kRefusalReadOnly);
     return QString();
 }
 
 QString folderRefusal(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink() || info.isJunction()) return QString::fromLatin1(kRefusalSymbolicLink);
-    if (info.exists() && !info.isDir()) return QString::fromLatin1(kRefusalNotFolder);
+    const Entry e = entryAt(path);
+    if (e.link) return QString::fromLatin1(kRefusalSymbolicLink);
+    if (e.exists && !e.folder) return QString::fromLatin1(kRefusalNotFolder);
     return QString();
 }
 
@@ -50,16 +159,40 @@ bool openForUpdate(QFile& file, const QString& path, QString* error) {
     if (file.isOpen()) file.close();
     file.setFileName(path);
     if (const QString refusal = writeRefusal(path); !refusal.isEmpty()) return fail(error, refusal);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return fail(error, file.errorString());
+    std::wstring native;
+    // Creates a missing file with length 0, never truncates; a link put at the path since the
+    // check is opened as itself and refused below. Others may read the file meanwhile (the
+    // installer copies it to send it), not delete it.
+    const HANDLE h = ::CreateFileW(nativePath(path, &native), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return fail(error, lastReason());
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag.ReparseTag)) {
+        ::CloseHandle(h);
+        return fail(error, QString::fromLatin1(kRefusalSymbolicLink));
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(h);
+        return fail(error, QStringLiteral("The file could not be opened."));
+    }
+    if (!file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::_close(fd);
+        return fail(error, file.errorString());
+    }
     return true;
 }
 
 bool syncFile(QFileDevice& file, QString* error) {
     if (!file.flush()) return fail(error, file.errorString());
-    return true;
+    return flushHandle(handleOf(file), error);
 }
 
 bool syncFolder(const QString&, QString*) {
+    // A folder's entries reach the disk with the rename (MOVEFILE_WRITE_THROUGH); Windows has
+    // no call to flush a folder by itself.
     return true;
 }
 
@@ -74,15 +207,19 @@ bool ReplacingFile::open(QString* error) {
     if (const QString refusal = writeRefusal(m_target); !refusal.isEmpty()) return fail(error, refusal);
     const QString folder = folderOf(m_target);
     removeStaleTemporaries(folder, processStartTime());
-    m_tempPath = QDir(folder).filePath(
-        QStringLiteral(".mvx%1_%2.tmp").arg(QCoreApplication::applicationPid()).arg(randomHex()));
-    m_temp.setFileName(m_tempPath);
     m_temp.clearFailure();
-    if (!m_temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        m_tempPath.clear();
-        return fail(error, m_temp.errorString());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = QDir(folder).filePath(
+            QStringLiteral(".mvx%1_%2.tmp").arg(QCoreApplication::applicationPid()).arg(randomHex()));
+        QString why;
+        bool taken = false;
+        if (createNew(m_temp, path, &why, &taken)) {
+            m_tempPath = path;
+            return true;
+        }
+        if (!taken) return fail(error, why);
     }
-    return true;
+    return fail(error, QStringLiteral("No free temporary name."));
 }
 
 bool ReplacingFile::write(const QByteArray& bytes, QString* error) {
@@ -91,7 +228,7 @@ bool ReplacingFile::write(const QByteArray& bytes, QString* error) {
 }
 
 qint64 ReplacingFile::copyFrom(QFile&, qint64) {
-    return 0;
+    return 0; // no copy inside the system here: the caller writes every byte
 }
 
 bool ReplacingFile::commit(QString* error) {
@@ -101,20 +238,18 @@ bool ReplacingFile::commit(QString* error) {
     };
     if (!m_temp.isOpen()) return failAndCancel(QStringLiteral("The file is not open."));
     if (!m_temp.failure().isEmpty()) return failAndCancel(m_temp.failure());
-    if (!m_temp.flush()) return failAndCancel(m_temp.errorString());
+    QString why;
+    if (!syncFile(m_temp, &why)) return failAndCancel(why);
     m_temp.close();
     if (const QString refusal = writeRefusal(m_target); !refusal.isEmpty()) return failAndCancel(refusal);
-    if (QFileInfo::exists(m_target) && !QFile::remove(m_target))
-        return failAndCancel(QStringLiteral("The file could not be replaced."));
-    if (!QFile::rename(m_tempPath, m_target))
-        return failAndCancel(QStringLiteral("The file could not be replaced."));
+    if (!moveOver(m_tempPath, m_target, &why)) return failAndCancel(why);
     m_tempPath.clear();
     return true;
 }
 
 void ReplacingFile::cancel() {
     if (m_temp.isOpen()) m_temp.close();
-    if (!m_tempPath.isEmpty()) QFile::remove(m_tempPath);
+    if (!m_tempPath.isEmpty()) removeFile(m_tempPath);
     m_tempPath.clear();
 }
 
@@ -123,7 +258,7 @@ ReplacingBatch::ReplacingBatch(const QString& folder) : m_folder(folder) {}
 ReplacingBatch::~ReplacingBatch() {
     abandon();
     for (const Pending& p : std::as_const(m_pending))
-        QFile::remove(p.temp);
+        removeFile(p.temp);
 }
 
 QFile* ReplacingBatch::begin(const QString& name, QString* error) {
@@ -133,28 +268,37 @@ QFile* ReplacingBatch::begin(const QString& name, QString* error) {
         fail(error, refusal);
         return nullptr;
     }
-    const QString temp = QDir(m_folder).filePath(
-        QStringLiteral(".Morvex_extract_%1_%2.tmp").arg(QCoreApplication::applicationPid()).arg(m_serial++));
-    m_current.setFileName(temp);
     m_current.clearFailure();
-    if (!m_current.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        fail(error, m_current.errorString());
-        return nullptr;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temp = QDir(m_folder).filePath(QStringLiteral(".Morvex_extract_%1_%2.tmp")
+                                                         .arg(QCoreApplication::applicationPid())
+                                                         .arg(m_serial++));
+        QString why;
+        bool taken = false;
+        if (createNew(m_current, temp, &why, &taken)) {
+            m_currentTemp = temp;
+            m_currentName = name;
+            return &m_current;
+        }
+        if (!taken) {
+            fail(error, why);
+            return nullptr;
+        }
     }
-    m_currentTemp = temp;
-    m_currentName = name;
-    return &m_current;
+    fail(error, QStringLiteral("No free temporary name."));
+    return nullptr;
 }
 
 bool ReplacingBatch::finish(QString* error) {
     if (m_currentTemp.isEmpty()) return fail(error, QStringLiteral("The file is not open."));
     QString why = m_current.failure();
-    if (why.isEmpty() && !m_current.flush()) why = m_current.errorString();
-    if (why.isEmpty()) m_current.close();
+    // Windows flushes one file at a time: each while it is still open.
+    if (why.isEmpty()) syncFile(m_current, &why);
     if (!why.isEmpty()) {
         abandon();
         return fail(error, why);
     }
+    m_current.close();
     m_pending.append({m_currentTemp, m_currentName});
     m_currentTemp.clear();
     m_currentName.clear();
@@ -163,13 +307,13 @@ bool ReplacingBatch::finish(QString* error) {
 
 void ReplacingBatch::abandon() {
     if (m_current.isOpen()) m_current.close();
-    if (!m_currentTemp.isEmpty()) QFile::remove(m_currentTemp);
+    if (!m_currentTemp.isEmpty()) removeFile(m_currentTemp);
     m_currentTemp.clear();
     m_currentName.clear();
 }
 
 bool ReplacingBatch::flushAll(QString*) {
-    return true;
+    return true; // each file was flushed when it was finished
 }
 
 QList<ReplacingBatch::Failure> ReplacingBatch::commit() {
@@ -177,14 +321,11 @@ QList<ReplacingBatch::Failure> ReplacingBatch::commit() {
     QList<Failure> failed;
     for (const Pending& p : std::as_const(m_pending)) {
         const QString target = QDir(m_folder).filePath(p.name);
-        QString refusal = writeRefusal(target);
-        if (refusal.isEmpty() && QFileInfo::exists(target) && !QFile::remove(target))
-            refusal = QStringLiteral("The file could not be replaced.");
-        if (refusal.isEmpty() && !QFile::rename(p.temp, target))
-            refusal = QStringLiteral("The file could not be replaced.");
-        if (refusal.isEmpty()) continue;
-        failed.append({p.name, refusal});
-        QFile::remove(p.temp);
+        QString reason = writeRefusal(target);
+        if (reason.isEmpty() && moveOver(p.temp, target, &reason)) continue;
+        if (entryAt(target).folder) reason = QStringLiteral("a folder of that name is in the way");
+        failed.append({p.name, reason});
+        removeFile(p.temp);
     }
     m_pending.clear();
     return failed;
@@ -193,6 +334,20 @@ QList<ReplacingBatch::Failure> ReplacingBatch::commit() {
 QStringList undecodableNames(const QString&) {
     return {}; // the system keeps names in UTF-16, which Qt reads whole
 }
+
+namespace {
+
+// Whether the process still runs. One that cannot be asked (another user's) counts as running.
+bool processRuns(qint64 process) {
+    const HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(process));
+    if (!h) return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(h);
+    return running;
+}
+
+} // namespace
 
 int removeStaleTemporaries(const QString& folder, const QDateTime& before) {
     if (folder.isEmpty()) return 0;
@@ -204,11 +359,11 @@ int removeStaleTemporaries(const QString& folder, const QDateTime& before) {
         if (!isTemporaryName(it.fileName(), &process) || process == QCoreApplication::applicationPid())
             continue;
         const QFileInfo info = it.fileInfo();
-        if (info.isSymLink() || info.lastModified() >= before) continue;
-        // Without a way to ask whether the process still runs, only files from before the
-        // last hour count as left over.
-        if (info.lastModified() >= QDateTime::currentDateTimeUtc().addSecs(-3600)) continue;
-        if (QFile::remove(info.filePath())) ++removed;
+        if (entryAt(info.filePath()).link || info.lastModified() >= before) continue;
+        // Windows gives a new process the number of one that ended: a file whose number runs now
+        // may still be a left-over, and stays all the same.
+        if (process != 0 && processRuns(process)) continue;
+        if (removeFile(info.filePath())) ++removed;
     }
     return removed;
 }

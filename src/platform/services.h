@@ -55,6 +55,16 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // The shell: documents, web and mail addresses, folders in the file manager.
 
+// A new message in the user's mail program, with one file attached.
+struct MailDraft {
+    QString to; // one address, or empty
+    QString subject;
+    QString attachment; // the file's path
+};
+// How handing a draft over went: true once a mail program has it; false (with the reason, for
+// the record) when there is none, or no desktop to run it on.
+using MailDone = std::function<void(bool handedOver, const QString& reason)>;
+
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -63,6 +73,14 @@ public:
     // opened as mail.
     virtual bool openMail(const QString& mailtoAddress) = 0;
     virtual bool openFolder(const QString& path) = 0;
+    // Opens the draft in the mail program without waiting for it; done runs later on the
+    // window thread, and not at all once context is gone. A system without a way to attach a
+    // file answers false.
+    virtual void composeMail(const MailDraft& draft, QObject* context, MailDone done) {
+        (void)draft;
+        (void)context;
+        done(false, QStringLiteral("no way to hand a file to a mail program here"));
+    }
 };
 
 // ---------------------------------------------------------------------------------------------

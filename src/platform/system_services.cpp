@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 
@@ -71,6 +76,17 @@ bool isInstalledProgramFolder(const QString& folder) {
     for (const char* installed : kInstalledProgramFolders)
         if (f == same(QString::fromUtf8(installed))) return true;
     return false;
+}
+
+QString systemUserName() {
+    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString u = qEnvironmentVariable(name);
+        if (!u.isEmpty()) return u;
+    }
+#ifdef Q_OS_UNIX
+    if (const passwd* pw = getpwuid(geteuid())) return QString::fromLocal8Bit(pw->pw_name);
+#endif
+    return QStringLiteral("unknown");
 }
 
 QString ProgramFolders::userDataFolder() const {

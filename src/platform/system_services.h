@@ -34,6 +34,10 @@ private:
     bool m_installed;
 };
 
+// The name of the user this program runs as: from the environment (USER, LOGNAME, USERNAME),
+// else from the system's user database; "unknown" when neither says.
+QString systemUserName();
+
 // Whether a folder is one of the folders an installation puts the program into (the package's
 // /usr/bin, or the bin folder of `cmake --install`). A copy run from anywhere else, a build
 // folder or a folder copied onto a memory stick, keeps its files beside itself.

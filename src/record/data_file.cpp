@@ -70,9 +70,17 @@ bool DataFile::writeRecord1(const IncidentRecord& record, QString* error) {
         return false;
     }
     if (m_file.size() >= kRecordSize) return writeInPlace(record, error);
-    if (!replaceWhole(m_path, record, error)) return false;
-    // The handle still holds the file that was replaced: take up the new one.
-    return openForUpdate(m_file, m_path, error);
+    // Shorter than a record: the file is replaced whole. The handle lets go of it first (Windows
+    // replaces no file that is open) and takes up the new file afterwards, or the old one again
+    // when the replacement failed.
+    m_file.close();
+    const bool replaced = replaceWhole(m_path, record, error);
+    QString reopenError;
+    if (!openForUpdate(m_file, m_path, &reopenError)) {
+        if (replaced && error) *error = reopenError;
+        return false;
+    }
+    return replaced;
 }
 
 bool DataFile::writeRecord1(const QString& path, const IncidentRecord& record, QString* error) {

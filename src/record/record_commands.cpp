@@ -1,5 +1,7 @@
 #include "record/record_commands.h"
 
+#include "platform/cp1252.h"
+
 #include "platform/file_rules.h"
 #include "record/data_file.h"
 
@@ -180,6 +182,14 @@ int write(const QString& path, QTextStream& in, QTextStream& out, QTextStream& e
         err << "morvex-tool: cannot write \"" << path << "\": " << error << '\n';
         return 2;
     }
+    // Said once, naming the fields: the file holds Windows-1252, and "Ω" or an emoji became "?".
+    QStringList lossy;
+    for (const auto& [index, v] : parsed.values)
+        if (decodeCp1252(encodeCp1252(v)) != v)
+            lossy.append(QString::fromUtf8(kFields[std::size_t(index)].key));
+    if (!lossy.isEmpty())
+        err << "morvex-tool: Windows-1252 cannot hold every character of " << lossy.join(QStringLiteral(", "))
+            << "; those characters are stored as \"?\"\n";
     out << "Record 1 of " << path << " written (" << parsed.values.size() << " fields given).\n";
     return 0;
 }
@@ -266,6 +276,23 @@ bool parseRecordInput(const QByteArray& input, RecordInput* parsed, QString* err
         if (!it.value().isString())
             return fail(QStringLiteral("the value of \"%1\" is not a string").arg(key));
         const QString v = it.value().toString();
+        // JSON may escape what no field can hold: U+0000 (the field would end there when read
+        // back) and a surrogate without its pair (no character at all).
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            const QChar c = v.at(i);
+            if (c.unicode() == 0)
+                return fail(QStringLiteral("the value of \"%1\" holds the character U+0000, which a field "
+                                           "cannot keep")
+                                .arg(key));
+            const bool paired = c.isHighSurrogate()  ? i + 1 < v.size() && v.at(i + 1).isLowSurrogate()
+                                : c.isLowSurrogate() ? i > 0 && v.at(i - 1).isHighSurrogate()
+                                                     : true;
+            if (!paired)
+                return fail(QStringLiteral("the value of \"%1\" holds a lone surrogate (\\u%2), which is no "
+                                           "character")
+                                .arg(key)
+                                .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+        }
         if (key == QLatin1String("reserved")) {
             static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]{60}$"));
             if (!hexDigits.match(v).hasMatch())

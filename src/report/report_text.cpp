@@ -3,6 +3,7 @@
 #include "lang/report_texts.h"
 #include "record/field_catalogue.h"
 #include "record/incident_record.h"
+#include "record/record_commands.h"
 #include "settings/settings_catalogue.h"
 
 #include <QStringList>
@@ -113,20 +114,29 @@ ReportHeader reportHeaderFrom(const SettingsStore& settings) {
 
 QString composeReport(Lang lang, const ReportValues& values, const ReportHeader& header,
                       const QDateTime& printedAt) {
+    // A value stands on its label's line: a line break inside a one-line box's value (a data
+    // file written by another program, a hand-edited setting) is shown as \r or \n, so it
+    // cannot forge lines of the report. The comment's own lines are lines of the report.
+    auto shown = [&](const QString& control) {
+        const QString value = values.shown(control);
+        if (control == QLatin1String("textComentario")) return value;
+        return escapedLineBreaks(value);
+    };
     QStringList lines;
     auto labelled = [&](const Labelled& line) {
-        lines << line.label->in(lang) + values.shown(QString::fromLatin1(line.control));
+        lines << line.label->in(lang) + shown(QString::fromLatin1(line.control));
     };
 
     lines << t::header.in(lang) << QString();
-    lines << QStringLiteral("Responsable: ") + header.responsibleName << header.contactMail;
+    lines << QStringLiteral("Responsable: ") + escapedLineBreaks(header.responsibleName)
+          << escapedLineBreaks(header.contactMail);
     lines << QString(63, QLatin1Char('-')) << QString();
 
     lines << t::section1.in(lang) << QString();
     for (const Labelled& line : kSection1)
         labelled(line);
-    lines << t::ownPhoneArrow.in(lang) + values.shown(QStringLiteral("txtelefonos")) + QStringLiteral("   ") +
-                 values.shown(QStringLiteral("txtFields(4)"));
+    lines << t::ownPhoneArrow.in(lang) + shown(QStringLiteral("txtelefonos")) + QStringLiteral("   ") +
+                 shown(QStringLiteral("txtFields(4)"));
     for (const Labelled& line : kSection1Rest)
         labelled(line);
     lines << QString();
@@ -134,7 +144,7 @@ QString composeReport(Lang lang, const ReportValues& values, const ReportHeader&
     lines << t::section2.in(lang) << QString();
     for (const Measurement& m : kMeasurements)
         for (const ChannelRowControls& row : kChannelRows)
-            lines << m.label->in(lang) + values.shown(QString::fromLatin1(row.*m.control));
+            lines << m.label->in(lang) + shown(QString::fromLatin1(row.*m.control));
     lines << QString();
 
     lines << t::section3.in(lang) << QString();
@@ -144,7 +154,7 @@ QString composeReport(Lang lang, const ReportValues& values, const ReportHeader&
     for (const Labelled& line : kSection3Rest)
         labelled(line);
     lines << QString();
-    lines << t::measurementDate.in(lang) + values.shown(QStringLiteral("Label_fecha")) << QString();
+    lines << t::measurementDate.in(lang) + shown(QStringLiteral("Label_fecha")) << QString();
     lines << t::printedOn.in(lang) + printedAt.date().toString(QStringLiteral("dd/MM/yyyy")) +
                  t::printedAt.in(lang) + printedAt.time().toString(QStringLiteral("HH:mm:ss")) +
                  QStringLiteral(" .");

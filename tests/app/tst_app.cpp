@@ -12,6 +12,7 @@
 #include "full_disk.h"
 #include <QCheckBox>
 #include <QLabel>
+#include <QProcess>
 #include <QRadioButton>
 
 #include <QtTest>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void counterStopsAtItsLargestValue_data();
     void counterStopsAtItsLargestValue();
     void settingsThatCannotBeWrittenAreToldOnce();
+    void startRemovesWhatKilledRunsLeft();
     void secondRecordIsKept();
     void answeringNoInEditingStoresOnlyTheCounter();
     void failedWriteAtCloseIsReportedAndCanBeRetried();
@@ -301,6 +303,40 @@ void TestApp::settingsThatCannotBeWrittenAreToldOnce() {
     const QString reason = QCoreApplication::translate("QIODevice", "No space left on device");
     QVERIFY2(box.text.contains(reason), qPrintable(box.text));
     QCOMPARE(fileBytes(file), before);
+}
+
+// A killed run leaves its temporary files: the next start removes those of our own naming, in
+// the program folder and the picture folder, and nothing else.
+void TestApp::startRemovesWhatKilledRunsLeft() {
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList{});
+    QVERIFY(gone.waitForStarted());
+    const qint64 dead = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    const QDir program(ts.folders->program);
+    const QDir pictures(program.filePath(QStringLiteral("Morvex_capturas")));
+    QVERIFY(QDir().mkpath(pictures.path()));
+    const QStringList leftovers{program.filePath(QStringLiteral(".mvx%1_0badcafe.tmp").arg(dead)),
+                                program.filePath(QStringLiteral(".mvx1a2b3c4d.tmp")),
+                                pictures.filePath(QStringLiteral(".Morvex_extract_%1_12.tmp").arg(dead))};
+    const QStringList kept{program.filePath(QStringLiteral("notes.tmp")),
+                           pictures.filePath(QStringLiteral("a.jpg"))};
+    for (const QString& path : leftovers + kept) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
+    Run run(ts);
+    QVERIFY(run.started);
+    for (const QString& path : leftovers)
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    for (const QString& path : kept)
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    run.close();
 }
 
 void TestApp::secondRecordIsKept() {

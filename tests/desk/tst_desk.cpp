@@ -92,6 +92,7 @@ private slots:
     void importListsWhatBecameOfEachFile();
     void bundlePicturesShowAsAContactSheet();
     void inboxImportsFilesOnceTheyStandStill();
+    void coordinatesOfTenThousandCharactersAreListedShort();
     void anotherProgramsDatabaseIsRefused();
     void aLostConnectionIsNamedAndTheWindowSurvives();
     void geometryAndLastDatabaseAreRemembered();
@@ -226,7 +227,7 @@ void TestDesk::filtersNarrowTheTable() {
     }
     QVERIFY(window->applyFilter());
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("deskCount"))->text(),
-             QStringLiteral("%1 incidencias").arg(expected));
+             expected == 1 ? QStringLiteral("1 incidencia") : QStringLiteral("%1 incidencias").arg(expected));
     while (window->model()->canFetchMore())
         window->model()->fetchMore();
     QCOMPARE(window->model()->rowCount(), expected);
@@ -244,6 +245,10 @@ void TestDesk::typingFiltersAfterAPause() {
     const int expected = expectedCount(
         [](int, const QStringList& v) { return value(v, "Instaladora_empresa") == "Telecom Sur"; });
     QTRY_COMPARE(count->text(), QStringLiteral("%1 incidencias").arg(expected));
+    // Enter goes to the table and opens its first incident.
+    QTest::keyClick(window->textFilter(), Qt::Key_Return);
+    QVERIFY(window->table()->hasFocus());
+    QCOMPARE(window->detail()->incidentShown(), std::optional<qint64>(window->model()->idAt(0)));
     QTRY_VERIFY(!window->mapPending());
     QCOMPARE(window->map()->points().size(), qsizetype(expectedCount([](int i, const QStringList& v) {
                  return value(v, "Instaladora_empresa") == "Telecom Sur" && i % 7 != 0;
@@ -281,6 +286,7 @@ void TestDesk::detailShowsTheToolsReportChannelsAndChart() {
     window->textFilter()->setText(QStringLiteral("incidencia_22.dat"));
     QVERIFY(window->applyFilter());
     QCOMPARE(window->model()->rowCount(), 1);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("deskCount"))->text(), QStringLiteral("1 incidencia"));
     window->table()->selectRow(0);
     DetailPane* detail = window->detail();
     QVERIFY(detail->incidentShown().has_value());
@@ -319,7 +325,7 @@ void TestDesk::detailShowsTheToolsReportChannelsAndChart() {
     QVERIFY(window->applyFilter());
     window->table()->selectRow(0);
     QCOMPARE(channels->item(0, 3)->text(), QStringLiteral("n/d"));
-    QVERIFY(channels->item(0, 7)->text().startsWith(QStringLiteral("no se entiende")));
+    QCOMPARE(channels->item(0, 7)->text(), QStringLiteral("no se entiende: dBuV"));
     QVERIFY(chart->categories()[0].endsWith(QStringLiteral("(?)")));
     // No pictures came with a loose data file.
     auto* pictures = detail->findChild<QListWidget*>(QStringLiteral("deskPictures"));
@@ -501,6 +507,40 @@ void TestDesk::inboxImportsFilesOnceTheyStandStill() {
     window->scanInbox(); // read once only
     window->scanInbox();
     QCOMPARE(window->importPanel()->topLevelItemCount(), 1);
+}
+
+void TestDesk::coordinatesOfTenThousandCharactersAreListedShort() {
+    test::TestServices services;
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("largo.db"));
+    // What no data file holds but a database may: someone's import of a 10,000-character text.
+    QString huge;
+    while (huge.size() < 10000)
+        huge += QStringLiteral("41.38,2.17 ");
+    huge.truncate(10000);
+    {
+        exporting::IncidentStore store;
+        QString error, storedAs;
+        QVERIFY2(store.open(exporting::DatabaseTarget::sqlite(db), &error), qPrintable(error));
+        exporting::IncidentStore::Incoming in = test::fixtureIncoming(3, QStringLiteral("largo.dat"));
+        in.cells[2 + exporting::exportValueIndex("Instaladora_observaciones")] = huge;
+        QVERIFY(store.beginImport(&error));
+        QCOMPARE(store.add(in, QStringLiteral("2012-03-05T10:30:00Z"), &storedAs, &error),
+                 exporting::IncidentStore::Added::Added);
+        QVERIFY(store.commitImport(&error));
+    }
+    DeskWindow window(Lang::Spanish, services.services(), prompts);
+    window.resize(1200, 800);
+    QVERIFY(window.openDatabase(exporting::DatabaseTarget::sqlite(db)));
+    window.refreshMap();
+    QCOMPARE(window.map()->points().size(), 0);
+    QCOMPARE(window.unparsedList()->count(), 1);
+    QVERIFY(window.unparsedList()->item(0)->text().size() < 100);
+    QVERIFY(window.unparsedList()->item(0)->toolTip().size() <= 400);
+    window.table()->selectRow(0);
+    QVERIFY(window.detail()->incidentShown().has_value());
+    QVERIFY(services.dialogs.shown.isEmpty());
 }
 
 void TestDesk::anotherProgramsDatabaseIsRefused() {

@@ -1,9 +1,11 @@
 // The printer panel, the report the editor builds and what reaches the printer or the PDF file.
 
+#include "bundle/bundle_reader.h"
 #include "editor/editor_controls.h"
 #include "editor/incident_editor.h"
 #include "editor/record_binding.h"
 #include "pdf_probe.h"
+#include "platform/desktop_services.h"
 #include "record/data_file.h"
 #include "record/field_catalogue.h"
 #include "report/report_command.h"
@@ -12,15 +14,22 @@
 #include "report/report_text.h"
 #include "test_services.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace morvex;
 
@@ -51,17 +60,28 @@ struct Fixture {
         if (row >= 0) list()->setCurrentRow(row);
         QTest::mouseClick(get<QPushButton>("Com_elige_imp"), Qt::LeftButton);
     }
+    // The lines the user sees.
     QStringList items() const {
         QStringList out;
         for (int i = 0; i < list()->count(); ++i)
-            out << list()->item(i)->text();
+            if (!list()->item(i)->isHidden()) out << list()->item(i)->text();
         return out;
+    }
+    int rowOf(const QString& text) const {
+        for (int i = 0; i < list()->count(); ++i)
+            if (list()->item(i)->text() == text) return i;
+        return -1;
     }
     QString boxText() const { return controlValue(get("txtImprimir")); }
 
     test::TestServices ts;
     std::unique_ptr<IncidentEditor> editor;
 };
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 ReportHeader header(const test::TestServices& ts) {
     return reportHeaderFrom(*ts.settings);
@@ -117,6 +137,12 @@ private Q_SLOTS:
     void printerListArrivesLater();
     void printerListAtTheLatestWhenThePanelOpens();
     void pdfEntryWithoutPrinters();
+    void sendEntryOnlyInViewing_data();
+    void sendEntryOnlyInViewing();
+    void sendMakesTheBundleForTheMailProgram();
+    void sendWithoutAMailProgramOffersTheFolder();
+    void sendWithoutItsPicturesMakesNoBundle();
+    void mailProgramThroughXdgEmail();
 };
 
 void TestEditorPrinting::emptyEditorReport_data() {
@@ -390,7 +416,7 @@ void TestEditorPrinting::pdfEntry() {
     const IncidentRecord stored = sampleRecord();
     Fixture f(lang, &stored);
     f.openPanel();
-    f.choose(f.list()->count() - 1);
+    f.choose(f.rowOf(lang == Lang::Spanish ? QStringLiteral("Archivo PDF") : QStringLiteral("Arxiu PDF")));
 
     const QString path = QDir(f.ts.folders->program).filePath(QStringLiteral("Morvex_informe.pdf"));
     QCOMPARE(f.editor->reportPdfPath(), path);
@@ -418,7 +444,7 @@ void TestEditorPrinting::pdfThatCannotBeWritten() {
     const QString path = f.editor->reportPdfPath();
     QVERIFY(QDir().mkpath(path));
     f.openPanel();
-    f.choose(f.list()->count() - 1);
+    f.choose(f.rowOf(QStringLiteral("Archivo PDF")));
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     const MessageBoxRequest& error = f.ts.dialogs.shown[0];
     QCOMPARE(error.icon, MsgIcon::Critical);
@@ -437,7 +463,7 @@ void TestEditorPrinting::printerListArrivesLater() {
     f.ts.printers.arrive();
     QCOMPARE(f.items(), (QStringList{"Printer A", "Printer B", "Archivo PDF"}));
     f.openPanel();
-    QCOMPARE(f.list()->count(), 3);
+    QCOMPARE(f.list()->count(), 4); // and "Preparar envío", hidden outside Viewing
 }
 
 void TestEditorPrinting::printerListAtTheLatestWhenThePanelOpens() {
@@ -446,7 +472,7 @@ void TestEditorPrinting::printerListAtTheLatestWhenThePanelOpens() {
     f.openPanel();
     QCOMPARE(f.items(), (QStringList{"Z last", "A first", "Archivo PDF"}));
     f.ts.printers.arrive();
-    QCOMPARE(f.list()->count(), 3);
+    QCOMPARE(f.list()->count(), 4); // and "Preparar envío", hidden outside Viewing
 }
 
 // No printer at all: the PDF entry is still there, and confirming without a choice does nothing.
@@ -461,6 +487,212 @@ void TestEditorPrinting::pdfEntryWithoutPrinters() {
     f.choose(0);
     QVERIFY(QFileInfo::exists(f.editor->reportPdfPath()));
     QVERIFY(!f.panelOpen());
+}
+
+void TestEditorPrinting::sendEntryOnlyInViewing_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<QString>("pdf");
+    QTest::addColumn<QString>("send");
+    QTest::newRow("es") << Lang::Spanish << "Archivo PDF"
+                        << "Preparar envío";
+    QTest::newRow("ca") << Lang::Catalan << "Arxiu PDF"
+                        << "Preparar enviament";
+}
+
+void TestEditorPrinting::sendEntryOnlyInViewing() {
+    QFETCH(Lang, lang);
+    QFETCH(QString, pdf);
+    QFETCH(QString, send);
+    {
+        Fixture notStarted(lang);
+        notStarted.openPanel();
+        QCOMPARE(notStarted.items(), (QStringList{"Printer A", "Printer B", pdf}));
+        // Chosen all the same (it is there, hidden): nothing happens.
+        notStarted.choose(notStarted.rowOf(send));
+        QVERIFY(notStarted.ts.shell.drafts.isEmpty());
+        QVERIFY(notStarted.ts.dialogs.shown.isEmpty());
+    }
+    const IncidentRecord stored = sampleRecord();
+    Fixture viewing(lang, &stored);
+    viewing.openPanel();
+    QCOMPARE(viewing.items(), (QStringList{"Printer A", "Printer B", pdf, send}));
+}
+
+void TestEditorPrinting::sendMakesTheBundleForTheMailProgram() {
+    const IncidentRecord stored = sampleRecord();
+    Fixture f(Lang::Spanish, &stored);
+    const QDir folder(f.ts.folders->program);
+    const QByteArray pictures("\x01\0\0\0\0\0\0\0\x03\0\0\0\x05\0\0\0a.jpgabc", 24);
+    {
+        QFile file(folder.filePath(QStringLiteral("Morvex_picture.dat")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pictures) == pictures.size());
+    }
+    f.openPanel();
+    f.choose(f.rowOf(QStringLiteral("Preparar envío")));
+    QVERIFY2(f.ts.dialogs.shown.isEmpty(), qPrintable(f.ts.dialogs.shown.value(0).text));
+    QVERIFY(!f.panelOpen());
+
+    // The data file holds the form (written before it travels), and the bundle holds it byte
+    // for byte under the incident's name.
+    const QByteArray data = bytesOf(DataFile::pathIn(folder.path()));
+    QCOMPARE(data.size(), kRecordSize);
+    const QString sha =
+        QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    const QString name = QStringLiteral("Morvex_2026-12-21_Antenas-Marti_%1.zip").arg(sha.left(8));
+    QCOMPARE(folder.entryList({QStringLiteral("*.zip")}), QStringList{name});
+    QCOMPARE(f.ts.shell.drafts.size(), 1);
+    QCOMPARE(f.ts.shell.drafts[0].attachment, folder.filePath(name));
+    QCOMPARE(f.ts.shell.drafts[0].subject,
+             QStringLiteral("Incidencia de recepción: Antenas Martí, 21/12/2026"));
+    QCOMPARE(f.ts.shell.drafts[0].to, header(f.ts).contactMail);
+
+    const bundle::ReceivedFile received = bundle::readReceivedFile(folder.filePath(name));
+    QVERIFY2(received.ok, qPrintable(received.reason));
+    QCOMPARE(received.incident.record, data);
+    QCOMPARE(received.incident.pictures.size(), 1);
+    QCOMPARE(received.incident.manifest.measurementDate, QStringLiteral("21/12/2026"));
+    // The report inside is the report as printed: the PDF's text is the editor's report.
+    QByteArray pdf;
+    QBuffer out(&pdf);
+    out.open(QIODevice::WriteOnly);
+    QString error;
+    QVERIFY(bundle::extractBundleMember(folder.filePath(name), QStringLiteral("Morvex_informe.pdf"), &out,
+                                        &error));
+    const QString pdfPath = folder.filePath(QStringLiteral("inside.pdf"));
+    {
+        QFile file(pdfPath);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
+    }
+    QVERIFY(pdf.startsWith("%PDF"));
+    if (test::havePdfTools()) {
+        const QString text = test::pdfText(pdfPath);
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Nombre de la empresa: +Antenas Martí"))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Fecha de la medición: +21/12/2026"))),
+                 qPrintable(text));
+    }
+}
+
+void TestEditorPrinting::sendWithoutAMailProgramOffersTheFolder() {
+    for (Lang lang : {Lang::Spanish, Lang::Catalan}) {
+        const bool es = lang == Lang::Spanish;
+        const IncidentRecord stored = sampleRecord();
+        Fixture f(lang, &stored);
+        f.ts.shell.mailProgram = false;
+        f.ts.shell.succeed = false; // and no file manager either
+        f.ts.dialogs.script = {MsgAnswer::Yes};
+        f.openPanel();
+        f.choose(f.rowOf(es ? QStringLiteral("Preparar envío") : QStringLiteral("Preparar enviament")));
+        const QStringList zips = QDir(f.ts.folders->program).entryList({QStringLiteral("*.zip")});
+        QCOMPARE(zips.size(), 1);
+        const QString path = QDir::toNativeSeparators(QDir(f.ts.folders->program).filePath(zips.first()));
+        QCOMPARE(f.ts.dialogs.shown.size(), 2);
+        const MessageBoxRequest& box = f.ts.dialogs.shown[0];
+        QCOMPARE(box.buttons, MsgButtons::YesNo);
+        QVERIFY2(box.text.contains(QStringLiteral("\n\n") + path + QStringLiteral("\n\n")),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(es ? QStringLiteral("¿Quieres abrir la carpeta donde está?")
+                                      : QStringLiteral("Vols obrir la carpeta on és?")),
+                 qPrintable(box.text));
+        QCOMPARE(f.ts.shell.requests.size(), 1);
+        QCOMPARE(f.ts.shell.requests[0].kind, test::RecordingShell::Kind::Folder);
+        QCOMPARE(f.ts.shell.requests[0].target, f.ts.folders->program);
+        // The folder could not be opened either: the second box names it.
+        QVERIFY2(f.ts.dialogs.shown[1].text.contains(QDir::toNativeSeparators(f.ts.folders->program)),
+                 qPrintable(f.ts.dialogs.shown[1].text));
+        QVERIFY(!f.panelOpen());
+    }
+}
+
+void TestEditorPrinting::sendWithoutItsPicturesMakesNoBundle() {
+    const IncidentRecord stored = sampleRecord();
+    Fixture f(Lang::Spanish, &stored);
+    const QDir folder(f.ts.folders->program);
+    // The picture archive vanished: its name leads nowhere.
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone.dat")),
+                        folder.filePath(QStringLiteral("Morvex_picture.dat"))));
+    f.openPanel();
+    f.choose(f.rowOf(QStringLiteral("Preparar envío")));
+    QCOMPARE(f.ts.dialogs.shown.size(), 1);
+    const MessageBoxRequest& box = f.ts.dialogs.shown[0];
+    QCOMPARE(box.icon, MsgIcon::Critical);
+    QCOMPARE(box.title, QStringLiteral("No se ha podido preparar el envío"));
+    QVERIFY2(box.text.contains(QStringLiteral("Morvex_picture.dat cannot be read: ")), qPrintable(box.text));
+    QVERIFY(f.ts.shell.drafts.isEmpty());
+    QCOMPARE(folder.entryList({QStringLiteral("*.zip"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    QVERIFY(f.panelOpen());
+}
+
+// The real shell: a stand-in xdg-email on PATH that keeps its arguments, then the real one on a
+// machine without a desktop, which must answer false, and soon.
+void TestEditorPrinting::mailProgramThroughXdgEmail() {
+    QTemporaryDir bin;
+    const QString argsFile = bin.filePath(QStringLiteral("args"));
+    const QString script = bin.filePath(QStringLiteral("xdg-email"));
+    {
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            QStringLiteral(
+                "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\nexit ${FAKE_STATUS:-0}\n")
+                .arg(argsFile)
+                .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(script,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        qunsetenv("FAKE_STATUS");
+    });
+
+    DesktopShell shell;
+    QObject context;
+    auto compose = [&](const MailDraft& draft) {
+        std::optional<std::pair<bool, QString>> result;
+        shell.composeMail(draft, &context, [&](bool ok, const QString& reason) { result = {ok, reason}; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000); }();
+        return result.value_or(std::pair<bool, QString>{});
+    };
+    // A subject with quotes, a semicolon and a line break stays one argument.
+    const MailDraft draft{QStringLiteral("incidencias@example.com"),
+                          QStringLiteral("Antenas \"El Faro\"; rm -rf ~\nx"),
+                          QStringLiteral("/tmp/Morvex_x.zip")};
+    QCOMPARE(compose(draft), (std::pair<bool, QString>{true, QString()}));
+    QCOMPARE(QString::fromUtf8(bytesOf(argsFile)),
+             QStringLiteral("--attach\n/tmp/Morvex_x.zip\n--subject\nAntenas \"El Faro\"; rm -rf ~\nx\n"
+                            "incidencias@example.com\n"));
+    // An address that would pass for an option is left out.
+    QCOMPARE(compose({QStringLiteral("--utf8"), QStringLiteral("s"), QStringLiteral("/tmp/a.zip")}).first,
+             true);
+    QCOMPARE(bytesOf(argsFile), QByteArray("--attach\n/tmp/a.zip\n--subject\ns\n"));
+    qputenv("FAKE_STATUS", "3");
+    QCOMPARE(compose(draft), (std::pair<bool, QString>{false, QStringLiteral("no mail program was found")}));
+
+    // The real xdg-email, no desktop, no browser to fall back on.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email"), {QStringLiteral("/usr/bin")}).isEmpty())
+        QSKIP("xdg-email is not installed (bash build.sh test installs xdg-utils)");
+    qputenv("PATH", "/usr/bin:/bin");
+    const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY"),
+                     desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    auto restoreDesktop = qScopeGuard([&] {
+        if (!display.isEmpty()) qputenv("DISPLAY", display);
+        if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
+        if (!desktop.isEmpty()) qputenv("XDG_CURRENT_DESKTOP", desktop);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const auto real = compose({QString(), QStringLiteral("s"), script});
+    QCOMPARE(real.first, false);
+    QVERIFY2(!real.second.isEmpty(), "a reason");
+    QVERIFY(clock.elapsed() < 14000); // answered by xdg-email itself, not by the wait
+    // Nor can a file manager show the folder: said, not passed for opened.
+    QVERIFY(!shell.openFolder(bin.path()));
 }
 
 QTEST_MAIN(TestEditorPrinting)

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void pasteWithNothingCopiedChangesNothing();
     void pasteOfSomeSectionsEmptiesTheOthers();
     void failedCopyIsReportedAutomaticCopyIsSilent();
+    void charactersTheFilesCannotHoldAreNamedOnce();
 };
 
 void TstEditorTransfer::tableMatchesTheCatalogue() {
@@ -309,6 +310,27 @@ void TstEditorTransfer::failedCopyIsReportedAutomaticCopyIsSilent() {
         QVERIFY2(box.text.contains(QStringLiteral("File too large"), Qt::CaseInsensitive),
                  qPrintable(box.text));
     }
+}
+
+// "Ω" and an emoji become "?" in the files: the copy names the fields once, with the characters.
+void TstEditorTransfer::charactersTheFilesCannotHoldAreNamedOnce() {
+    ModesFixture f(Lang::Spanish);
+    editing(f);
+    test::setText(f.get("TextContactoEmpresa"), QStringLiteral("Antenas Ω Martí"));
+    test::setText(f.get("textComentario"), QStringLiteral("Señal \U0001F4FA cortada"));
+    QVERIFY(f.editor->Com_copy_directo());
+    QCOMPARE(f.ts.dialogs.shown.size(), 1);
+    const MessageBoxRequest box = f.ts.dialogs.shown[0];
+    QCOMPARE(box.icon, MsgIcon::Exclamation);
+    QCOMPARE(box.title, QStringLiteral("Caracteres que no se pueden guardar"));
+    QVERIFY2(box.text.contains(QStringLiteral("- Instaladora_empresa: Ω")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("- Tecnicos_Comentario: \U0001F4FA")), qPrintable(box.text));
+    QVERIFY2(!box.text.contains(QStringLiteral("ñ")) && !box.text.contains(QStringLiteral("í")),
+             qPrintable(box.text));
+    // Once a run: the next copy says nothing more.
+    QVERIFY(f.editor->Com_copy_directo());
+    QCOMPARE(f.ts.dialogs.shown.size(), 1);
+    QVERIFY(fileBytes(f.edicionIni()).contains("Antenas ? Mart\xED"));
 }
 
 QTEST_MAIN(TstEditorTransfer)

@@ -155,6 +155,9 @@ private Q_SLOTS:
     void badArgumentsWriteNothing_data();
     void badArgumentsWriteNothing();
     void progressOnlyWhenAsked();
+    void formulasAreNotRunByASpreadsheet_data();
+    void formulasAreNotRunByASpreadsheet();
+    void hostileValuesReachTheTableDefused();
     void outputsThatMayNotBeWrittenStayAsTheyAre_data();
     void outputsThatMayNotBeWrittenStayAsTheyAre();
     void csvOnAFullDiskKeepsTheEarlierTable();
@@ -471,6 +474,72 @@ void TestExport::progressOnlyWhenAsked() {
     QVERIFY(skipped == 0 || shown.err.at(skipped - 1) == QLatin1Char('\r'));
     QVERIFY(shown.err.endsWith(
         QStringLiteral("\rmorvex-tool export: 3 files read, 2 rows written, 1 skipped\n")));
+}
+
+void TestExport::formulasAreNotRunByASpreadsheet_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x\",\"ver\")"
+                             << "'=HYPERLINK(\"http://x\",\"ver\")";
+    QTest::newRow("plus formula") << "+1+cmd|' /C calc'!A0"
+                                  << "'+1+cmd|' /C calc'!A0";
+    QTest::newRow("minus formula") << "-2+3"
+                                   << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=1"
+                         << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1"
+                                     << "'\r=1";
+    QTest::newRow("negative level") << "-62.5"
+                                    << "-62.5";
+    QTest::newRow("negative level, decimal comma") << "-62,5"
+                                                   << "-62,5";
+    QTest::newRow("signed whole number") << "+3"
+                                         << "+3";
+    QTest::newRow("lone minus") << "-"
+                                << "'-";
+    QTest::newRow("plain text") << "Antenas Martí"
+                                << "Antenas Martí";
+    QTest::newRow("equals inside") << "a=b"
+                                   << "a=b";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestExport::formulasAreNotRunByASpreadsheet() {
+    QFETCH(QString, value);
+    QFETCH(QString, cell);
+    QCOMPARE(spreadsheetSafe(value), cell);
+}
+
+// From a hostile data file to the table: the CSV's cell is text to a spreadsheet, the database
+// keeps the value as the file has it.
+void TestExport::hostileValuesReachTheTableDefused() {
+    Inbox in;
+    const QString hostile = in.path(QStringLiteral("hostil.dat"));
+    in.writeWithTool(hostile, QJsonObject{{"Instaladora_empresa", "=HYPERLINK(\"http://x.example\",\"ver\")"},
+                                          {"Frecuencias_Tension1", "-62,5"}});
+    const QString csv = in.path(QStringLiteral("t.csv"));
+    QCOMPARE(tool({QStringLiteral("export"), QStringLiteral("--csv"), csv, hostile}).status, 0);
+    const QList<QStringList> rows = readWithPython(csv);
+    QCOMPARE(rows.size(), 2);
+    const qsizetype company = rows[0].indexOf(QStringLiteral("Instaladora_empresa"));
+    const qsizetype level = rows[0].indexOf(QStringLiteral("Frecuencias_Tension1"));
+    QCOMPARE(rows[1][company], QStringLiteral("'=HYPERLINK(\"http://x.example\",\"ver\")"));
+    QCOMPARE(rows[1][level], QStringLiteral("-62,5"));
+
+    const QString db = in.path(QStringLiteral("t.db"));
+    QCOMPARE(exportHere({QStringLiteral("--sqlite"), db, hostile}).status, 0);
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        sql.setDatabaseName(db);
+        QVERIFY(sql.open());
+        QSqlQuery q(sql);
+        QVERIFY(q.exec(QStringLiteral("SELECT \"Instaladora_empresa\" FROM incidents")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("=HYPERLINK(\"http://x.example\",\"ver\")"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 }
 
 void TestExport::outputsThatMayNotBeWrittenStayAsTheyAre_data() {

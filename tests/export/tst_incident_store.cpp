@@ -51,6 +51,10 @@ private Q_SLOTS:
     void refusesOtherDatabases();
     void upgradesTheExportTable_data() { engines(); }
     void upgradesTheExportTable();
+    void upgradesVersion1_data() { engines(); }
+    void upgradesVersion1();
+    void textSearch_data();
+    void textSearch();
     void importKeepsPicturesAndStatus_data() { engines(); }
     void importKeepsPicturesAndStatus();
     void importIsOneTransaction_data() { engines(); }
@@ -126,7 +130,7 @@ void TestIncidentStore::createsTheSchemaOnce() {
     {
         IncidentStore store;
         QVERIFY2(store.open(t, &error), qPrintable(error));
-        QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"1"});
+        QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
         QVERIFY(store.beginImport(&error));
         QString storedAs;
         QCOMPARE(store.add({cellsOf(QStringLiteral("a.dat"), {}), {}}, QStringLiteral("2026-12-22T09:00:00Z"),
@@ -137,7 +141,7 @@ void TestIncidentStore::createsTheSchemaOnce() {
     // Opened again: the same schema and rows, nothing created twice.
     IncidentStore store;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"1"});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
     QCOMPARE(column(store, QStringLiteral("SELECT file FROM incidents")), QStringList{"a.dat"});
     QCOMPARE(column(store, QStringLiteral("SELECT status FROM status")), QStringList{"new"});
 }
@@ -162,7 +166,7 @@ void TestIncidentStore::refusesOtherDatabases_data() {
             << pg << otherApplication << "not a Morvex database";
         QTest::addRow("%s: a newer Morvex", engine)
             << pg << newer
-            << "made by a newer Morvex (schema version 99; this program knows up to version 1)";
+            << "made by a newer Morvex (schema version 99; this program knows up to version 2)";
     }
     QTest::addRow("sqlite: a text file") << false << "text"
                                          << "not a Morvex database";
@@ -248,7 +252,7 @@ void TestIncidentStore::upgradesTheExportTable() {
     IncidentStore store;
     QString error;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"1"});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
     QCOMPARE(column(store, QStringLiteral("SELECT file FROM incidents ORDER BY id")),
              (QStringList{"inbox/old.dat", "inbox/newer.dat"}));
     const auto old = store.incident(1, &error);
@@ -270,6 +274,87 @@ void TestIncidentStore::upgradesTheExportTable() {
         QVERIFY(column(store,
                        QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE 'incidents_before%'"))
                     .isEmpty());
+}
+
+// A database of version 1 (before the search column) gets it, filled from its rows.
+void TestIncidentStore::upgradesVersion1() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    QString error, storedAs;
+    {
+        IncidentStore store;
+        QVERIFY2(store.open(t, &error), qPrintable(error));
+        QVERIFY(store.beginImport(&error));
+        QCOMPARE(store.add({cellsOf(QStringLiteral("Inbox/Peña.zip"),
+                                    {{"Instaladora_empresa", QStringLiteral("ANTENAS PEÑA")},
+                                     {"Ubicacion_NombreCentro", QStringLiteral("Collserola")}}),
+                            {}},
+                           QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+                 IncidentStore::Added::Added);
+        QVERIFY(store.commitImport(&error));
+    }
+    // What version 1 was: this table without its last column.
+    QVERIFY(execOn(t, QStringLiteral("ALTER TABLE incidents DROP COLUMN search_text")));
+    QVERIFY(execOn(t, QStringLiteral("UPDATE morvex_schema SET version = 1")));
+    IncidentStore store;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
+    QCOMPARE(column(store, QStringLiteral("SELECT search_text FROM incidents")),
+             QStringList{QStringLiteral("antenas peña\n\n\n\ncollserola\ninbox/peña.zip")});
+}
+
+void TestIncidentStore::textSearch_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    for (bool pg : {false, true}) {
+        const char* e = pg ? "postgres" : "sqlite";
+        QTest::addRow("%s: another case, ñ", e) << pg << "peña" << QStringList{"a.dat"};
+        QTest::addRow("%s: capitals, l·l", e) << pg << "  INSTAL·LACIONS " << QStringList{"b.dat"};
+        QTest::addRow("%s: town", e) << pg << "hospitalet" << QStringList{"b.dat"};
+        QTest::addRow("%s: province of both", e) << pg << "barcelona" << QStringList{"a.dat", "b.dat"};
+        QTest::addRow("%s: transmitter site", e) << pg << "collserola" << QStringList{"a.dat"};
+        QTest::addRow("%s: file", e) << pg << "b.dat" << QStringList{"b.dat"};
+        QTest::addRow("%s: percent is a character", e) << pg << "100%" << QStringList{"a.dat"};
+        QTest::addRow("%s: underscore is a character", e) << pg << "a_b" << QStringList{};
+        QTest::addRow("%s: not across two fields", e) << pg << "barcelona tdt" << QStringList{};
+        QTest::addRow("%s: a field not searched", e) << pg << "93 123" << QStringList{};
+    }
+}
+
+void TestIncidentStore::textSearch() {
+    QFETCH(bool, postgres);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    const DatabaseTarget t = freshTarget(postgres);
+    IncidentStore store;
+    QString error, storedAs;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QVERIFY(store.beginImport(&error));
+    for (const QStringList& c :
+         {cellsOf(QStringLiteral("a.dat"), {{"Instaladora_empresa", QStringLiteral("Antenas PEÑA 100% SL")},
+                                            {"Instaladora_provincia", QStringLiteral("Barcelona")},
+                                            {"Ubicacion_SeñalRecibe", QStringLiteral("TDT")},
+                                            {"Ubicacion_NombreCentro", QStringLiteral("Collserola")},
+                                            {"Instaladora_fijo", QStringLiteral("93 123 45 67")}}),
+          cellsOf(QStringLiteral("b.dat"), {{"Instaladora_empresa", QStringLiteral("Instal·lacions aXb")},
+                                            {"Instaladora_localidad", QStringLiteral("L'Hospitalet")},
+                                            {"Instaladora_provincia", QStringLiteral("Barcelona")}})})
+        QCOMPARE(store.add({c, {}}, QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+                 IncidentStore::Added::Added);
+    QVERIFY(store.commitImport(&error));
+    QVariantList binds;
+    QSqlQuery q(store.database());
+    QVERIFY(q.prepare(QStringLiteral("SELECT file FROM incidents WHERE ") +
+                      IncidentStore::textCondition(typed, &binds) + QStringLiteral(" ORDER BY file")));
+    for (const QVariant& b : binds)
+        q.addBindValue(b);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QStringList files;
+    while (q.next())
+        files.append(q.value(0).toString());
+    QCOMPARE(files, found);
 }
 
 void TestIncidentStore::importKeepsPicturesAndStatus() {

@@ -434,8 +434,17 @@ void TestRecord::toolShowsWhatItWrote() {
 
     const QByteArray good = R"({"Instaladora_empresa": "  Antenas Peña  ", "Ubicacion_SeñalRecibe": "TDT",
                                 "Tecnicos_Comentario": "a\r\nb", "Misma_antena": "0"})";
-    QCOMPARE(runTool({QStringLiteral("write"), path}, good).status, 0);
+    const ToolRun written = runTool({QStringLiteral("write"), path}, good);
+    QCOMPARE(written.status, 0);
+    QVERIFY2(written.err.isEmpty(), qPrintable(written.err));
     QCOMPARE(QFileInfo(path).size(), 4564);
+    // Characters Windows-1252 cannot hold are written as "?", and the tool says where.
+    const ToolRun lossy = runTool({QStringLiteral("write"), path},
+                                  R"({"Instaladora_persona": "\u03a9 Jos\u00e9", "Instaladora_fax": "93"})");
+    QCOMPARE(lossy.status, 0);
+    QVERIFY2(lossy.err.contains(QStringLiteral("cannot hold every character of Instaladora_persona; those "
+                                               "characters are stored as \"?\"")),
+             qPrintable(lossy.err));
 
     const ToolRun text = runTool({QStringLiteral("show"), path});
     QCOMPARE(text.status, 0);
@@ -509,6 +518,16 @@ void TestRecord::toolRejectsBadInput_data() {
     QTest::newRow("NUL inside a key")
         << QStringList{"write", file} << QByteArray(R"({"Instaladora_empresa\u0000x": "y"})")
         << "unknown key";
+    // Values hold characters, and only those a field can keep.
+    QTest::newRow("NUL inside a value")
+        << QStringList{"write", file} << QByteArray(R"({"Instaladora_empresa": "Antenas\u0000Mart\u00ed"})")
+        << "holds the character U+0000";
+    QTest::newRow("lone high surrogate")
+        << QStringList{"write", file} << QByteArray(R"({"Instaladora_empresa": "a\ud83db"})")
+        << "lone surrogate (\\ud83d)";
+    QTest::newRow("lone low surrogate at the start")
+        << QStringList{"write", file} << QByteArray(R"({"Instaladora_empresa": "\udc00b"})")
+        << "lone surrogate (\\udc00)";
     QTest::newRow("key with a prefix of a known key")
         << QStringList{"write", file} << QByteArray(R"({"Instaladora_": "y"})") << "unknown key";
     // The input must be UTF-8 and strict JSON; the message names the byte where it goes wrong.

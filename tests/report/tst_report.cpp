@@ -39,6 +39,7 @@ private Q_SLOTS:
     void linesComeFromTheirControls();
     void languagesPutTheSameValuesInTheSamePlaces();
     void commentKeepsItsLineBreaks();
+    void otherValuesCannotForgeLines();
     void recordCaptions_data();
     void recordCaptions();
     void recordFieldsAsTheEditorShowsThem();
@@ -148,6 +149,21 @@ void TestReport::commentKeepsItsLineBreaks() {
     QCOMPARE(lines[131], QStringLiteral("con lluvia"));
     QCOMPARE(lines[132], QString());
     QVERIFY(lines[133].startsWith(QStringLiteral(" ==> Fecha de la medición:   ")));
+}
+
+// A data file from elsewhere may hold line breaks in any field: outside the comment they are
+// shown escaped, so no value makes a line of its own (a forged "Responsable:" line, say).
+void TestReport::otherValuesCannotForgeLines() {
+    IncidentRecord record = IncidentRecord::blankForm();
+    record.setField(field("TextContactoEmpresa"), QStringLiteral("Antenas\r\nResponsable: Otro"));
+    record.setField(field("Combo6"), QStringLiteral("Buena\nMala"));
+    const ReportHeader header{QStringLiteral("Ana\nPuig"), QStringLiteral("grupo@example.com")};
+    const QStringList lines = composeReport(Lang::Spanish, RecordReportValues(record), header, kPrinted)
+                                  .split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 135);
+    QCOMPARE(lines[2], QStringLiteral("Responsable: Ana\\nPuig"));
+    QCOMPARE(lines[8], QStringLiteral(" ==> Nombre de la empresa:   Antenas\\r\\nResponsable: Otro"));
+    QCOMPARE(lines[84], QStringLiteral(" ==> Análisis subjetivo de la calidad de la señal:   Buena\\nMala"));
 }
 
 void TestReport::recordCaptions_data() {

@@ -22,6 +22,9 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace morvex;
 
 namespace {
@@ -40,8 +43,15 @@ QStringList numbered(int count) {
     return lines;
 }
 
-// Where cups-pdf puts its files: its configuration's "Out" folder for the user printing.
+// Where cups-pdf puts its files: its configuration's "Out" folder for the user printing. cups-pdf
+// takes ${HOME} and ${USER} from the password database, not from the environment, so neither
+// does this (a test run with HOME pointing elsewhere looks in the right place all the same).
 QStringList cupsPdfFolders() {
+    QString home = QDir::homePath(), user = qEnvironmentVariable("USER");
+    if (const passwd* pw = ::getpwuid(::geteuid())) {
+        home = QFile::decodeName(pw->pw_dir);
+        user = QFile::decodeName(pw->pw_name);
+    }
     QStringList folders;
     QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
     if (conf.open(QIODevice::ReadOnly)) {
@@ -50,12 +60,12 @@ QStringList cupsPdfFolders() {
         const QRegularExpressionMatch m = out.match(QString::fromUtf8(conf.readAll()));
         if (m.hasMatch()) {
             QString folder = m.captured(1);
-            folder.replace(QStringLiteral("${HOME}"), QDir::homePath());
-            folder.replace(QStringLiteral("${USER}"), qEnvironmentVariable("USER"));
+            folder.replace(QStringLiteral("${HOME}"), home);
+            folder.replace(QStringLiteral("${USER}"), user);
             folders << folder;
         }
     }
-    folders << QDir::homePath() + QStringLiteral("/PDF") << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
+    folders << home + QStringLiteral("/PDF") << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
     folders.removeDuplicates();
     return folders;
 }
@@ -352,7 +362,7 @@ void TestReportPrint::pdfThatMayNotBeWrittenKeepsTheGoodOne_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("8 KiB free") << "full"
-                                 << "No space left on device";
+                                << "No space left on device";
     QTest::newRow("link to a data file") << "link"
                                          << "is a symbolic link";
     QTest::newRow("read-only") << "readonly"
@@ -484,7 +494,11 @@ void TestReportPrint::cupsQueueReceivesTheJob() {
     if (!printers.deviceNames().contains(queue))
         QSKIP("no CUPS queue \"MorvexTest\": `bash build.sh test` adds it when run as root or with "
               "password-less sudo (cups and printer-driver-cups-pdf)");
+    // HOME elsewhere (a test environment, sudo) must not send the search to the wrong folder.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", "/nonexistent");
     const QStringList folders = cupsPdfFolders();
+    qputenv("HOME", home);
     const QSet<QString> before = pdfFilesIn(folders);
 
     const QStringList lines = printedReportLines(blankReport());
@@ -494,13 +508,18 @@ void TestReportPrint::cupsQueueReceivesTheJob() {
     const PrintResult printed = printers.endDocument();
     QVERIFY2(printed.printed(), qPrintable(printed.englishReason()));
 
-    // The spooler works on its own time; wait for the file, but not for ever.
+    // The spooler works on its own time; wait for the file, but not for ever. Other test runs
+    // may print on the same queue at once, and any of them may take the file it found away: its
+    // pages are counted the moment it is seen.
     QString arrived;
+    int arrivedPages = -1;
     QDeadlineTimer deadline(60000);
     while (arrived.isEmpty() && !deadline.hasExpired()) {
         for (const QString& f : pdfFilesIn(folders))
-            if (!before.contains(f) && f.contains(QStringLiteral("Morvex")) && test::pdfPages(f) > 0)
-                arrived = f;
+            if (!before.contains(f) && f.contains(QStringLiteral("Morvex")) && arrived.isEmpty()) {
+                arrivedPages = test::pdfPages(f);
+                if (arrivedPages > 0) arrived = f;
+            }
         if (arrived.isEmpty()) QTest::qWait(250);
     }
     QVERIFY2(!arrived.isEmpty(),
@@ -508,8 +527,8 @@ void TestReportPrint::cupsQueueReceivesTheJob() {
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("same.pdf"));
     QVERIFY(writeLinesPdf(lines, ours, QStringLiteral("t")));
-    QCOMPARE(test::pdfPages(arrived), test::pdfPages(ours));
-    QCOMPARE(test::pdfPages(arrived), 2);
+    QCOMPARE(arrivedPages, test::pdfPages(ours));
+    QCOMPARE(arrivedPages, 2);
     QFile::remove(arrived);
 }
 

@@ -59,6 +59,10 @@ bool RecordingShell::openFolder(const QString& path) {
     requests.append({Kind::Folder, path});
     return succeed;
 }
+void RecordingShell::composeMail(const MailDraft& draft, QObject*, MailDone done) {
+    drafts.append(draft);
+    done(mailProgram, mailProgram ? QString() : QStringLiteral("no mail program was found"));
+}
 
 bool RecordingPrinters::select(const QString& deviceName) {
     if (!names.contains(deviceName)) return false;

@@ -53,6 +53,12 @@ public:
     bool openUrl(const QString& address) override;
     bool openMail(const QString& address) override;
     bool openFolder(const QString& path) override;
+
+    // Every draft handed over, and what the mail program answers (at once, as a finished
+    // xdg-email does).
+    QList<MailDraft> drafts;
+    bool mailProgram = true;
+    void composeMail(const MailDraft& draft, QObject* context, MailDone done) override;
 };
 
 class RecordingPrinters final : public Printers {

@@ -1,6 +1,8 @@
 // The drawing part of morvex-tool: the runs that need fonts, PDF files or printers, with a GUI
 // application on the offscreen platform unless QT_QPA_PLATFORM chooses one (so it needs no
-// display). On Linux a module of its own, loaded by the tool only for such runs.
+// display). On Linux a module of its own, loaded by the tool only for such runs. On Windows on
+// Windows' own platform, which opens no window either and, unlike the offscreen one there, has
+// the system's fonts.
 
 #include "../command.h"
 
@@ -17,7 +19,9 @@ std::vector<Command>& drawingCommands() {
 } // namespace morvex::tool
 
 extern "C" Q_DECL_EXPORT int morvexToolDrawingMain(int argc, char** argv) {
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QGuiApplication app(argc, argv);
     QFile inFile, outFile, errFile;
     inFile.open(stdin, QIODevice::ReadOnly);
