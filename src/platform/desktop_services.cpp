@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -26,6 +27,20 @@
 #endif
 
 namespace morvex {
+
+namespace {
+
+// Swallows the Escape key of the box it watches.
+class IgnoreEscape final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
@@ -58,11 +73,14 @@ MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     case MsgButtons::YesNoOnly: {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        // Escape and the close box press a button that is never shown; the box then asks again.
+        // Escape is no answer: the box takes no notice of it and stays. A close request from the
+        // window manager presses a button that is never shown, and the box asks again.
         QPushButton* none = box.addButton(QStringLiteral("-"), QMessageBox::RejectRole);
         none->hide();
         box.setEscapeButton(none);
         box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+        IgnoreEscape ignoreEscape;
+        box.installEventFilter(&ignoreEscape);
         for (;;) {
             box.exec();
             if (box.clickedButton() == box.button(QMessageBox::Yes)) return MsgAnswer::Yes;
@@ -129,6 +147,28 @@ bool DesktopShell::openMail(const QString& mailtoAddress) {
 }
 
 bool DesktopShell::openFolder(const QString& path) {
+#ifndef Q_OS_WIN
+    // Qt starts xdg-open and answers true whether or not a file manager comes up. xdg-open says
+    // at once when there is none; a file manager that is starting keeps it running, and after
+    // a moment that is taken as opened (it goes on by itself).
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!program.isEmpty()) {
+        auto* process = new QProcess;
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(program, {QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+        if (!process->waitForStarted(3000)) {
+            delete process;
+            return false;
+        }
+        if (process->waitForFinished(3000)) {
+            const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+            delete process;
+            return opened;
+        }
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+#endif
     return openThroughShell(QUrl::fromLocalFile(path));
 }
 
