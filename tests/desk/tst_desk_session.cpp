@@ -73,13 +73,6 @@ void TestDeskSession::searchOpensAnIncidentWithItsChartAndMap() {
     QProcess session;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // Under the sanitizers: libxkbcommon-x11 (Debian 12) hands strndup() a keymap name that is
-    // not NUL-terminated within its buffer, which strict string checks stop at the X
-    // connection's start. Everything else stays checked.
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
-                                                       .replace(QStringLiteral("strict_string_checks=1"),
-                                                                QStringLiteral("strict_string_checks=0")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), run.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("HOME"), run.path());
     session.setProcessEnvironment(env);
