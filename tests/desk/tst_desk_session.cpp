@@ -73,9 +73,9 @@ void TestDeskSession::searchOpensAnIncidentWithItsChartAndMap() {
     QProcess session;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // Under the sanitizers: libxkbcommon-x11 (Debian 12) hands strndup() a keymap name that is
-    // not NUL-terminated within its buffer, which strict string checks stop at the X
-    // connection's start. Everything else stays checked.
+    // On the real X platform libxkbcommon-x11 (the keyboard map, not this program) gives strndup a
+    // length beyond the end of its buffer, which AddressSanitizer's strict string checks report
+    // in the sanitizer build; every other check stays on.
     if (env.contains(QStringLiteral("ASAN_OPTIONS")))
         env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
                                                        .replace(QStringLiteral("strict_string_checks=1"),
