@@ -85,8 +85,10 @@ void TestDeskSession::searchOpensAnIncidentWithItsChartAndMap() {
     QFile titleFile(run.filePath(QStringLiteral("title.txt")));
     QVERIFY(titleFile.open(QIODevice::ReadOnly));
     const QString shownTitle = QString::fromUtf8(titleFile.readAll()).trimmed();
-    QVERIFY2(session.exitCode() == 0,
-             qPrintable(shownTitle + QLatin1Char('\n') + QString::fromUtf8(session.readAll())));
+    QFile programLog(run.filePath(QStringLiteral("program.log")));
+    const QString said =
+        programLog.open(QIODevice::ReadOnly) ? QString::fromUtf8(programLog.readAll().left(4000)) : QString();
+    QVERIFY2(session.exitCode() == 0, qPrintable(shownTitle + QLatin1Char('\n') + said));
     QCOMPARE(shownTitle, title + QStringLiteral(" — \"") + m_db + QLatin1Char('"'));
 
     const QImage open(run.filePath(QStringLiteral("open.png")));
