@@ -4,6 +4,7 @@
 // stay mapped, their titles and places, the pixels where a marker blinks. Each flow runs a copy
 // of the program in a folder of its own, with a home and settings of its own.
 
+#include "bundle/bundle_reader.h"
 #include "editor/editor_layout.h"
 #include "platform/settings_store.h"
 #include "record/data_file.h"
@@ -170,6 +171,9 @@ public:
         QDir().mkpath(m_dir.filePath(QStringLiteral("runtime")));
         QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!m_pathFirst.isEmpty())
+            env.insert(QStringLiteral("PATH"),
+                       m_pathFirst + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(home());
         m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("morvex.log")));
@@ -178,6 +182,8 @@ public:
         return m_process.waitForStarted(10000);
     }
     bool running() const { return m_process.state() == QProcess::Running; }
+    // Programs found in this folder before the system's (a stand-in mail program).
+    void putFirstOnPath(const QString& folder) { m_pathFirst = folder; }
     bool waitForEnd(int ms) {
         return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(ms);
     }
@@ -255,6 +261,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     XWindow m_host;
+    QString m_pathFirst;
 };
 
 // A CUPS administration command; false when it is missing or fails.
@@ -288,6 +295,8 @@ private Q_SLOTS:
     void packShowAndScrollPictures_data() { languages(); }
     void packShowAndScrollPictures();
     void aboutWindowTitle_data() { languages(); }
+    void saveAndSendWhileOpen_data() { languages(); }
+    void saveAndSendWhileOpen();
     void aboutWindowTitle();
 
 private:
@@ -692,6 +701,79 @@ void TestSession::aboutWindowTitle() {
                  qPrintable(QStringLiteral("the title bar read \"%1\"").arg(title)));
     QVERIFY2(seen.contains(full), qPrintable(seen.join(QStringLiteral(" | "))));
     QVERIFY2(seen.count(QStringLiteral(" ")) >= 3, qPrintable(seen.join(QStringLiteral(" | "))));
+}
+
+// "Guardar" puts the record into the data file while the program stays open; "Preparar envío"
+// makes the incident's bundle beside it and hands it to the mail program (a stand-in xdg-email
+// that keeps its arguments).
+void TestSession::saveAndSendWhileOpen() {
+    QFETCH(Lang, lang);
+    const bool es = lang == Lang::Spanish;
+    Morvex m(m_x);
+    m.chooseLanguage(lang);
+    IncidentRecord record = filledRecord();
+    // Row 1 complete, so the row pass after the save finds nothing to say.
+    const std::pair<const char*, const char*> row1[] = {{"txtFields(42)", "45"},
+                                                        {"txtFields(5)", "62"},
+                                                        {"txtFields(20)", "1E-5"},
+                                                        {"Combo6", "Buena"},
+                                                        {"Check(0)", "1"}};
+    for (const auto& [control, value] : row1)
+        record.setField(fieldIndexOfControl(control), QString::fromLatin1(value));
+    m.storeRecord(record);
+    QTemporaryDir bin;
+    const QString argsFile = bin.filePath(QStringLiteral("args"));
+    {
+        QFile script(bin.filePath(QStringLiteral("xdg-email")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part'\n"
+                                    "mv '%1.part' '%1'\n")
+                         .arg(argsFile)
+                         .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("xdg-email")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m.putFirstOnPath(bin.path());
+    QVERIFY(m.start());
+    const XWindow host = m.waitHost();
+    QVERIFY2(host.valid(), qPrintable(m.log()));
+
+    m.click("ComModificar", lang); // "Modificar"
+    QTest::qWait(300);
+    m.click("TextContactoEmpresa", lang);
+    m_x.key(QStringLiteral("ctrl+a"));
+    m_x.type(QStringLiteral("Antenas Puig"));
+    m.click("ComModificar", lang); // "Guardar"
+    const int company = fieldIndexOfControl("TextContactoEmpresa");
+    QVERIFY2(XSession::waitFor(
+                 [&] { return m.storedRecord().value(company) == QStringLiteral("Antenas Puig"); }, kAppears),
+             "the data file does not hold the saved record");
+    QVERIFY(m.running());
+    QVERIFY(m.stays(host.id));
+    QVERIFY(m.dialogsOf(host).isEmpty());
+
+    m.click("Com_imp", lang);
+    QTest::qWait(300);
+    m.click("List_imp", lang);
+    m_x.type(es ? QStringLiteral("Preparar env") : QStringLiteral("Preparar envi"));
+    m.click("Com_elige_imp", lang);
+    QVERIFY2(XSession::waitFor([&] { return QFile::exists(argsFile); }, kAppears),
+             "the mail program was not called");
+    QFile args(argsFile);
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    const QStringList given = QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(given.value(0), QStringLiteral("--attach"));
+    const QString sent = given.value(1);
+    QCOMPARE(QFileInfo(sent).absolutePath(), QFileInfo(m.file("Morvex_datos.dat")).absolutePath());
+    QVERIFY2(QFileInfo(sent).fileName().startsWith(QStringLiteral("Morvex_2012-03-05_Antenas-Puig_")),
+             qPrintable(sent));
+    QCOMPARE(given.value(2), QStringLiteral("--subject"));
+    QVERIFY2(given.value(3).contains(QStringLiteral("Antenas Puig")), qPrintable(given.value(3)));
+    const bundle::ReceivedFile received = bundle::readReceivedFile(sent);
+    QVERIFY2(received.ok, qPrintable(received.reason));
+    QCOMPARE(IncidentRecord::fromBytes(received.incident.record).value(company),
+             QStringLiteral("Antenas Puig"));
+    QVERIFY(m.dialogsOf(host).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSession)
