@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -26,6 +27,20 @@
 #endif
 
 namespace morvex {
+
+namespace {
+
+// Swallows the Escape key of the box it watches.
+class IgnoreEscape final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
@@ -58,11 +73,14 @@ MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     case MsgButtons::YesNoOnly: {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        // Escape and the close box press a button that is never shown; the box then asks again.
+        // Escape is no answer: the box takes no notice of it and stays. A close request from the
+        // window manager presses a button that is never shown, and the box asks again.
         QPushButton* none = box.addButton(QStringLiteral("-"), QMessageBox::RejectRole);
         none->hide();
         box.setEscapeButton(none);
         box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+        IgnoreEscape ignoreEscape;
+        box.installEventFilter(&ignoreEscape);
         for (;;) {
             box.exec();
             if (box.clickedButton() == box.button(QMessageBox::Yes)) return MsgAnswer::Yes;

@@ -73,6 +73,13 @@ void TestDeskSession::searchOpensAnIncidentWithItsChartAndMap() {
     QProcess session;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // On the real X platform libxkbcommon-x11 (the keyboard map, not this program) gives strndup a
+    // length beyond the end of its buffer, which AddressSanitizer's strict string checks report
+    // in the sanitizer build; every other check stays on.
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
+                                                       .replace(QStringLiteral("strict_string_checks=1"),
+                                                                QStringLiteral("strict_string_checks=0")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), run.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("HOME"), run.path());
     session.setProcessEnvironment(env);
@@ -85,8 +92,10 @@ void TestDeskSession::searchOpensAnIncidentWithItsChartAndMap() {
     QFile titleFile(run.filePath(QStringLiteral("title.txt")));
     QVERIFY(titleFile.open(QIODevice::ReadOnly));
     const QString shownTitle = QString::fromUtf8(titleFile.readAll()).trimmed();
-    QVERIFY2(session.exitCode() == 0,
-             qPrintable(shownTitle + QLatin1Char('\n') + QString::fromUtf8(session.readAll())));
+    QFile programLog(run.filePath(QStringLiteral("program.log")));
+    const QString said =
+        programLog.open(QIODevice::ReadOnly) ? QString::fromUtf8(programLog.readAll().left(4000)) : QString();
+    QVERIFY2(session.exitCode() == 0, qPrintable(shownTitle + QLatin1Char('\n') + said));
     QCOMPARE(shownTitle, title + QStringLiteral(" — \"") + m_db + QLatin1Char('"'));
 
     const QImage open(run.filePath(QStringLiteral("open.png")));

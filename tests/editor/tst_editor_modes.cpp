@@ -686,6 +686,7 @@ void TstEditorModes::failedWriteAtSaveIsReported() {
 void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
     MessageBoxDialogs dialogs;
     int escapes = 0;
+    bool stayedAfterEscape = false;
     QTimer poke;
     poke.setInterval(20);
     connect(&poke, &QTimer::timeout, [&] {
@@ -693,10 +694,13 @@ void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
         if (!box) return;
         if (escapes < 2) {
             ++escapes;
-            if (escapes == 1)
+            if (escapes == 1) {
+                // The box does not even close on Escape: it stays as it is.
                 QTest::keyClick(box, Qt::Key_Escape);
-            else
+                stayedAfterEscape = box->isVisible() && QApplication::activeModalWidget() == box;
+            } else {
                 box->close();
+            }
             return;
         }
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
@@ -706,6 +710,7 @@ void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
     QCOMPARE(dialogs.message(QStringLiteral("¿?"), MsgIcon::None, MsgButtons::YesNoOnly, QStringLiteral("t")),
              MsgAnswer::Yes);
     QCOMPARE(escapes, 2);
+    QVERIFY(stayedAfterEscape);
 
     // The ordinary Yes/No box keeps its escape answer.
     escapes = 0;
