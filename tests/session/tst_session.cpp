@@ -334,6 +334,8 @@ void TestSession::startPickerAndMissingData() {
         QVERIFY2(greeting.valid(), qPrintable(m.log()));
         QVERIFY(m.stays(greeting.id));
         m_x.activate(greeting.id);
+        QVERIFY(m_x.copyBoxText().contains(
+            QStringLiteral("Aquesta és la primera vegada que s'arrenca el Morvex.")));
         m_x.key(QStringLiteral("Return"));
         QVERIFY(m.waitGone(greeting.id));
     }
@@ -383,6 +385,10 @@ void TestSession::startPickerAndMissingData() {
     QVERIFY2(m.stays(box.id), "the missing-data box went away unanswered");
     QCOMPARE(m.dialogsOf(host).size(), 1);
     m_x.activate(box.id);
+    const QString missing = m_x.copyBoxText();
+    QVERIFY2(missing.contains(es ? QStringLiteral("Campo Coordenadas es obligatorio.")
+                                 : QStringLiteral("Camp Coordenades és obligatori.")),
+             qPrintable(missing));
     m_x.key(QStringLiteral("Return"));
     QVERIFY(m.waitGone(box.id));
     QVERIFY(m.dialogsOf(host).isEmpty());
@@ -418,6 +424,8 @@ void TestSession::saveWithAChannelLessRow() {
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().title, saveTitle);
     m_x.activate(first.id);
+    QVERIFY(m_x.copyBoxText().contains(es ? QStringLiteral("Obviamente para enviarnos la incidencia")
+                                          : QStringLiteral("Òbviament per enviar-nos la incidència")));
     m_x.key(QStringLiteral("Return"));
     QVERIFY(m.waitGone(first.id));
 
@@ -466,6 +474,8 @@ void TestSession::closeQuestionInEditing() {
     const XWindow question = m.waitTitled(title);
     QVERIFY2(question.valid(), "closing while editing did not ask");
     m_x.activate(question.id);
+    QVERIFY(m_x.copyBoxText().contains(es ? QStringLiteral("¿Quieres guardar ahora los cambios realizados?")
+                                          : QStringLiteral("Vols guardar ara els canvis realitzats?")));
     m_x.key(QStringLiteral("Escape"));
     QVERIFY2(m.stays(question.id), "Escape answered the close question");
     QVERIFY(m.running());
@@ -564,6 +574,10 @@ void TestSession::stoppedAndRefusingPrinters() {
         m.waitTitled(es ? QStringLiteral("Impresora detenida") : QStringLiteral("Impressora aturada"));
     QVERIFY2(waits.valid(), "a stopped printer took the job without a word");
     m_x.activate(waits.id);
+    const QString waitText = m_x.copyBoxText();
+    QVERIFY2(waitText.contains(stopped) &&
+                 waitText.contains(es ? QStringLiteral("está detenida") : QStringLiteral("està aturada")),
+             qPrintable(waitText));
     m_x.key(QStringLiteral("Return"));
     QVERIFY(m.waitGone(waits.id));
 
@@ -571,10 +585,14 @@ void TestSession::stoppedAndRefusingPrinters() {
     const XWindow failed = m.waitTitled(es ? QStringLiteral("Impresión no realizada")
                                            : QStringLiteral("Impressió no realitzada"));
     QVERIFY2(failed.valid(), "a printer that refuses jobs was not reported");
-    // The box's text is read from the screen where no X tool reaches; its words are checked
-    // offscreen. Here: it stays until answered.
     QVERIFY(m.stays(failed.id));
     m_x.activate(failed.id);
+    // Every word in the editor's language.
+    const QString failText = m_x.copyBoxText();
+    QVERIFY2(failText.contains(es ? QStringLiteral("La impresora no acepta trabajos.")
+                                  : QStringLiteral("La impressora no accepta treballs.")),
+             qPrintable(failText));
+    QVERIFY2(!failText.contains(QStringLiteral("accept jobs")), qPrintable(failText));
     m_x.key(QStringLiteral("Return"));
     QVERIFY(m.waitGone(failed.id));
 }
