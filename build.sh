@@ -15,7 +15,7 @@ packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libg
           qt6-charts-dev libqt6opengl6-dev gmt-gshhg-low netcdf-bin)
 # The real-session tests (tests/session/) run the program in an X server of their own with a
 # window manager, type and click through the X server and read the screen.
-case "${1:-run}" in test) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick) ;; esac
+case "${1:-run}" in test) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick xclip) ;; esac
 # The sanitizer build and the fuzz targets use clang, its sanitizer and libFuzzer run-time
 # libraries, and llvm-symbolizer for readable reports.
 case "${1:-run}" in sanitize | fuzz) packages+=(clang libclang-rt-14-dev llvm) ;; esac

@@ -1,15 +1,18 @@
 #include "platform/desktop_services.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -40,12 +43,42 @@ protected:
     }
 };
 
+// Ctrl+C on a box copies its title, text and buttons, as message boxes on Windows do (there Qt
+// does it itself): a user can paste what the program said into a mail.
+class CopyBoxText final : public QObject {
+public:
+    explicit CopyBoxText(QMessageBox& box) : m_box(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            const QString rule = QStringLiteral("---------------------------\n");
+            QStringList buttons;
+            for (QAbstractButton* b : m_box.buttons())
+                if (b->isVisible()) buttons.append(b->text().remove(QLatin1Char('&')));
+            QGuiApplication::clipboard()->setText(
+                rule + m_box.windowTitle() + QLatin1Char('\n') + rule + m_box.text() + QLatin1Char('\n') +
+                rule + buttons.join(QStringLiteral("   ")) + QLatin1Char('\n') + rule);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMessageBox& m_box;
+};
+
 } // namespace
 
 MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(request.title);
     box.setText(request.text);
+#ifndef Q_OS_WIN
+    CopyBoxText copy(box);
+    box.installEventFilter(&copy);
+#endif
     switch (request.icon) {
     case MsgIcon::None:
         box.setIcon(QMessageBox::NoIcon);

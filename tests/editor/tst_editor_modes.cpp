@@ -11,6 +11,7 @@
 #include "platform/twips.h"
 #include "record/field_catalogue.h"
 
+#include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void noAtTheCloseKeepsTheLastSave();
     void failedWriteAtSaveIsReported();
     void closeQuestionHasNoEscapeAnswer();
+    void boxTextCanBeCopied();
 };
 
 void TstEditorModes::loadGivesNotStartedOrViewing() {
@@ -720,6 +722,26 @@ void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
     });
     QCOMPARE(dialogs.message(QStringLiteral("?"), MsgIcon::None, MsgButtons::YesNo, QStringLiteral("t")),
              MsgAnswer::No);
+}
+
+// Ctrl+C on a box puts its title, text and buttons on the clipboard, as on Windows.
+void TstEditorModes::boxTextCanBeCopied() {
+    MessageBoxDialogs dialogs;
+    QApplication::clipboard()->clear();
+    QString copied;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_C,
+                        Qt::ControlModifier);
+        copied = QApplication::clipboard()->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(dialogs.message(QStringLiteral("Camp Coordenades és obligatori."), MsgIcon::Exclamation,
+                             MsgButtons::Ok, QStringLiteral("Dades incompletes")),
+             MsgAnswer::Ok);
+    QVERIFY2(copied.contains(QStringLiteral("\nDades incompletes\n")), qPrintable(copied));
+    QVERIFY2(copied.contains(QStringLiteral("\nCamp Coordenades és obligatori.\n")), qPrintable(copied));
 }
 
 QTEST_MAIN(TstEditorModes)

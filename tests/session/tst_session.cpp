@@ -4,6 +4,7 @@
 // stay mapped, their titles and places, the pixels where a marker blinks. Each flow runs a copy
 // of the program in a folder of its own, with a home and settings of its own.
 
+#include "bundle/bundle_reader.h"
 #include "editor/editor_layout.h"
 #include "platform/settings_store.h"
 #include "record/data_file.h"
@@ -170,6 +171,9 @@ public:
         QDir().mkpath(m_dir.filePath(QStringLiteral("runtime")));
         QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!m_pathFirst.isEmpty())
+            env.insert(QStringLiteral("PATH"),
+                       m_pathFirst + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(home());
         m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("morvex.log")));
@@ -178,6 +182,8 @@ public:
         return m_process.waitForStarted(10000);
     }
     bool running() const { return m_process.state() == QProcess::Running; }
+    // Programs found in this folder before the system's (a stand-in mail program).
+    void putFirstOnPath(const QString& folder) { m_pathFirst = folder; }
     bool waitForEnd(int ms) {
         return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(ms);
     }
@@ -255,6 +261,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     XWindow m_host;
+    QString m_pathFirst;
 };
 
 // A CUPS administration command; false when it is missing or fails.
@@ -288,6 +295,8 @@ private Q_SLOTS:
     void packShowAndScrollPictures_data() { languages(); }
     void packShowAndScrollPictures();
     void aboutWindowTitle_data() { languages(); }
+    void saveAndSendWhileOpen_data() { languages(); }
+    void saveAndSendWhileOpen();
     void aboutWindowTitle();
 
 private:
@@ -325,6 +334,8 @@ void TestSession::startPickerAndMissingData() {
         QVERIFY2(greeting.valid(), qPrintable(m.log()));
         QVERIFY(m.stays(greeting.id));
         m_x.activate(greeting.id);
+        QVERIFY(m_x.copyBoxText().contains(
+            QStringLiteral("Aquesta és la primera vegada que s'arrenca el Morvex.")));
         m_x.key(QStringLiteral("Return"));
         QVERIFY(m.waitGone(greeting.id));
     }
@@ -374,6 +385,10 @@ void TestSession::startPickerAndMissingData() {
     QVERIFY2(m.stays(box.id), "the missing-data box went away unanswered");
     QCOMPARE(m.dialogsOf(host).size(), 1);
     m_x.activate(box.id);
+    const QString missing = m_x.copyBoxText();
+    QVERIFY2(missing.contains(es ? QStringLiteral("Campo Coordenadas es obligatorio.")
+                                 : QStringLiteral("Camp Coordenades és obligatori.")),
+             qPrintable(missing));
     m_x.key(QStringLiteral("Return"));
     QVERIFY(m.waitGone(box.id));
     QVERIFY(m.dialogsOf(host).isEmpty());
@@ -409,6 +424,8 @@ void TestSession::saveWithAChannelLessRow() {
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().title, saveTitle);
     m_x.activate(first.id);
+    QVERIFY(m_x.copyBoxText().contains(es ? QStringLiteral("Obviamente para enviarnos la incidencia")
+                                          : QStringLiteral("Òbviament per enviar-nos la incidència")));
     m_x.key(QStringLiteral("Return"));
     QVERIFY(m.waitGone(first.id));
 
@@ -457,6 +474,8 @@ void TestSession::closeQuestionInEditing() {
     const XWindow question = m.waitTitled(title);
     QVERIFY2(question.valid(), "closing while editing did not ask");
     m_x.activate(question.id);
+    QVERIFY(m_x.copyBoxText().contains(es ? QStringLiteral("¿Quieres guardar ahora los cambios realizados?")
+                                          : QStringLiteral("Vols guardar ara els canvis realitzats?")));
     m_x.key(QStringLiteral("Escape"));
     QVERIFY2(m.stays(question.id), "Escape answered the close question");
     QVERIFY(m.running());
@@ -555,6 +574,10 @@ void TestSession::stoppedAndRefusingPrinters() {
         m.waitTitled(es ? QStringLiteral("Impresora detenida") : QStringLiteral("Impressora aturada"));
     QVERIFY2(waits.valid(), "a stopped printer took the job without a word");
     m_x.activate(waits.id);
+    const QString waitText = m_x.copyBoxText();
+    QVERIFY2(waitText.contains(stopped) &&
+                 waitText.contains(es ? QStringLiteral("está detenida") : QStringLiteral("està aturada")),
+             qPrintable(waitText));
     m_x.key(QStringLiteral("Return"));
     QVERIFY(m.waitGone(waits.id));
 
@@ -562,10 +585,14 @@ void TestSession::stoppedAndRefusingPrinters() {
     const XWindow failed = m.waitTitled(es ? QStringLiteral("Impresión no realizada")
                                            : QStringLiteral("Impressió no realitzada"));
     QVERIFY2(failed.valid(), "a printer that refuses jobs was not reported");
-    // The box's text is read from the screen where no X tool reaches; its words are checked
-    // offscreen. Here: it stays until answered.
     QVERIFY(m.stays(failed.id));
     m_x.activate(failed.id);
+    // Every word in the editor's language.
+    const QString failText = m_x.copyBoxText();
+    QVERIFY2(failText.contains(es ? QStringLiteral("La impresora no acepta trabajos.")
+                                  : QStringLiteral("La impressora no accepta treballs.")),
+             qPrintable(failText));
+    QVERIFY2(!failText.contains(QStringLiteral("accept jobs")), qPrintable(failText));
     m_x.key(QStringLiteral("Return"));
     QVERIFY(m.waitGone(failed.id));
 }
@@ -692,6 +719,79 @@ void TestSession::aboutWindowTitle() {
                  qPrintable(QStringLiteral("the title bar read \"%1\"").arg(title)));
     QVERIFY2(seen.contains(full), qPrintable(seen.join(QStringLiteral(" | "))));
     QVERIFY2(seen.count(QStringLiteral(" ")) >= 3, qPrintable(seen.join(QStringLiteral(" | "))));
+}
+
+// "Guardar" puts the record into the data file while the program stays open; "Preparar envío"
+// makes the incident's bundle beside it and hands it to the mail program (a stand-in xdg-email
+// that keeps its arguments).
+void TestSession::saveAndSendWhileOpen() {
+    QFETCH(Lang, lang);
+    const bool es = lang == Lang::Spanish;
+    Morvex m(m_x);
+    m.chooseLanguage(lang);
+    IncidentRecord record = filledRecord();
+    // Row 1 complete, so the row pass after the save finds nothing to say.
+    const std::pair<const char*, const char*> row1[] = {{"txtFields(42)", "45"},
+                                                        {"txtFields(5)", "62"},
+                                                        {"txtFields(20)", "1E-5"},
+                                                        {"Combo6", "Buena"},
+                                                        {"Check(0)", "1"}};
+    for (const auto& [control, value] : row1)
+        record.setField(fieldIndexOfControl(control), QString::fromLatin1(value));
+    m.storeRecord(record);
+    QTemporaryDir bin;
+    const QString argsFile = bin.filePath(QStringLiteral("args"));
+    {
+        QFile script(bin.filePath(QStringLiteral("xdg-email")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part'\n"
+                                    "mv '%1.part' '%1'\n")
+                         .arg(argsFile)
+                         .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("xdg-email")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m.putFirstOnPath(bin.path());
+    QVERIFY(m.start());
+    const XWindow host = m.waitHost();
+    QVERIFY2(host.valid(), qPrintable(m.log()));
+
+    m.click("ComModificar", lang); // "Modificar"
+    QTest::qWait(300);
+    m.click("TextContactoEmpresa", lang);
+    m_x.key(QStringLiteral("ctrl+a"));
+    m_x.type(QStringLiteral("Antenas Puig"));
+    m.click("ComModificar", lang); // "Guardar"
+    const int company = fieldIndexOfControl("TextContactoEmpresa");
+    QVERIFY2(XSession::waitFor(
+                 [&] { return m.storedRecord().value(company) == QStringLiteral("Antenas Puig"); }, kAppears),
+             "the data file does not hold the saved record");
+    QVERIFY(m.running());
+    QVERIFY(m.stays(host.id));
+    QVERIFY(m.dialogsOf(host).isEmpty());
+
+    m.click("Com_imp", lang);
+    QTest::qWait(300);
+    m.click("List_imp", lang);
+    m_x.type(es ? QStringLiteral("Preparar env") : QStringLiteral("Preparar envi"));
+    m.click("Com_elige_imp", lang);
+    QVERIFY2(XSession::waitFor([&] { return QFile::exists(argsFile); }, kAppears),
+             "the mail program was not called");
+    QFile args(argsFile);
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    const QStringList given = QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(given.value(0), QStringLiteral("--attach"));
+    const QString sent = given.value(1);
+    QCOMPARE(QFileInfo(sent).absolutePath(), QFileInfo(m.file("Morvex_datos.dat")).absolutePath());
+    QVERIFY2(QFileInfo(sent).fileName().startsWith(QStringLiteral("Morvex_2012-03-05_Antenas-Puig_")),
+             qPrintable(sent));
+    QCOMPARE(given.value(2), QStringLiteral("--subject"));
+    QVERIFY2(given.value(3).contains(QStringLiteral("Antenas Puig")), qPrintable(given.value(3)));
+    const bundle::ReceivedFile received = bundle::readReceivedFile(sent);
+    QVERIFY2(received.ok, qPrintable(received.reason));
+    QCOMPARE(IncidentRecord::fromBytes(received.incident.record).value(company),
+             QStringLiteral("Antenas Puig"));
+    QVERIFY(m.dialogsOf(host).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSession)

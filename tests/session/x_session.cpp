@@ -45,10 +45,10 @@ bool XSession::start(QString* whyNot, const QString& screen) {
         if (whyNot) *whyNot = reason;
         return false;
     };
-    for (const char* name : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"})
+    for (const char* name : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import", "xclip"})
         if (!haveTool(name))
             return fail(QStringLiteral("%1 is missing (bash build.sh test installs xvfb, openbox, xdotool, "
-                                       "x11-utils and imagemagick)")
+                                       "x11-utils, imagemagick and xclip)")
                             .arg(QString::fromLatin1(name)));
 
     // Xvfb takes the first free display and writes its number to the descriptor given, here its
@@ -241,6 +241,24 @@ void XSession::wheel(QPoint at, int notches) const {
          {QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(std::abs(notches)),
           QStringLiteral("--delay"), QStringLiteral("60"),
           notches > 0 ? QStringLiteral("4") : QStringLiteral("5")});
+}
+
+QString XSession::copyBoxText() const {
+    // The program owns the clipboard once it has copied; ask it until it answers.
+    const QStringList read = {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                              QStringLiteral("-o")};
+    const QByteArray before = tool(QStringLiteral("xclip"), read, nullptr, 3000);
+    key(QStringLiteral("ctrl+c"));
+    QString text;
+    waitFor(
+        [&] {
+            bool ok = false;
+            const QByteArray now = tool(QStringLiteral("xclip"), read, &ok, 3000);
+            if (ok && now != before && !now.isEmpty()) text = QString::fromUtf8(now);
+            return !text.isEmpty();
+        },
+        5000);
+    return text;
 }
 
 QImage XSession::grab(const QRect& area) const {

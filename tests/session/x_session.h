@@ -73,6 +73,10 @@ public:
     void wheel(QPoint at, int notches) const; // positive: away from the user (up)
     void movePointer(QPoint at) const;
 
+    // The texts of the box that has the focus, as Ctrl+C copies them (a Qt message box puts
+    // its title, text and buttons there); empty when nothing came.
+    QString copyBoxText() const;
+
     // The screen's pixels (or a part of it).
     QImage grab(const QRect& area = QRect()) const;
     // Saves a picture of the whole screen (for a failure or a report); the file's path.
