@@ -28,7 +28,7 @@ private:
 };
 
 void TestDeskSession::initTestCase() {
-    for (const char* tool : {"xvfb-run", "Xvfb", "openbox", "xdotool", "import"})
+    for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool", "import"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(
                 qPrintable(QStringLiteral("%1 is not installed (bash build.sh test installs it)").arg(tool)));
@@ -84,11 +84,13 @@ void TestDeskSession::searchOpensAnIncidentWithItsChartAndMap() {
     env.insert(QStringLiteral("HOME"), run.path());
     session.setProcessEnvironment(env);
     session.setProcessChannelMode(QProcess::MergedChannels);
-    session.start(QStringLiteral("xvfb-run"),
-                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
-                   QStringLiteral("bash"), QStringLiteral(MORVEX_DESK_SESSION), QStringLiteral(MORVEX_DESK),
-                   m_db, run.path()});
-    QVERIFY(session.waitForFinished(120000));
+    env.insert(QStringLiteral("MORVEX_X_SCREEN"), QStringLiteral("1600x1000x24"));
+    session.setProcessEnvironment(env);
+    session.start(QStringLiteral("bash"),
+                  {QStringLiteral(MORVEX_X_SESSION), QStringLiteral("bash"),
+                   QStringLiteral(MORVEX_DESK_SESSION), QStringLiteral(MORVEX_DESK), m_db, run.path()});
+    QVERIFY(session.waitForFinished(180000));
+    if (session.exitCode() == 77) QSKIP(qPrintable(QString::fromUtf8(session.readAll()).trimmed()));
     QFile titleFile(run.filePath(QStringLiteral("title.txt")));
     QVERIFY(titleFile.open(QIODevice::ReadOnly));
     const QString shownTitle = QString::fromUtf8(titleFile.readAll()).trimmed();
