@@ -71,34 +71,33 @@ int pairedImport(const QString& dir, int rounds) {
     QDir().mkpath(in);
     if (makeFiles(in, count).size() != count) return 1;
 
-    // The same rows as CSV, and the table's shape, from the tool itself.
+    // The same rows as CSV, from the tool itself; the shell's table has the CSV's columns, all
+    // text, record_sha256 unique (as the tool's incidents table has them; the tool's database
+    // holds more beside it: see the README).
     const QString csv = dir + QStringLiteral("/incidents.csv");
-    const QString schemaDb = dir + QStringLiteral("/schema.db");
-    const QString schema = dir + QStringLiteral("/schema.sql");
     const QString toolDb = dir + QStringLiteral("/tool.db");
     const QString shellDb = dir + QStringLiteral("/shell.db");
     const QString glob = in + QStringLiteral("/*.dat");
     bench::shell(quotedCommand({tool, QStringLiteral("export"), QStringLiteral("--csv"), csv}) +
                  QLatin1Char(' ') + glob + QStringLiteral(" 2>/dev/null"));
-    bench::shell(quotedCommand({tool, QStringLiteral("export"), QStringLiteral("--sqlite"), schemaDb,
-                                in + QStringLiteral("/in00000.dat")}) +
-                 QStringLiteral(" 2>/dev/null && ") +
-                 quotedCommand({sqlite3, schemaDb, QStringLiteral(".schema incidents")}) +
-                 QStringLiteral(" > ") + schema);
-    // The CSV has no imported_at: the shell's table is the tool's without that column.
-    QFile schemaFile(schema);
-    if (!schemaFile.open(QIODevice::ReadOnly)) return 1;
-    QString create = QString::fromUtf8(schemaFile.readAll()).trimmed();
-    create.replace(QStringLiteral(", \"imported_at\" TEXT NOT NULL"), QString());
-    if (!create.endsWith(QLatin1Char(';'))) create += QLatin1Char(';');
-    schemaFile.close();
-    QFile::remove(schemaDb);
-    QFile::remove(schema);
+    QFile csvFile(csv);
+    if (!csvFile.open(QIODevice::ReadOnly)) return 1;
+    QStringList definitions;
+    for (QString column : QString::fromUtf8(csvFile.readLine()).trimmed().split(QLatin1Char(','))) {
+        column.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        definitions.append(
+            QLatin1Char('"') + column + QStringLiteral("\" TEXT NOT NULL") +
+            (column == QLatin1String("record_sha256") ? QStringLiteral(" UNIQUE") : QString()));
+    }
+    csvFile.close();
+    const QString create = QStringLiteral("CREATE TABLE incidents (") +
+                           definitions.join(QStringLiteral(", ")) + QStringLiteral(");");
     const QString shellScript = dir + QStringLiteral("/import.sql");
     {
         QFile f(shellScript);
         if (!f.open(QIODevice::WriteOnly)) return 1;
-        f.write(create.toUtf8() + "\n.import --csv --skip 1 " + csv.toUtf8() + " incidents\n");
+        f.write(create.toUtf8() + "\n.import --csv --skip 1 " + csv.toUtf8() +
+                " incidents\nSELECT count(*) FROM incidents;\n");
     }
 
     const QString toolImport =
@@ -115,6 +114,10 @@ int pairedImport(const QString& dir, int rounds) {
     bench::pairedCpu(
         "first import", "tool", "sqlite3", rounds, [&] { return bench::shell(toolImport); },
         [&] { return bench::shell(shellImport); }, fresh);
+
+    fresh();
+    std::printf("sqlite3 imported %s rows (of %d)\n", bench::shell(shellImport).out.trimmed().constData(),
+                count);
 
     std::printf("\nA: the same %d files again (every one already in the database)\n"
                 "B: the first import into a new database\n",
