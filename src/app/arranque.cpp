@@ -63,10 +63,11 @@ Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* re
     }
     // What killed runs left in the folder and in its picture folder: files of our own temporary
     // names, older than this lock, whose process is gone.
-    const QDateTime lockTime = QFileInfo(lock->fileName()).lastModified();
-    removeStaleTemporaries(folder, lockTime.isValid() ? lockTime : QDateTime::currentDateTimeUtc());
+    QDateTime lockTime = QFileInfo(lock->fileName()).lastModified();
+    if (!lockTime.isValid()) lockTime = m_services.clock->now();
+    removeStaleTemporaries(folder, lockTime);
     if (const QString pictures = pictures::extractFolderIn(folder); folderRefusal(pictures).isEmpty())
-        removeStaleTemporaries(pictures, lockTime.isValid() ? lockTime : QDateTime::currentDateTimeUtc());
+        removeStaleTemporaries(pictures, lockTime);
     // The editor's own open: a read-only data file is unusable for an administrator as well.
     DataFile data;
     if (!data.open(dataPath, reason)) return Probe::Unusable;
