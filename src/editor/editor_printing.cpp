@@ -77,6 +77,27 @@ QString printProblemText(const PrintResult& result, Lang lang) {
     return text;
 }
 
+// Why no bundle was made, in the editor's language; the system's own reason, where it gave one,
+// follows as it is.
+QString bundleProblemText(const bundle::BundleOutcome& outcome, Lang lang) {
+    const QString file = QDir::toNativeSeparators(outcome.file);
+    switch (outcome.problem) {
+    case bundle::BundleProblem::None:
+        break;
+    case bundle::BundleProblem::Unreadable:
+        return rt::sendUnreadable.in(lang).arg(file, outcome.reason);
+    case bundle::BundleProblem::NotRegular:
+        return rt::sendNotRegular.in(lang).arg(file);
+    case bundle::BundleProblem::TooLarge:
+        return rt::sendTooLarge.in(lang).arg(file);
+    case bundle::BundleProblem::NoReport:
+        return rt::sendNoReport.in(lang).arg(file).arg(outcome.size);
+    case bundle::BundleProblem::NotWritten:
+        return rt::sendNotWritten.in(lang).arg(file, outcome.reason);
+    }
+    return rt::pagesNotDrawn.in(lang);
+}
+
 } // namespace
 
 void IncidentEditor::connectPrinting() {
@@ -212,22 +233,20 @@ QString IncidentEditor::prepareSending() {
     focusToAnular();
     // The bundle carries the data file as it is on disk: first the form goes into it.
     if (!writeRecordAtSave()) return QString();
-    QString error;
     bundle::BundleInput input;
     input.dataFile = DataFile::pathIn(dataFolder());
     const QString pictures = pictures::archivePathIn(dataFolder());
     // A link that leads nowhere is a picture archive that vanished: the bundle is not made.
     if (QFileInfo::exists(pictures) || QFileInfo(pictures).isSymLink()) input.pictureArchive = pictures;
     input.now = m_services.clock->now();
-    input.reportPdf = reportPdf(reportFromControls(), &error);
+    QString drawError;
+    input.reportPdf = reportPdf(reportFromControls(), &drawError);
+    // Pages that could not be drawn leave the outcome without a problem of the bundle's own.
     bundle::BundleOutcome outcome;
-    if (input.reportPdf.isEmpty())
-        outcome.error = error;
-    else
-        outcome = bundle::writeBundle(input);
+    if (!input.reportPdf.isEmpty()) outcome = bundle::writeBundle(input);
     if (!outcome.written) {
-        m_services.dialogs->message(rt::sendFailed.in(m_lang).arg(outcome.error), MsgIcon::Critical,
-                                    MsgButtons::Ok, rt::sendFailedTitle.in(m_lang));
+        m_services.dialogs->message(rt::sendFailed.in(m_lang).arg(bundleProblemText(outcome, m_lang)),
+                                    MsgIcon::Critical, MsgButtons::Ok, rt::sendFailedTitle.in(m_lang));
         return QString();
     }
 
