@@ -6,6 +6,7 @@
 
 #include "editor/editor_controls.h"
 #include "editor/record_binding.h"
+#include "lang/file_reasons.h"
 #include "lang/report_texts.h"
 #include "pictures/picture_archive.h"
 #include "platform/line_pages.h"
@@ -85,7 +86,7 @@ QString bundleProblemText(const bundle::BundleOutcome& outcome, Lang lang) {
     case bundle::BundleProblem::None:
         break;
     case bundle::BundleProblem::Unreadable:
-        return rt::sendUnreadable.in(lang).arg(file, outcome.reason);
+        return rt::sendUnreadable.in(lang).arg(file, texts::reasonIn(outcome.reason, lang));
     case bundle::BundleProblem::NotRegular:
         return rt::sendNotRegular.in(lang).arg(file);
     case bundle::BundleProblem::TooLarge:
@@ -93,7 +94,7 @@ QString bundleProblemText(const bundle::BundleOutcome& outcome, Lang lang) {
     case bundle::BundleProblem::NoReport:
         return rt::sendNoReport.in(lang).arg(file).arg(outcome.size);
     case bundle::BundleProblem::NotWritten:
-        return rt::sendNotWritten.in(lang).arg(file, outcome.reason);
+        return rt::sendNotWritten.in(lang).arg(file, texts::reasonIn(outcome.reason, lang));
     }
     return rt::pagesNotDrawn.in(lang);
 }
@@ -165,8 +166,9 @@ void IncidentEditor::Imprimir_Texto(QPlainTextEdit* box) {
     if (m_printToPdf) {
         const QString path = reportPdfPath();
         if (!writeLinesPdf(lines, path, QString::fromLatin1(kReportPdfTitle), &error)) {
-            m_services.dialogs->message(rt::pdfFailed.in(m_lang).arg(QDir::toNativeSeparators(path), error),
-                                        MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
+            m_services.dialogs->message(
+                rt::pdfFailed.in(m_lang).arg(QDir::toNativeSeparators(path), texts::reasonIn(error, m_lang)),
+                MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
             return;
         }
         m_services.dialogs->message(rt::pdfWritten.in(m_lang).arg(QDir::toNativeSeparators(path)),
