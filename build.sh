@@ -13,6 +13,9 @@ packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libg
           libqt6sql6-sqlite libqt6sql6-psql postgresql python3 dpkg-dev file
           libcups2-dev libzip-dev zlib1g-dev pkg-config xdg-utils
           qt6-charts-dev libqt6opengl6-dev gmt-gshhg-low netcdf-bin)
+# The real-session tests (tests/session/) run the program in an X server of their own with a
+# window manager, type and click through the X server and read the screen.
+case "${1:-run}" in test) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick xclip) ;; esac
 # The sanitizer build and the fuzz targets use clang, its sanitizer and libFuzzer run-time
 # libraries, and llvm-symbolizer for readable reports.
 case "${1:-run}" in sanitize | fuzz) packages+=(clang libclang-rt-14-dev llvm) ;; esac
@@ -29,9 +32,20 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
     sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        # A normal user installs through sudo; without it, say what to install and how.
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "The build needs these Debian packages, which are not installed:" >&2
+            echo "    ${missing[*]}" >&2
+            echo "This user cannot install them (no sudo). As root, run:" >&2
+            echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+            echo "then run this command again." >&2
+            exit 1
+        fi
+        sudo_cmd=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
     "${sudo_cmd[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi

@@ -1,7 +1,5 @@
-// The start-up baseline: a bare Qt window with 200 line edits, which ends as soon as the window
-// is first shown on the screen (exposed). bench_startup runs it beside the program.
-
-#include "end_at_first_expose.h"
+// The start-up baseline: a bare Qt window with 200 line edits, as large as the program's host
+// window. bench_startup runs it beside the program and ends it at its first paint.
 
 #include <QApplication>
 #include <QGridLayout>
@@ -10,8 +8,6 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    bench::EndAtFirstExpose end;
-    app.installEventFilter(&end);
     QWidget window;
     auto* grid = new QGridLayout(&window);
     for (int i = 0; i < 200; ++i)

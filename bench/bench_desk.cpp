@@ -1,5 +1,7 @@
 // bench_desk [COUNT] [FOLDER]: the desk's table on COUNT incidents (100,000 by default) in an
-// SQLite file made in FOLDER (a temporary folder by default). Prints, in milliseconds:
+// SQLite file made in FOLDER (a temporary folder by default).
+// bench_desk --postgres CONNECTION [COUNT]: the same on a PostgreSQL database (filled when it
+// does not hold COUNT incidents). Prints, in milliseconds:
 //   open      the database opened and the first screen of the table ready (query, count, map)
 //   keystroke each prefix of a company name typed into the search box, one query each
 //   filters   province, status, below norm, a date range, and sorting by worst MER
@@ -19,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -50,30 +53,50 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool postgres = argc > 2 && QByteArray(argv[1]) == "--postgres";
+    const QString connection = postgres ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (postgres) {
+        argv += 2;
+        argc -= 2;
+    }
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir temp;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
     const QString file = folder + QStringLiteral("/bench_desk.db");
+    QString parseError;
+    const auto target = postgres ? exporting::DatabaseTarget::postgres(connection, &parseError)
+                                 : exporting::DatabaseTarget::sqlite(file);
+    if (!target) {
+        std::fprintf(stderr, "bench_desk: %s\n", qPrintable(parseError));
+        return 2;
+    }
     QElapsedTimer t;
     t.start();
     // A database left in FOLDER by an earlier run with the same count is used again.
     const QString made = file + QStringLiteral(".count");
     QFile mark(made);
-    if (!(argc > 2 && mark.open(QIODevice::ReadOnly) && mark.readAll().toInt() == count &&
-          QFile::exists(file))) {
-        mark.close();
-        QFile::remove(file);
+    const bool reuse = postgres ? [&] {
         exporting::IncidentStore store;
         QString error;
-        if (!store.open(exporting::DatabaseTarget::sqlite(file), &error) ||
-            !test::fillFixtureStore(store, count, &error)) {
+        if (!store.open(*target, &error)) return false;
+        QSqlQuery q(store.database());
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) && q.next() && q.value(0).toInt() == count;
+    }()
+                              : argc > 2 && mark.open(QIODevice::ReadOnly) && mark.readAll().toInt() == count &&
+                                    QFile::exists(file);
+    if (!reuse) {
+        mark.close();
+        if (!postgres) QFile::remove(file);
+        exporting::IncidentStore store;
+        QString error;
+        if (!store.open(*target, &error) || !test::fillFixtureStore(store, count, &error)) {
             std::fprintf(stderr, "bench_desk: cannot make the database: %s\n", qPrintable(error));
             return 2;
         }
         if (mark.open(QIODevice::WriteOnly)) mark.write(QByteArray::number(count));
     }
-    std::printf("%d incidents in %s: %.0f ms to make or find (%.1f MB)\n", count, qPrintable(file), ms(t),
-                QFileInfo(file).size() / 1e6);
+    std::printf("%d incidents in %s: %.0f ms to make or find (%.1f MB)\n", count,
+                qPrintable(target->describe()), ms(t), postgres ? 0.0 : QFileInfo(file).size() / 1e6);
 
     test::TestServices services;
     NoPrompts prompts;
@@ -83,7 +106,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
 
     t.restart();
-    if (!window.openDatabase(exporting::DatabaseTarget::sqlite(file))) return 2;
+    if (!window.openDatabase(*target)) return 2;
     window.repaint();
     QCoreApplication::processEvents();
     const double open = ms(t);

@@ -1,6 +1,7 @@
 #include "app/morvex_main.h"
 
 #include "app/arranque.h"
+#include "app/lazy_icon_style.h"
 #include "app/mdi_morvex.h"
 #include "calendar/calendar_procs.h"
 #include "platform/desktop_services.h"
@@ -16,6 +17,7 @@ int morvexMain(int argc, char** argv) {
     returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvex"));
+    QApplication::setStyle(new LazyIconStyle);
     QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
 
     SettingsStore settings(SettingsStore::defaultFolder(), SettingsStore::defaultBacking());

@@ -743,13 +743,22 @@ void DeskWindow::scanInbox() {
         // Read once it looks the same twice in a row: a file still being copied keeps growing.
         if (m_inboxWaiting.value(path) == seen) {
             ready.append(path);
-            m_inboxSeen.insert(path, seen);
         } else {
             waiting.insert(path, seen);
         }
     }
+    // What could not be imported now (no database, a failing server) is read at a later look.
+    if (!ready.isEmpty() && m_store->isOpen() && importPaths(ready).size() == ready.size()) {
+        for (const QString& path : ready) {
+            const QFileInfo info(path);
+            m_inboxSeen.insert(path, {info.size(), info.lastModified().toMSecsSinceEpoch()});
+        }
+    } else {
+        for (const QString& path : ready)
+            waiting.insert(path,
+                           {QFileInfo(path).size(), QFileInfo(path).lastModified().toMSecsSinceEpoch()});
+    }
     m_inboxWaiting = waiting;
-    if (!ready.isEmpty() && m_store->isOpen()) importPaths(ready);
     // Look again soon while something is arriving.
     if (!waiting.isEmpty() && m_inboxTimer) m_inboxTimer->start(1000);
 }

@@ -333,7 +333,16 @@ void DetailPane::openPicture(QListWidgetItem* item) {
     }
     QImage image = QImage::fromData(*bytes);
     if (image.isNull()) return;
+    if (m_pictureDialog) {
+        if (m_pictureDialog->windowTitle() == name) {
+            m_pictureDialog->raise();
+            m_pictureDialog->activateWindow();
+            return;
+        }
+        m_pictureDialog->close();
+    }
     auto* dialog = new QDialog(window());
+    m_pictureDialog = dialog;
     dialog->setObjectName(QStringLiteral("deskPictureDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(name);

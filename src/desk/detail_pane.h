@@ -8,6 +8,7 @@
 #include "lang/lang.h"
 #include "platform/services.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -73,6 +74,7 @@ private:
     QTableWidget* m_channels;
     NormChart* m_chart;
     QListWidget* m_pictures;
+    QPointer<QWidget> m_pictureDialog;
 };
 
 } // namespace morvex::desk

@@ -48,7 +48,8 @@ QString statusText(Lang lang, const QString& word) {
     return word;
 }
 
-IncidentTableModel::IncidentTableModel(Lang lang, QObject* parent) : QSqlQueryModel(parent), m_lang(lang) {}
+IncidentTableModel::IncidentTableModel(Lang lang, QObject* parent)
+    : QAbstractTableModel(parent), m_lang(lang) {}
 
 bool IncidentTableModel::refresh(const QSqlDatabase& db, bool postgres, const IncidentFilter& filter,
                                  const exporting::NormLimits& limits, QString* error) {
@@ -60,8 +61,68 @@ bool IncidentTableModel::refresh(const QSqlDatabase& db, bool postgres, const In
 }
 
 void IncidentTableModel::clear() {
+    beginResetModel();
     m_db = QSqlDatabase();
-    QSqlQueryModel::clear();
+    m_rows.clear();
+    m_atEnd = true;
+    endResetModel();
+}
+
+int IncidentTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int IncidentTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+bool IncidentTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !m_atEnd;
+}
+
+bool IncidentTableModel::fetchPage(QList<QVariantList>* page, QString* error) const {
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(m_sql + QStringLiteral(" LIMIT ? OFFSET ?"))) {
+        *error = reasonOf(query.lastError());
+        return false;
+    }
+    for (const QVariant& v : m_binds)
+        query.addBindValue(v);
+    query.addBindValue(kPage);
+    query.addBindValue(qint64(m_rows.size()));
+    if (!query.exec()) {
+        *error = reasonOf(query.lastError());
+        return false;
+    }
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(ColumnCount);
+        for (int c = 0; c < ColumnCount; ++c)
+            row.append(query.value(c));
+        page->append(std::move(row));
+    }
+    if (query.lastError().isValid()) {
+        *error = reasonOf(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+void IncidentTableModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || m_atEnd) return;
+    QList<QVariantList> page;
+    QString error;
+    if (!fetchPage(&page, &error)) {
+        m_atEnd = true;
+        emit queryFailed(error);
+        return;
+    }
+    if (page.size() < kPage) m_atEnd = true;
+    if (page.isEmpty()) return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size()) - 1);
+    m_rows.append(std::move(page));
+    endInsertRows();
 }
 
 bool IncidentTableModel::run(QString* error) {
@@ -80,25 +141,16 @@ bool IncidentTableModel::run(QString* error) {
             "\"current_status\", CASE WHEN (") +
         belowNorm + QStringLiteral(") THEN 1 ELSE 0 END AS below_norm FROM \"incidents\" WHERE ") + where +
         QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", \"id\"") + direction;
-    QSqlQuery query(m_db);
-    if (!query.prepare(sql)) {
-        *error = reasonOf(query.lastError());
-        QSqlQueryModel::clear();
-        return false;
-    }
-    for (const QVariant& v : binds)
-        query.addBindValue(v);
-    if (!query.exec()) {
-        *error = reasonOf(query.lastError());
-        QSqlQueryModel::clear();
-        return false;
-    }
-    setQuery(std::move(query));
-    if (lastError().isValid()) {
-        *error = reasonOf(lastError());
-        return false;
-    }
-    return true;
+    beginResetModel();
+    m_sql = sql;
+    m_binds = binds;
+    m_rows.clear();
+    QList<QVariantList> page;
+    const bool ok = fetchPage(&page, error);
+    m_rows = std::move(page);
+    m_atEnd = !ok || m_rows.size() < kPage;
+    endResetModel();
+    return ok;
 }
 
 qint64 IncidentTableModel::countMatching(QString* error) const {
@@ -119,7 +171,7 @@ qint64 IncidentTableModel::countMatching(QString* error) const {
 }
 
 qint64 IncidentTableModel::idAt(int row) const {
-    return QSqlQueryModel::data(QSqlQueryModel::index(row, Id)).toLongLong();
+    return row >= 0 && row < m_rows.size() ? m_rows[row][Id].toLongLong() : 0;
 }
 
 int IncidentTableModel::rowOf(qint64 id) const {
@@ -130,8 +182,10 @@ int IncidentTableModel::rowOf(qint64 id) const {
 
 QVariant IncidentTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= ColumnCount) return {};
-    const QVariant raw = QSqlQueryModel::data(index);
-    const bool below = QSqlQueryModel::data(QSqlQueryModel::index(index.row(), BelowNorm)).toInt() == 1;
+    if (index.row() >= m_rows.size()) return {};
+    const QVariantList& row = m_rows[index.row()];
+    const QVariant raw = row[index.column()];
+    const bool below = row[BelowNorm].toInt() == 1;
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -166,7 +220,7 @@ QVariant IncidentTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant IncidentTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QSqlQueryModel::headerData(section, orientation, role);
+        return QAbstractTableModel::headerData(section, orientation, role);
     static const BiText* const titles[] = {
         &t::columnDate,   &t::columnDate,     &t::columnCompany,  &t::columnProvince, &t::columnTown,
         &t::columnSignal, &t::columnChannels, &t::columnWorstMer, &t::columnStatus,   &t::columnBelowNorm};

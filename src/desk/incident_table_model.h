@@ -1,18 +1,21 @@
 #pragma once
 
-// The incidents table of the desk: a query model on the database itself. Rows are fetched as
-// the view scrolls (QSqlQueryModel's fetch on demand), the filter is a WHERE clause with bound
-// values and sorting is an ORDER BY, so 100,000 incidents cost what one screen of them costs.
+// The incidents table of the desk: a query model on the database itself. Rows are fetched a
+// page at a time as the view scrolls (LIMIT and OFFSET: the PostgreSQL driver would otherwise
+// bring the whole result over at once), the filter is a WHERE clause with bound values and
+// sorting is an ORDER BY, so 100,000 incidents cost what one screen of them costs.
 
 #include "desk/incident_filter.h"
 #include "lang/lang.h"
 
+#include <QAbstractTableModel>
+#include <QList>
 #include <QSqlDatabase>
-#include <QSqlQueryModel>
+#include <QVariantList>
 
 namespace morvex::desk {
 
-class IncidentTableModel final : public QSqlQueryModel {
+class IncidentTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The query's columns as the view has them; the id (hidden in the view) comes first.
@@ -38,12 +41,18 @@ public:
                  const exporting::NormLimits& limits, QString* error);
     // How many incidents the filter lets through (one COUNT query); -1 when it failed.
     qint64 countMatching(QString* error) const;
-    void clear() override;
+    void clear();
+    // Rows asked for at a time.
+    static constexpr int kPage = 256;
 
     qint64 idAt(int row) const;
     // The row of an incident among those fetched so far; -1 when it is not (yet) there.
     int rowOf(qint64 id) const;
 
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order) override;
@@ -56,6 +65,8 @@ signals:
 
 private:
     bool run(QString* error);
+    // The next page after the rows held; false with the reason when the query failed.
+    bool fetchPage(QList<QVariantList>* page, QString* error) const;
 
     Lang m_lang;
     QSqlDatabase m_db;
@@ -64,6 +75,10 @@ private:
     exporting::NormLimits m_limits;
     int m_sortColumn = Date;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+    QString m_sql;        // the query without its LIMIT
+    QVariantList m_binds; // its values
+    QList<QVariantList> m_rows;
+    bool m_atEnd = true;
 };
 
 // Status word of the database in the window's language.

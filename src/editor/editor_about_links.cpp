@@ -2,9 +2,12 @@
 
 #include "about/pelnor_frm.h"
 #include "editor/incident_editor.h"
+
 #include "lang/about_texts.h"
+#include "lang/report_texts.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QTimer>
 
 namespace morvex {
@@ -42,7 +45,11 @@ void IncidentEditor::Command2_Click() {
 
 void IncidentEditor::Com_resolucion_Click() {
     // The file manager is asked for the folder as a local folder address: no command line.
-    m_services.shell->openFolder(dataFolder());
+    // Where no file manager can show it, the user learns where the files are all the same.
+    if (!m_services.shell->openFolder(dataFolder()))
+        m_services.dialogs->message(
+            texts::report::folderNotOpened.in(m_lang).arg(QDir::toNativeSeparators(dataFolder())),
+            MsgIcon::Exclamation);
 }
 
 Pelnor_FRM* IncidentEditor::aboutWindow() const {

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -330,14 +331,14 @@ ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent) {
     auto* edit = new QLineEdit(this);
     edit->setPalette(palette());
     // The box has no completer: one set on the line edit first keeps the box from making its own
-    // (on the list's model) only to drop it. setCompleter(nullptr) deletes it; the guard makes
-    // sure it is gone whatever the toolkit does.
-    const QPointer<QCompleter> none = new QCompleter(edit);
-    edit->setCompleter(none);
+    // (on the list's model) only to drop it. One placeholder serves every box (a completer is
+    // costly to make); taken off again at once, it stays with the application.
+    static QPointer<QCompleter> placeholder;
+    if (!placeholder) placeholder = new QCompleter(QCoreApplication::instance());
+    edit->setCompleter(placeholder);
     setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
-    delete none.data();
     setMaxVisibleItems(12);
     setCurrentIndex(-1);
     setEditText(QString());

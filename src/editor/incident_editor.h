@@ -5,6 +5,7 @@
 #include "record/data_file.h"
 #include "record/incident_record.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,7 +28,12 @@ public:
     const Services& services() const { return m_services; }
     static QString variantName(Lang lang);
 
-    template <class T = QWidget> T* control(const QString& name) const { return findChild<T*>(name); }
+    // The child of that name (objectName), as findChild finds it; the form's controls are found
+    // through an index made as they are built.
+    template <class T = QWidget> T* control(const QString& name) const {
+        if (T* known = qobject_cast<T*>(indexedControl(name))) return known;
+        return findChild<T*>(name);
+    }
 
     // ---- form: controls and the record -----------------------------------------------------
 
@@ -206,6 +212,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* indexedControl(const QString& name) const;
+    QHash<QString, QPointer<QWidget>> m_controlIndex; // the form's controls by name
     void buildForm();
     QString variantBackgroundName() const;
     void storeRunCounter();

@@ -22,9 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace morvex {
@@ -174,11 +176,34 @@ QWidget* createControl(Kind kind, const char* name, int limit, unsigned flags, s
     return w;
 }
 
+// The size QLabel::sizeHint gives a label of plain text without word wrap, frame, margin,
+// indent or minimum size: the bounding box of its text, from one text layout. The label itself
+// makes three for its size hints, each a measuring of its text; the editor sizes some fifty
+// labels to their texts while it starts.
+std::optional<QSize> plainTextLabelSize(QLabel* label) {
+    if (label->text().isEmpty() || label->textFormat() != Qt::PlainText || label->wordWrap() ||
+        label->frameWidth() != 0 || label->margin() != 0 || label->indent() > 0 ||
+        label->contentsMargins() != QMargins() || !label->minimumSize().isNull() || label->buddy())
+        return std::nullopt;
+    label->ensurePolished();
+    const QString text = label->text();
+    // As the label lays out a plain text: left-aligned at most, 2000 pixels of room.
+    const int align = int(QStyle::visualAlignment(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight,
+                                                  label->alignment()));
+    const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    return label->fontMetrics().boundingRect(0, 0, 2000, 2000, flags, text).size();
+}
+
 void place(QWidget* w, const layout::Rect& r) {
     const QRect g = pixels(r);
     if (r.width == 0 && r.height == 0) {
         w->move(g.topLeft());
-        w->adjustSize();
+        auto* label = qobject_cast<QLabel*>(w);
+        const std::optional<QSize> size = label ? plainTextLabelSize(label) : std::nullopt;
+        if (size)
+            w->resize(*size);
+        else
+            w->adjustSize();
     } else {
         w->setGeometry(g);
     }
@@ -234,6 +259,12 @@ QString IncidentEditor::variantBackgroundName() const {
     return m_lang == Lang::Spanish ? QStringLiteral("Picture_castellano") : QStringLiteral("Picture_catalan");
 }
 
+QWidget* IncidentEditor::indexedControl(const QString& name) const {
+    const auto it = m_controlIndex.constFind(name);
+    // A control renamed or gone since is found the slow way.
+    return it != m_controlIndex.cend() && *it && (*it)->objectName() == name ? it->data() : nullptr;
+}
+
 void IncidentEditor::buildForm() {
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPointSizeF(layout::kWindowPointSize);
@@ -251,6 +282,7 @@ void IncidentEditor::buildForm() {
         QWidget* parent = panels.at(entry.panel);
         QWidget* w = createControl(entry.kind, layout::variantName(entry, m_lang), entry.limit, entry.flags,
                                    entry.foreground, entry.background, entry.pointSize, parent, m_lang);
+        m_controlIndex.insert(w->objectName(), w);
         place(w, layout::variantPlace(entry, m_lang));
         if (auto it = panelNames.find(entry.name); it != panelNames.end()) panels[it->second] = w;
     }
@@ -267,6 +299,7 @@ void IncidentEditor::buildForm() {
             QWidget* w = createControl(col.kind, columnControl(kChannelRows[std::size_t(r)], col.column),
                                        col.limit, col.flags, layout::kDefaultColour, layout::kDefaultColour,
                                        0, background, m_lang);
+            m_controlIndex.insert(w->objectName(), w);
             place(w, {col.left, layout::rowTop(r + 1), col.width, col.height});
         }
 

@@ -251,7 +251,10 @@ bool IncidentStore::open(const DatabaseTarget& target, QString* error) {
         // A server that does not answer is reported, not waited for without end.
         if (!timeout && qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT"))
             options.append(QStringLiteral("connect_timeout=10"));
-        options.append(QStringLiteral("application_name=morvex"));
+        // How the server's activity list names the connection, unless the user named it.
+        if (target.option(QStringLiteral("application_name")).isEmpty() &&
+            qEnvironmentVariableIsEmpty("PGAPPNAME"))
+            options.append(QStringLiteral("application_name=morvex"));
         m_db.setConnectOptions(options.join(QLatin1Char(';')));
     } else {
         m_db.setDatabaseName(target.sqliteFile());

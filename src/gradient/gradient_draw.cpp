@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace morvex {
 
@@ -57,7 +58,102 @@ void plotLine(QImage& image, GradientPoint from, GradientPoint to, QRgb colour) 
     }
 }
 
+// The pixels of a one-pixel line from (0, 0) up to but not including `to`, in drawing order:
+// the steps plotLine takes.
+std::vector<GradientPoint> lineSteps(GradientPoint to) {
+    const int dx = std::abs(to.x);
+    const int dy = -std::abs(to.y);
+    const int sx = 0 < to.x ? 1 : -1;
+    const int sy = 0 < to.y ? 1 : -1;
+    int err = dx + dy;
+    int x = 0, y = 0;
+    std::vector<GradientPoint> steps;
+    steps.reserve(std::size_t(std::max(dx, -dy)));
+    while (x != to.x || y != to.y) {
+        steps.push_back({x, y});
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    return steps;
+}
+
+// The gradient's lines are one line moved sideways one pixel at a time (across its direction,
+// along x for a steep line, along y for a flat one). A steep line has one pixel in each row it
+// crosses, so in a row line k's pixel stands k pixels beside line 0's, and no two lines share a
+// pixel: each row is the run of the lines' colours, shifted to where line 0 crosses it (flat
+// lines the same by columns). The same pixels as plotLine line by line, written once each
+// (a line is about twice the picture's diagonal, most of it outside). False when the lines are
+// not of that kind.
+bool plotSweep(QImage& image, const std::vector<GradientLine>& lines) {
+    const qsizetype n = qsizetype(lines.size());
+    const GradientPoint first = lines.front().from;
+    const GradientPoint shape{lines.front().to.x - first.x, lines.front().to.y - first.y};
+    const GradientPoint step =
+        n > 1 ? GradientPoint{lines[1].from.x - first.x, lines[1].from.y - first.y} : GradientPoint{1, 0};
+    const bool byRows = step.y == 0 && std::abs(step.x) == 1;
+    if (!byRows && !(step.x == 0 && std::abs(step.y) == 1)) return false;
+    for (qsizetype k = 0; k < n; ++k) {
+        const GradientLine& l = lines[std::size_t(k)];
+        if (l.from.x != first.x + int(k) * step.x || l.from.y != first.y + int(k) * step.y ||
+            l.to.x - l.from.x != shape.x || l.to.y - l.from.y != shape.y)
+            return false;
+    }
+    const int w = image.width();
+    const int h = image.height();
+    // Where line 0 crosses each row (each column): its offset there, at most one pixel.
+    const int rows = byRows ? h : w;
+    constexpr int kNone = std::numeric_limits<int>::min();
+    std::vector<int> crossing(std::size_t(rows), kNone);
+    for (const GradientPoint& p : lineSteps(shape)) {
+        const int along = byRows ? first.y + p.y : first.x + p.x;
+        if (along < 0 || along >= rows) continue;
+        int& at = crossing[std::size_t(along)];
+        if (at != kNone) return false; // two pixels in one row: not a line of this kind
+        at = byRows ? first.x + p.x : first.y + p.y;
+    }
+    std::vector<QRgb> colours(static_cast<std::size_t>(n));
+    for (qsizetype k = 0; k < n; ++k)
+        colours[std::size_t(k)] = toQColor(lines[std::size_t(k)].colour).rgb();
+    QRgb* const pixels = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const int across = byRows ? w : h;
+    const int dir = byRows ? step.x : step.y;
+    const qsizetype pitch = byRows ? 1 : stride; // from one pixel to the next across
+    for (int r = 0; r < rows; ++r) {
+        const int base = crossing[std::size_t(r)];
+        if (base == kNone) continue;
+        // Line k's pixel stands at base + k * dir across, inside while 0 <= that < across.
+        const qsizetype kFrom =
+            std::max<qsizetype>(0, dir > 0 ? -qsizetype(base) : qsizetype(base) - across + 1);
+        const qsizetype kTo =
+            std::min<qsizetype>(n, dir > 0 ? qsizetype(across) - base : qsizetype(base) + 1);
+        QRgb* const line = pixels + (byRows ? qsizetype(r) * stride : qsizetype(r));
+        if (kFrom >= kTo) continue;
+        if (pitch == 1 && dir > 0)
+            std::copy(colours.begin() + kFrom, colours.begin() + kTo, line + base + kFrom);
+        else if (pitch == 1)
+            std::reverse_copy(colours.begin() + kFrom, colours.begin() + kTo, line + base - (kTo - 1));
+        else
+            for (qsizetype k = kFrom; k < kTo; ++k)
+                line[(base + dir * k) * pitch] = colours[std::size_t(k)];
+    }
+    return true;
+}
+
 } // namespace
+
+void plotGradientLines(QImage& image, const std::vector<GradientLine>& lines) {
+    if (lines.empty() || plotSweep(image, lines)) return;
+    for (const GradientLine& line : lines)
+        plotLine(image, line.from, line.to, toQColor(line.colour).rgb());
+}
 
 bool drawGradient(const CGradient& gradient, PictureBox& box) {
     const int w = box.width();
@@ -67,9 +163,7 @@ bool drawGradient(const CGradient& gradient, PictureBox& box) {
     if (lines.empty()) return false;
     const bool updates = box.updatesEnabled();
     box.setUpdatesEnabled(false);
-    QImage& canvas = box.canvas();
-    for (const GradientLine& line : lines)
-        plotLine(canvas, line.from, line.to, toQColor(line.colour).rgb());
+    plotGradientLines(box.canvas(), lines);
     box.setUpdatesEnabled(updates);
     box.update();
     return true;

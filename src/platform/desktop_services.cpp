@@ -1,13 +1,18 @@
 #include "platform/desktop_services.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,15 +23,62 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellapi.h>
+
+#include <thread>
 #endif
 
 namespace morvex {
+
+namespace {
+
+// Swallows the Escape key of the box it watches.
+class IgnoreEscape final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Ctrl+C on a box copies its title, text and buttons, as message boxes on Windows do (there Qt
+// does it itself): a user can paste what the program said into a mail.
+class CopyBoxText final : public QObject {
+public:
+    explicit CopyBoxText(QMessageBox& box) : m_box(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            const QString rule = QStringLiteral("---------------------------\n");
+            QStringList buttons;
+            for (QAbstractButton* b : m_box.buttons())
+                if (b->isVisible()) buttons.append(b->text().remove(QLatin1Char('&')));
+            QGuiApplication::clipboard()->setText(
+                rule + m_box.windowTitle() + QLatin1Char('\n') + rule + m_box.text() + QLatin1Char('\n') +
+                rule + buttons.join(QStringLiteral("   ")) + QLatin1Char('\n') + rule);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMessageBox& m_box;
+};
+
+} // namespace
 
 MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(request.title);
     box.setText(request.text);
+#ifndef Q_OS_WIN
+    CopyBoxText copy(box);
+    box.installEventFilter(&copy);
+#endif
     switch (request.icon) {
     case MsgIcon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -54,11 +106,14 @@ MsgAnswer MessageBoxDialogs::present(const MessageBoxRequest& request) {
     case MsgButtons::YesNoOnly: {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        // Escape and the close box press a button that is never shown; the box then asks again.
+        // Escape is no answer: the box takes no notice of it and stays. A close request from the
+        // window manager presses a button that is never shown, and the box asks again.
         QPushButton* none = box.addButton(QStringLiteral("-"), QMessageBox::RejectRole);
         none->hide();
         box.setEscapeButton(none);
         box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+        IgnoreEscape ignoreEscape;
+        box.installEventFilter(&ignoreEscape);
         for (;;) {
             box.exec();
             if (box.clickedButton() == box.button(QMessageBox::Yes)) return MsgAnswer::Yes;
@@ -125,9 +180,32 @@ bool DesktopShell::openMail(const QString& mailtoAddress) {
 }
 
 bool DesktopShell::openFolder(const QString& path) {
+#ifndef Q_OS_WIN
+    // Qt starts xdg-open and answers true whether or not a file manager comes up. xdg-open says
+    // at once when there is none; a file manager that is starting keeps it running, and after
+    // a moment that is taken as opened (it goes on by itself).
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!program.isEmpty()) {
+        auto* process = new QProcess;
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(program, {QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+        if (!process->waitForStarted(3000)) {
+            delete process;
+            return false;
+        }
+        if (process->waitForFinished(3000)) {
+            const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+            delete process;
+            return opened;
+        }
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+#endif
     return openThroughShell(QUrl::fromLocalFile(path));
 }
 
+#ifndef Q_OS_WIN
 namespace {
 
 // xdg-email ends once the mail program has the message, or, with some programs (one that was
@@ -150,10 +228,102 @@ QString xdgEmailReason(int status) {
 }
 
 } // namespace
+#endif
+
+#ifdef Q_OS_WIN
+namespace {
+
+// Simple MAPI, the call by which Windows hands a new mail with an attachment to the user's mail
+// program (the wide-character one, which mingw-w64's mapi.h leaves out; the layout is
+// Windows' own).
+struct MapiRecipDescW {
+    ULONG ulReserved;
+    ULONG ulRecipClass;
+    PWSTR lpszName;
+    PWSTR lpszAddress;
+    ULONG ulEIDSize;
+    PVOID lpEntryID;
+};
+struct MapiFileDescW {
+    ULONG ulReserved;
+    ULONG flFlags;
+    ULONG nPosition;
+    PWSTR lpszPathName;
+    PWSTR lpszFileName;
+    PVOID lpFileType;
+};
+struct MapiMessageW {
+    ULONG ulReserved;
+    PWSTR lpszSubject;
+    PWSTR lpszNoteText;
+    PWSTR lpszMessageType;
+    PWSTR lpszDateReceived;
+    PWSTR lpszConversationID;
+    ULONG flFlags;
+    MapiRecipDescW* lpOriginator;
+    ULONG nRecipCount;
+    MapiRecipDescW* lpRecips;
+    ULONG nFileCount;
+    MapiFileDescW* lpFiles;
+};
+using SendMailW = ULONG(WINAPI*)(ULONG_PTR session, ULONG_PTR window, MapiMessageW* message, ULONG flags,
+                                 ULONG reserved);
+constexpr ULONG kMapiLogonUi = 0x1, kMapiDialog = 0x8, kMapiTo = 1, kMapiUserAbort = 1;
+
+// Opens the mail program's window for a new mail and waits until the user has sent or closed
+// it. Empty when the mail program had the mail; otherwise why not.
+QString sendThroughMapi(const MailDraft& draft) {
+    const HMODULE mapi = ::LoadLibraryW(L"mapi32.dll");
+    const auto send = mapi ? reinterpret_cast<SendMailW>(
+                                 reinterpret_cast<void (*)()>(::GetProcAddress(mapi, "MAPISendMailW")))
+                           : nullptr;
+    if (!send) {
+        if (mapi) ::FreeLibrary(mapi);
+        return QStringLiteral("no mail program is set up (Simple MAPI)");
+    }
+    std::wstring subject = draft.subject.toStdWString();
+    std::wstring path = QDir::toNativeSeparators(draft.attachment).toStdWString();
+    std::wstring name = QFileInfo(draft.attachment).fileName().toStdWString();
+    std::wstring address = (QStringLiteral("SMTP:") + draft.to).toStdWString();
+    std::wstring shownName = draft.to.toStdWString();
+    MapiFileDescW file{0, 0, ULONG(-1), path.data(), name.data(), nullptr};
+    MapiRecipDescW to{0, kMapiTo, shownName.data(), address.data(), 0, nullptr};
+    MapiMessageW message{};
+    message.lpszSubject = subject.data();
+    message.nFileCount = 1;
+    message.lpFiles = &file;
+    if (!draft.to.isEmpty()) {
+        message.nRecipCount = 1;
+        message.lpRecips = &to;
+    }
+    const ULONG result = send(0, 0, &message, kMapiLogonUi | kMapiDialog, 0);
+    ::FreeLibrary(mapi);
+    // A mail the user chose not to send was in the mail program all the same.
+    if (result == 0 || result == kMapiUserAbort) return QString();
+    return QStringLiteral("the mail program refused the mail (Simple MAPI error %1)").arg(result);
+}
+
+} // namespace
+#endif
 
 void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDone done) {
 #ifdef Q_OS_WIN
-    Shell::composeMail(draft, context, std::move(done));
+    // The mail program's window can stay open as long as the user writes: the call waits on a
+    // thread of its own (some mail programs want a COM apartment there), and the answer comes
+    // back on the user interface's thread, unless the context is gone by then.
+    QPointer<QObject> guard(context);
+    std::thread([draft, guard, done = std::move(done)] {
+        const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const QString reason = sendThroughMapi(draft);
+        if (SUCCEEDED(com)) ::CoUninitialize();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [guard, done, reason] {
+                    if (guard) done(reason.isEmpty(), reason);
+                },
+                Qt::QueuedConnection);
+    }).detach();
 #else
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (program.isEmpty()) {

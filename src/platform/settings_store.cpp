@@ -24,10 +24,8 @@ QString iniKey(const QString& key) {
     QString out;
     for (const QChar c : key) {
         const char16_t u = c.unicode();
-        if (u == u'/')
-            out += QLatin1Char('\\');
-        else if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-                 u == u'_' || u == u'-' || u == u'.')
+        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+            u == u'-' || u == u'.')
             out += c;
         else if (u <= 0xFF)
             out += QStringLiteral("%%1").arg(uint(u), 2, 16, QLatin1Char('0')).toUpper();
@@ -84,6 +82,7 @@ QString iniString(QString value, bool variant = false) {
 }
 
 QString iniValue(const QVariant& value) {
+    if (!value.isValid()) return QStringLiteral("@Invalid()");
     if (value.typeId() == QMetaType::QStringList) {
         const QStringList items = value.toStringList();
         if (items.isEmpty()) return QStringLiteral("@Invalid()");
@@ -166,7 +165,7 @@ QMap<QString, QVariant>& SettingsStore::valuesFor(const QString& application) co
         // Read only: nothing is changed through this object, so it never writes the file.
         const QSettings file(fileFor(application), format());
         for (const QString& key : file.allKeys())
-            values.insert(key, file.value(key));
+            if (!key.isEmpty()) values.insert(key, file.value(key)); // "=x": a line without a key
         it = m_values.emplace(application, std::move(values)).first;
     }
     return it->second;

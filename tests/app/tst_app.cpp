@@ -1,4 +1,5 @@
 #include "app/arranque.h"
+#include "app/lazy_icon_style.h"
 #include "app/mdi_morvex.h"
 #include "calendar/calendar_settings.h"
 #include "editor/incident_editor.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void installedProgramKeepsItsFilesInTheUserFolder();
     void installedProgramWithoutAUsableUserFolder();
     void hostWindow();
+    void titleBarIconsAsTheToolkitDrawsThem();
 };
 
 void TestApp::firstStartWithAnEmptyStore() {
@@ -554,6 +556,27 @@ void TestApp::hostWindow() {
     // Not started: Empezar shows.
     QVERIFY(run.control<QWidget>("Com_nuevo")->isVisible());
     QVERIFY(!run.control<QWidget>("ComModificar")->isVisible());
+}
+
+// The program's style reads the title-bar icons late; they are the toolkit's own when drawn.
+void TestApp::titleBarIconsAsTheToolkitDrawsThem() {
+    LazyIconStyle style;
+    const QStyle* toolkit = style.baseStyle();
+    QVERIFY(toolkit);
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_TitleBarMenuButton, QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton,
+          QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarNormalButton, QStyle::SP_DialogOkButton}) {
+        const QIcon late = style.standardIcon(which);
+        const QIcon early = toolkit->standardIcon(which);
+        QCOMPARE(late.isNull(), early.isNull());
+        QCOMPARE(late.availableSizes(), early.availableSizes());
+        for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {
+            QCOMPARE(late.actualSize(size), early.actualSize(size));
+            QCOMPARE(late.pixmap(size).toImage(), early.pixmap(size).toImage());
+            QCOMPARE(late.pixmap(size, QIcon::Disabled).toImage(),
+                     early.pixmap(size, QIcon::Disabled).toImage());
+        }
+    }
 }
 
 QTEST_MAIN(TestApp)

@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# Runs the real morvex-desk on DATABASE inside the X server xvfb-run started (with openbox), as a
-# user would: it waits for the window, takes a screenshot, searches for "Girona" with the
-# keyboard (Ctrl+F, typing, Enter opens the first incident), shows the channels and chart tab
-# (Alt+M) and takes another. Leaves open.png, chart.png and title.txt in OUT.
+# Runs the real morvex-desk on DATABASE in the X session tests/session/x_session.sh started
+# (Xvfb on a free display, openbox), as a user would: it waits for the window, takes a
+# screenshot, searches for "Girona" with the keyboard (Ctrl+F, typing, Enter opens the first
+# incident), shows the channels and chart tab (Alt+M) and takes another. Leaves open.png, chart.png and title.txt in OUT.
 # usage: desk_session.sh PROGRAM DATABASE OUT
 set -u
 program=$1 database=$2 out=$3
-openbox >/dev/null 2>&1 &
-wm=$!
 "$program" "$database" >"$out/program.log" 2>&1 &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name "Pelnor" | head -1)
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Pelnor" | head -1)
 status=0
 if [ -z "$wid" ]; then
     echo "no window" >"$out/title.txt"
@@ -35,5 +33,4 @@ else
 fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
-kill "$wm" 2>/dev/null
 exit $status

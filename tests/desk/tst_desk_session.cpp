@@ -28,7 +28,7 @@ private:
 };
 
 void TestDeskSession::initTestCase() {
-    for (const char* tool : {"xvfb-run", "Xvfb", "openbox", "xdotool", "import"})
+    for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool", "import"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(
                 qPrintable(QStringLiteral("%1 is not installed (bash build.sh test installs it)").arg(tool)));
@@ -73,20 +73,31 @@ void TestDeskSession::searchOpensAnIncidentWithItsChartAndMap() {
     QProcess session;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // On the real X platform libxkbcommon-x11 (the keyboard map, not this program) gives strndup a
+    // length beyond the end of its buffer, which AddressSanitizer's strict string checks report
+    // in the sanitizer build; every other check stays on.
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
+                                                       .replace(QStringLiteral("strict_string_checks=1"),
+                                                                QStringLiteral("strict_string_checks=0")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), run.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("HOME"), run.path());
     session.setProcessEnvironment(env);
     session.setProcessChannelMode(QProcess::MergedChannels);
-    session.start(QStringLiteral("xvfb-run"),
-                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
-                   QStringLiteral("bash"), QStringLiteral(MORVEX_DESK_SESSION), QStringLiteral(MORVEX_DESK),
-                   m_db, run.path()});
-    QVERIFY(session.waitForFinished(120000));
+    env.insert(QStringLiteral("MORVEX_X_SCREEN"), QStringLiteral("1600x1000x24"));
+    session.setProcessEnvironment(env);
+    session.start(QStringLiteral("bash"),
+                  {QStringLiteral(MORVEX_X_SESSION), QStringLiteral("bash"),
+                   QStringLiteral(MORVEX_DESK_SESSION), QStringLiteral(MORVEX_DESK), m_db, run.path()});
+    QVERIFY(session.waitForFinished(180000));
+    if (session.exitCode() == 77) QSKIP(qPrintable(QString::fromUtf8(session.readAll()).trimmed()));
     QFile titleFile(run.filePath(QStringLiteral("title.txt")));
     QVERIFY(titleFile.open(QIODevice::ReadOnly));
     const QString shownTitle = QString::fromUtf8(titleFile.readAll()).trimmed();
-    QVERIFY2(session.exitCode() == 0,
-             qPrintable(shownTitle + QLatin1Char('\n') + QString::fromUtf8(session.readAll())));
+    QFile programLog(run.filePath(QStringLiteral("program.log")));
+    const QString said =
+        programLog.open(QIODevice::ReadOnly) ? QString::fromUtf8(programLog.readAll().left(4000)) : QString();
+    QVERIFY2(session.exitCode() == 0, qPrintable(shownTitle + QLatin1Char('\n') + said));
     QCOMPARE(shownTitle, title + QStringLiteral(" — \"") + m_db + QLatin1Char('"'));
 
     const QImage open(run.filePath(QStringLiteral("open.png")));

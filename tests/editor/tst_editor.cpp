@@ -1,4 +1,5 @@
 #include "editor/editor_controls.h"
+#include "editor/editor_layout.h"
 #include "editor/incident_editor.h"
 #include "gradient/gradient_draw.h"
 #include "platform/picture_box.h"
@@ -187,6 +188,11 @@ private Q_SLOTS:
     void damagedCheckFieldLeavesItsBox();
     void neverWrittenRecordShowsEmptyBoxes();
     void backgroundFollowsTheEditor();
+    void gradientPixelsAreThoseOfItsLines_data();
+    void controlsFoundByNameAsFindChildFindsThem();
+    void labelsSizedToTheirTextsAsALabelSizesItself_data();
+    void labelsSizedToTheirTextsAsALabelSizesItself();
+    void gradientPixelsAreThoseOfItsLines();
 };
 
 void TstEditor::dataControlsHaveTheirKindLimitAndPlace_data() {
@@ -857,6 +863,96 @@ void TstEditor::backgroundFollowsTheEditor() {
     CGradient g;
     QVERIFY(!drawGradient(g, thin));
     QVERIFY(thin.image().isNull());
+}
+
+void TstEditor::gradientPixelsAreThoseOfItsLines_data() {
+    QTest::addColumn<float>("angle");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("the editor's") << -100.0f << QSize(1199, 655);
+    QTest::newRow("the editor's, small") << -100.0f << QSize(700, 400);
+    for (const float angle : {0.0f, 30.0f, 45.0f, 90.0f, 135.0f, 200.0f, 271.5f, 330.0f})
+        QTest::newRow(qPrintable(QStringLiteral("%1 degrees").arg(angle))) << angle << QSize(301, 173);
+    QTest::newRow("tall") << 60.0f << QSize(40, 500);
+    QTest::newRow("two rows") << 10.0f << QSize(300, 2);
+}
+
+// Whatever way the lines are drawn, the pixels are those of drawing each line in turn, one pixel
+// wide, each pixel clipped on its own.
+void TstEditor::gradientPixelsAreThoseOfItsLines() {
+    QFETCH(float, angle);
+    QFETCH(QSize, size);
+    CGradient gradient;
+    gradient.setAngle(angle);
+    gradient.setColor1(RGB(61, 149, 255));
+    gradient.setColor2(RGB(255, 255, 255));
+    const std::vector<GradientLine> lines = gradient.lines(size.width(), size.height());
+    QVERIFY(!lines.empty());
+    QImage expected(size, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    for (const GradientLine& l : lines) {
+        // Bresenham's line, every pixel tested against the image.
+        const int dx = std::abs(l.to.x - l.from.x), dy = -std::abs(l.to.y - l.from.y);
+        const int sx = l.from.x < l.to.x ? 1 : -1, sy = l.from.y < l.to.y ? 1 : -1;
+        int err = dx + dy, x = l.from.x, y = l.from.y;
+        const QRgb c = qRgb(int(l.colour & 0xFF), int((l.colour >> 8) & 0xFF), int((l.colour >> 16) & 0xFF));
+        while (x != l.to.x || y != l.to.y) {
+            if (expected.rect().contains(x, y)) expected.setPixel(x, y, c);
+            const int e2 = 2 * err;
+            if (e2 >= dy) err += dy, x += sx;
+            if (e2 <= dx) err += dx, y += sy;
+        }
+    }
+    QImage drawn(size, QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    plotGradientLines(drawn, lines);
+    QCOMPARE(drawn, expected);
+}
+
+// The editor finds its controls by name through an index: the same widget findChild finds (so
+// no two controls share a name), also after a control is renamed or deleted.
+void TstEditor::controlsFoundByNameAsFindChildFindsThem() {
+    for (const Lang lang : {Lang::Spanish, Lang::Catalan}) {
+        Fixture f(lang);
+        int named = 0;
+        for (QWidget* w : f.editor->findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+            QCOMPARE(f.editor->control(w->objectName()), f.editor->findChild<QWidget*>(w->objectName()));
+            ++named;
+        }
+        QVERIFY2(named > 200, qPrintable(QString::number(named)));
+        auto* box = f.editor->control<QLineEdit>(QStringLiteral("txtFields(77)"));
+        QVERIFY(box);
+        box->setObjectName(QStringLiteral("renamed"));
+        QVERIFY(!f.editor->control(QStringLiteral("txtFields(77)")));
+        QCOMPARE(f.editor->control(QStringLiteral("renamed")), box);
+        delete box;
+        QVERIFY(!f.editor->control(QStringLiteral("renamed")));
+    }
+}
+
+void TstEditor::labelsSizedToTheirTextsAsALabelSizesItself_data() {
+    QTest::addColumn<int>("lang");
+    QTest::newRow("Spanish") << int(Lang::Spanish);
+    QTest::newRow("Catalan") << int(Lang::Catalan);
+}
+
+// The labels the layout sizes to their texts have the size the label itself would take.
+void TstEditor::labelsSizedToTheirTextsAsALabelSizesItself() {
+    QFETCH(int, lang);
+    Fixture f{Lang(lang)};
+    int sized = 0;
+    for (const layout::ControlSpec& entry : layout::controls()) {
+        const layout::Rect place = layout::variantPlace(entry, Lang(lang));
+        if (entry.kind != layout::Kind::Label || place.width != 0 || place.height != 0) continue;
+        auto* label =
+            f.editor->findChild<QLabel*>(QString::fromLatin1(layout::variantName(entry, Lang(lang))));
+        QVERIFY(label);
+        QVERIFY2(label->size() == label->sizeHint(),
+                 qPrintable(label->objectName() + QLatin1Char(' ') + label->text()));
+        QVERIFY(!label->size().isEmpty());
+        ++sized;
+    }
+    QVERIFY(sized > 20);
 }
 
 QTEST_MAIN(TstEditor)

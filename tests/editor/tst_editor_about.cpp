@@ -4,10 +4,11 @@
 #include "test_services.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -81,15 +82,6 @@ const char* const kCatalanNote =
     "una foto als aparells de mesura amb amb el telèfon mòbil. Per enviar les captures podrem fer-ho des del "
     "botó "
     "captura.";
-
-// Takes the file addresses QDesktopServices is asked to open.
-class FileUrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls << url; }
-};
 
 } // namespace
 
@@ -199,27 +191,51 @@ void TestEditorAbout::programFolder() {
     QCOMPARE(f.ts.shell.requests.size(), 1);
     QCOMPARE(f.ts.shell.requests.first().kind, test::RecordingShell::Kind::Folder);
     QCOMPARE(f.ts.shell.requests.first().target, f.ts.folders->programFolder());
-    QVERIFY(f.ts.dialogs.shown.isEmpty()); // the shell's answer is not reported
+    QVERIFY(f.ts.dialogs.shown.isEmpty()); // opened: nothing to say
 }
 
-// The real shell hands the file manager a local folder address, also for a folder whose name
-// looks like part of an address.
+// The real shell hands the file manager (through xdg-open, here a stand-in on PATH that keeps
+// its argument) a local folder address, also for a folder whose name looks like part of an
+// address. Where no file manager can show it (xdg-open says so), a box names the folder.
 void TestEditorAbout::programFolderThroughDesktopShell() {
     Fixture f;
     const QString folder = f.ts.root() + QStringLiteral("/Mis datos #1?x=%20");
     QVERIFY(QDir().mkpath(folder));
     f.ts.folders->program = folder;
+    QTemporaryDir bin;
+    const QString argFile = bin.filePath(QStringLiteral("arg"));
+    const QString script = bin.filePath(QStringLiteral("xdg-open"));
+    {
+        QFile out(script);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit ${FAKE_STATUS:-0}\n")
+                      .arg(argFile)
+                      .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(script,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        qunsetenv("FAKE_STATUS");
+    });
     DesktopShell shell;
     Services services = f.ts.services();
     services.shell = &shell;
     IncidentEditor editor(Lang::Spanish, services);
-    FileUrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     QTest::mouseClick(editor.control<QPushButton>(QStringLiteral("Com_resolucion")), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls.size(), 1);
-    QVERIFY(catcher.urls.first().isLocalFile());
-    QCOMPARE(catcher.urls.first().toLocalFile(), folder);
+    QFile arg(argFile);
+    QVERIFY(arg.open(QIODevice::ReadOnly));
+    const QUrl url(QString::fromUtf8(arg.readAll()), QUrl::StrictMode);
+    QVERIFY(url.isLocalFile());
+    QCOMPARE(url.toLocalFile(), folder);
+    QVERIFY(f.ts.dialogs.shown.isEmpty());
+
+    qputenv("FAKE_STATUS", "3"); // "no method available"
+    QTest::mouseClick(editor.control<QPushButton>(QStringLiteral("Com_resolucion")), Qt::LeftButton);
+    QCOMPARE(f.ts.dialogs.shown.size(), 1);
+    QCOMPARE(f.ts.dialogs.shown[0].text, QStringLiteral("No se ha podido abrir la carpeta:\n\n") + folder);
 }
 
 QTEST_MAIN(TestEditorAbout)

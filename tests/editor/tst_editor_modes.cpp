@@ -11,6 +11,7 @@
 #include "platform/twips.h"
 #include "record/field_catalogue.h"
 
+#include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void noAtTheCloseKeepsTheLastSave();
     void failedWriteAtSaveIsReported();
     void closeQuestionHasNoEscapeAnswer();
+    void boxTextCanBeCopied();
 };
 
 void TstEditorModes::loadGivesNotStartedOrViewing() {
@@ -686,6 +688,7 @@ void TstEditorModes::failedWriteAtSaveIsReported() {
 void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
     MessageBoxDialogs dialogs;
     int escapes = 0;
+    bool stayedAfterEscape = false;
     QTimer poke;
     poke.setInterval(20);
     connect(&poke, &QTimer::timeout, [&] {
@@ -693,10 +696,13 @@ void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
         if (!box) return;
         if (escapes < 2) {
             ++escapes;
-            if (escapes == 1)
+            if (escapes == 1) {
+                // The box does not even close on Escape: it stays as it is.
                 QTest::keyClick(box, Qt::Key_Escape);
-            else
+                stayedAfterEscape = box->isVisible() && QApplication::activeModalWidget() == box;
+            } else {
                 box->close();
+            }
             return;
         }
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
@@ -706,6 +712,7 @@ void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
     QCOMPARE(dialogs.message(QStringLiteral("¿?"), MsgIcon::None, MsgButtons::YesNoOnly, QStringLiteral("t")),
              MsgAnswer::Yes);
     QCOMPARE(escapes, 2);
+    QVERIFY(stayedAfterEscape);
 
     // The ordinary Yes/No box keeps its escape answer.
     escapes = 0;
@@ -715,6 +722,26 @@ void TstEditorModes::closeQuestionHasNoEscapeAnswer() {
     });
     QCOMPARE(dialogs.message(QStringLiteral("?"), MsgIcon::None, MsgButtons::YesNo, QStringLiteral("t")),
              MsgAnswer::No);
+}
+
+// Ctrl+C on a box puts its title, text and buttons on the clipboard, as on Windows.
+void TstEditorModes::boxTextCanBeCopied() {
+    MessageBoxDialogs dialogs;
+    QApplication::clipboard()->clear();
+    QString copied;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_C,
+                        Qt::ControlModifier);
+        copied = QApplication::clipboard()->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(dialogs.message(QStringLiteral("Camp Coordenades és obligatori."), MsgIcon::Exclamation,
+                             MsgButtons::Ok, QStringLiteral("Dades incompletes")),
+             MsgAnswer::Ok);
+    QVERIFY2(copied.contains(QStringLiteral("\nDades incompletes\n")), qPrintable(copied));
+    QVERIFY2(copied.contains(QStringLiteral("\nCamp Coordenades és obligatori.\n")), qPrintable(copied));
 }
 
 QTEST_MAIN(TstEditorModes)

@@ -711,6 +711,8 @@ void TestEditorPrinting::mailProgramThroughXdgEmail() {
     QCOMPARE(real.first, false);
     QVERIFY2(!real.second.isEmpty(), "a reason");
     QVERIFY(clock.elapsed() < 14000); // answered by xdg-email itself, not by the wait
+    // Nor can a file manager show the folder: said, not passed for opened.
+    QVERIFY(!shell.openFolder(bin.path()));
 }
 
 QTEST_MAIN(TestEditorPrinting)

@@ -189,6 +189,14 @@ void TestPictureFaults::fullDiskKeepsTheEarlierFilesAndSaysWhy() {
              qPrintable(extract.out));
     QCOMPARE(readBytes(QDir(out).filePath(QStringLiteral("a.jpg"))), QByteArray("earlier picture"));
     QCOMPARE(filesIn(out), QStringList{QStringLiteral("a.jpg")});
+    // A picture small enough to fail only when its last bytes are flushed says why too.
+    const QString small = path(QStringLiteral("small.dat"));
+    QVERIFY(writeBytes(small, le32(1) + entryBytes(0, "b.jpg", QByteArray(100, 's'))));
+    const ToolRun tiny = tool({QStringLiteral("extract"), small, out});
+    QCOMPARE(tiny.status, 1);
+    QVERIFY2(tiny.out.contains(QStringLiteral("failed\tb.jpg\tNo space left on device")),
+             qPrintable(tiny.out));
+    QCOMPARE(filesIn(out), QStringList{QStringLiteral("a.jpg")});
     QCOMPARE(filesIn(disk.path()),
              (QStringList{QStringLiteral("Morvex_picture.dat"), QStringLiteral("filler")}));
 }

@@ -77,7 +77,7 @@ private Q_SLOTS:
     void readOnlyFileIsNotWritten();
 
     void toolShowsWhatItWrote();
-    void toolShowsTheChannelRowsAsTheFormDoes();
+    void toolShowsTheRows();
     void toolKeepsUnnamedFieldsAndTheTail();
     void toolRejectsBadInput_data();
     void toolRejectsBadInput();
@@ -464,30 +464,33 @@ void TestRecord::toolShowsWhatItWrote() {
     QCOMPARE(o.value(QStringLiteral("reserved")).toString(), QString(60, QLatin1Char('0')));
 }
 
-// The quality combos stand out of row order on the form (row 1 holds Combo6, row 6 Combo4, row 10
-// Combo2): the rows view shows each value in the row the installer typed it in.
-void TestRecord::toolShowsTheChannelRowsAsTheFormDoes() {
+// --rows: row by row as the form lays them out (row 2's quality is Combo1's field), A/D as the
+// box shows it, and no value breaks its line.
+void TestRecord::toolShowsTheRows() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Morvex_datos.dat"));
-    const QByteArray json = R"({"Frecuencias_Check1": "1", "Frecuencias_Canal11": "34",
-        "Frecuencias_Tension1": "62.5", "Frecuencias_Ber1": "1E-5", "Frecuencias_Mer1": "28",
-        "Frecuencias_Cn1": "30", "Frecuencias_Combo6": "Bien", "Frecuencias_Observaciones1": "ok",
-        "Frecuencias_Check6": "0", "Frecuencias_Canal16": "E21", "Frecuencias_Tension6": "55",
-        "Frecuencias_Combo4": "Nieve",
-        "Frecuencias_Canal20": "69", "Frecuencias_Combo2": "Cortes",
-        "Frecuencias_Observaciones10": "línea 1\nlínea 2"})";
+    const QByteArray json =
+        R"({"Frecuencias_Check1": "1", "Frecuencias_Canal11": "45", "Frecuencias_Tension1": "62",
+        "Frecuencias_Ber1": "1E-5", "Frecuencias_Mer1": "28", "Frecuencias_Cn1": "30", "Frecuencias_Combo6": "Buena",
+        "Frecuencias_Observaciones1": "pixelado",
+        "Frecuencias_Check2": "0", "Frecuencias_Canal12": "7", "Frecuencias_Combo1": "Mala",
+        "Frecuencias_Observaciones2": "línea\r\nforjada: x"})";
     QCOMPARE(runTool({QStringLiteral("write"), path}, json).status, 0);
-    const ToolRun shown = runTool({QStringLiteral("show"), QStringLiteral("--rows"), path});
-    QCOMPARE(shown.status, 0);
-    QStringList lines = shown.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const ToolRun run = runTool({QStringLiteral("show"), QStringLiteral("--rows"), path});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 11);
-    for (QString& line : lines)
-        line = line.simplified();
-    QCOMPARE(lines[0], QStringLiteral("Row A/D Channel Level dBuV CBER MER dB C/N dB Quality Observation"));
-    QCOMPARE(lines[1], QStringLiteral("1 D 34 62.5 1E-5 28 30 Bien ok"));
-    QCOMPARE(lines[2], QStringLiteral("2 - - - - - - - -"));
-    QCOMPARE(lines[6], QStringLiteral("6 A E21 55 - - - Nieve -"));
-    QCOMPARE(lines[10], QStringLiteral("10 - 69 - - - - Cortes línea 1\\nlínea 2"));
+    auto cells = [](const QString& line) { return line.split(QLatin1Char(' '), Qt::SkipEmptyParts); };
+    QCOMPARE(cells(lines[0]), (QStringList{"Row", "A/D", "Channel", "Level", "dBuV", "CBER", "MER", "dB",
+                                           "C/N", "dB", "Quality", "Observation"}));
+    QCOMPARE(cells(lines[1]), (QStringList{"1", "D", "45", "62", "1E-5", "28", "30", "Buena", "pixelado"}));
+    QCOMPARE(cells(lines[2]),
+             (QStringList{"2", "A", "7", "-", "-", "-", "-", "Mala", "línea\\r\\nforjada:", "x"}));
+    QCOMPARE(cells(lines[10]), (QStringList{"10", "-", "-", "-", "-", "-", "-", "-", "-"}));
+    // The columns line up: every row's channel starts where the header's does.
+    const qsizetype channelAt = lines[0].indexOf(QStringLiteral("Channel"));
+    QCOMPARE(lines[1].indexOf(QStringLiteral("45")), channelAt);
+    QCOMPARE(lines[10].indexOf(QLatin1Char('-'), 6), channelAt);
 }
 
 void TestRecord::toolKeepsUnnamedFieldsAndTheTail() {
