@@ -4,6 +4,7 @@
 #include "editor/incident_editor.h"
 #include "lang/file_reasons.h"
 #include "lang/startup_texts.h"
+#include "lang/toolkit_texts.h"
 #include "pictures/picture_archive.h"
 #include "platform/file_rules.h"
 #include "platform/program_lock.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -155,10 +155,7 @@ void Arranque_FRM::Cargar_Valores() {
 }
 
 void Arranque_FRM::useToolkitTexts(Lang lang) {
-    QCoreApplication::removeTranslator(&m_toolkitTexts);
-    if (m_toolkitTexts.load(lang == Lang::Spanish ? QStringLiteral("qtbase_es") : QStringLiteral("qtbase_ca"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&m_toolkitTexts);
+    texts::useToolkitTexts(m_toolkitTexts, lang);
 }
 
 void Arranque_FRM::closeItself(bool wasCastellano) {
