@@ -51,6 +51,7 @@ private Q_SLOTS:
     void refusesOtherDatabases();
     void upgradesTheExportTable_data() { engines(); }
     void upgradesTheExportTable();
+    void schemaOfItsOwnInASharedDatabase();
     void upgradesVersion1_data() { engines(); }
     void upgradesVersion1();
     void textSearch_data();
@@ -274,6 +275,32 @@ void TestIncidentStore::upgradesTheExportTable() {
         QVERIFY(column(store,
                        QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE 'incidents_before%'"))
                     .isEmpty());
+}
+
+// A database other programs use too: refused as it is, used through a schema of Morvex's own
+// named in the connection (an option with blanks, passed to libpq as given).
+void TestIncidentStore::schemaOfItsOwnInASharedDatabase() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    const QString db = m_cluster.createDatabase();
+    QCOMPARE(m_cluster.execAsSuperuser(db, QStringLiteral("CREATE TABLE invoices (number INTEGER)")),
+             QString());
+    QCOMPARE(m_cluster.execAsSuperuser(db, QStringLiteral("CREATE SCHEMA incidencias")), QString());
+    QString error;
+    IncidentStore store;
+    QVERIFY(!store.open(*DatabaseTarget::postgres(m_cluster.connection(db), &error), &error));
+    QCOMPARE(error, QStringLiteral("not a Morvex database"));
+    const auto own = DatabaseTarget::postgres(
+        m_cluster.connection(db) + QStringLiteral(" options='-c search_path=incidencias'"), &error);
+    QVERIFY2(own, qPrintable(error));
+    QVERIFY2(store.open(*own, &error), qPrintable(error));
+    QCOMPARE(
+        column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                     "'incidencias' ORDER BY 1")),
+        (QStringList{"channels", "incidents", "morvex_schema", "pictures", "status"}));
+    QCOMPARE(
+        column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                     "'public'")),
+        QStringList{"invoices"});
 }
 
 // A database of version 1 (before the search column) gets it, filled from its rows.
