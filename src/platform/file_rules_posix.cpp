@@ -45,6 +45,16 @@ QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
 }
 
+// Gives a new file the owner, group and permissions of the one it replaces. The owner first: a
+// change of owner clears the set-id bits, which the mode then restores. Only an administrator
+// may give a file away; for anybody else the file stays theirs. False (errno set) when an
+// administrator could not.
+bool takeOverOwnerAndMode(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::geteuid() == 0) return false;
+    ::fchmod(fd, old.st_mode & 07777); // exactly the old permissions, whatever the umask
+    return true;
+}
+
 } // namespace
 
 QString writeRefusal(const QString& path) {
@@ -131,16 +141,11 @@ bool ReplacingFile::open(QString* error) {
             if (errno == EEXIST) continue;
             return fail(error, systemReason(errno));
         }
-        if (replacing) {
-            // The owner first: a change of owner clears the set-id bits, which the mode then restores.
-            // Only an administrator may give a file away; anybody else keeps the file as theirs.
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::geteuid() == 0) {
-                const int why = errno;
-                ::close(fd);
-                ::unlink(native(path).constData());
-                return fail(error, systemReason(why));
-            }
-            ::fchmod(fd, mode); // exactly the old permissions, whatever the umask
+        if (replacing && !takeOverOwnerAndMode(fd, old)) {
+            const int why = errno;
+            ::close(fd);
+            ::unlink(native(path).constData());
+            return fail(error, systemReason(why));
         }
         m_tempPath = path;
         m_temp.setFileName(path);
@@ -243,6 +248,14 @@ QFile* ReplacingBatch::begin(const QString& name, QString* error) {
     }
     if (fd < 0) {
         fail(error, systemReason(errno));
+        return nullptr;
+    }
+    // A picture extracted again over a user's file keeps the user's owner and permissions.
+    struct stat old {};
+    if (::lstat(native(target).constData(), &old) == 0 && !takeOverOwnerAndMode(fd, old)) {
+        fail(error, systemReason(errno));
+        ::close(fd);
+        ::unlink(native(temp).constData());
         return nullptr;
     }
     m_current.setFileName(temp);

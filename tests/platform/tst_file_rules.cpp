@@ -59,6 +59,7 @@ private Q_SLOTS:
     void init();
     void everyWriterRefusesTheSameThings_data();
     void everyWriterRefusesTheSameThings();
+    void replacedFileKeepsOwnerAndMode_data();
     void replacedFileKeepsOwnerAndMode();
     void fullDiskKeepsTheOldFileAndSaysWhy_data();
     void fullDiskKeepsTheOldFileAndSaysWhy();
@@ -140,16 +141,32 @@ void TestFileRules::everyWriterRefusesTheSameThings() {
     if (kind == u"readonly") QCOMPARE(bytesOf(target), QByteArray("old"));
 }
 
+void TestFileRules::replacedFileKeepsOwnerAndMode_data() {
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("whole file") << false;
+    QTest::newRow("file of a batch") << true;
+}
+
 void TestFileRules::replacedFileKeepsOwnerAndMode() {
+    QFETCH(bool, batch);
     const QString target = path(QStringLiteral("table.csv"));
     QVERIFY(put(target, "old"));
     QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
     // As an administrator, on a user's file: the user keeps it.
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) QCOMPARE(::chown(QFile::encodeName(target).constData(), 4321, 4322), 0);
-    ReplacingFile file(target);
     QString error;
-    QVERIFY2(file.open(&error) && file.write("new", &error) && file.commit(&error), qPrintable(error));
+    if (batch) {
+        ReplacingBatch files(m_tmp->path());
+        QFile* f = files.begin(QStringLiteral("table.csv"), &error);
+        QVERIFY2(f, qPrintable(error));
+        QCOMPARE(f->write("new"), 3);
+        QVERIFY2(files.finish(&error), qPrintable(error));
+        QVERIFY(files.commit().isEmpty());
+    } else {
+        ReplacingFile file(target);
+        QVERIFY2(file.open(&error) && file.write("new", &error) && file.commit(&error), qPrintable(error));
+    }
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
