@@ -7,6 +7,7 @@
 #     with its title; closed through the window manager it ends by itself and leaves a
 #     4564-byte record; a second start shows no greeting; a copy killed without closing leaves
 #     its lock behind, and the next start recognises it as stale;
+#   - the test of the Windows platform layer (tests/platform/tst_platform_win.cpp);
 #   - a screenshot of the editor under Wine (build-windows/wine-editor.png).
 #     bash packaging/windows/wine-test.sh          (bash build.sh windows-test runs it)
 # Needs build-windows/ from bash build.sh windows and the Linux morvex-tool (built here).
@@ -95,6 +96,17 @@ mkdir -p "$program"
 (cd "$work" && python3 -m zipfile -e "$OLDPWD/$zip" unpacked)
 cp -r "$work"/unpacked/*/. "$program/"
 tool() { timeout 120 wine "$program/morvex-tool.exe" "$@"; }
+
+# --- the Windows platform layer's own test (file rules, data file, registry, lock) -------------
+qt_prefix=$(cat "$root/$build/.qt-prefix")
+gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+if WINEPATH="$qt_prefix/bin;$gcc_dlls;/usr/x86_64-w64-mingw32/lib" timeout 300 \
+    wine "$root/$build/tests/platform/tst_platform_win.exe" -o 'C:\platform-test.txt,txt' >/dev/null 2>&1; then
+    pass "tst_platform_win: $(grep '^Totals' "$WINEPREFIX/drive_c/platform-test.txt" 2>/dev/null || true)"
+else
+    fail "tst_platform_win"
+    grep -v '^PASS' "$WINEPREFIX/drive_c/platform-test.txt" 2>/dev/null || true
+fi
 
 # --- morvex-tool: the same bytes as on Linux ----------------------------------------------------
 records=(
