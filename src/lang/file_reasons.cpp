@@ -15,8 +15,12 @@ QString reasonIn(const QString& reason, Lang lang) {
         {kRefusalReadOnly, {"Archivo de solo lectura", "Arxiu de només lectura"}},
         {kRefusalNotFolder, {"No es una carpeta", "No és una carpeta"}},
     };
-    for (const Refusal& r : kRefusals)
-        if (reason == QLatin1String(r.english)) return r.shown.in(lang);
+    for (const Refusal& r : kRefusals) {
+        const QLatin1String english(r.english);
+        // Alone, or leading a "refusal: file" text.
+        if (reason == english || reason.startsWith(english + QLatin1String(": ")))
+            return r.shown.in(lang) + reason.mid(english.size());
+    }
     return reason;
 }
 
