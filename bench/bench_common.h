@@ -148,8 +148,11 @@ inline double pairedBy(Measure measure, const char* title, const char* nameA, co
         ta.push_back(va);
         tb.push_back(vb);
         ratios.push_back(va / vb);
-        std::printf("%-8d %8.3f %-5s %7.1f MB %8.3f %-5s %7.1f MB %8.2f%s\n", r, va, unit, ra.peakKb / 1024.0,
-                    vb, unit, rb.peakKb / 1024.0, va / vb,
+        auto peak = [](const Run& run) {
+            return run.peakKb > 0 ? QByteArray::number(run.peakKb / 1024.0, 'f', 1) + " MB" : QByteArray("-");
+        };
+        std::printf("%-8d %8.3f %-5s %10s %8.3f %-5s %10s %8.2f%s\n", r, va, unit, peak(ra).constData(), vb,
+                    unit, peak(rb).constData(), va / vb,
                     ra.status == 0 && rb.status == 0 ? "" : "  (a step failed)");
     }
     const double ratio = median(ratios);

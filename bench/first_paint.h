@@ -22,6 +22,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -37,13 +38,31 @@ struct FirstPaint {
     QString problem;
 };
 
-// CPU time of every thread of the process (the scheduler's run time), in seconds.
+// CPU time of every thread of the process (the scheduler's run time), in seconds. With
+// BENCH_THREADS set, each thread's share is printed.
 inline double processCpuSeconds(pid_t pid) {
     double total = 0;
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const bool each = qEnvironmentVariableIsSet("BENCH_THREADS");
     for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile f(tasks + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
-        if (f.open(QIODevice::ReadOnly)) total += f.readAll().split(' ').value(0).toDouble() / 1e9;
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const double seconds = f.readAll().split(' ').value(0).toDouble() / 1e9;
+        total += seconds;
+        if (each) {
+            QFile comm(tasks + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+            comm.open(QIODevice::ReadOnly);
+            std::printf("    thread %s %-16s %7.2f ms\n", qPrintable(tid),
+                        comm.readAll().trimmed().constData(), seconds * 1000);
+        }
+    }
+    if (each) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        stat.open(QIODevice::ReadOnly);
+        const QList<QByteArray> f = stat.readAll().split(')').value(1).trimmed().split(' ');
+        // After the name: state(0) ... minflt(7) majflt(9) utime(11) stime(12), in clock ticks.
+        std::printf("    minor faults %s, major %s, user %s ticks, system %s ticks\n", f.value(7).constData(),
+                    f.value(9).constData(), f.value(11).constData(), f.value(12).constData());
     }
     return total;
 }

@@ -123,26 +123,33 @@ bool plotSweep(QImage& image, const std::vector<GradientLine>& lines) {
         colours[std::size_t(k)] = toQColor(lines[std::size_t(k)].colour).rgb();
     QRgb* const pixels = reinterpret_cast<QRgb*>(image.bits());
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const int across = byRows ? w : h;
     const int dir = byRows ? step.x : step.y;
-    const qsizetype pitch = byRows ? 1 : stride; // from one pixel to the next across
-    for (int r = 0; r < rows; ++r) {
-        const int base = crossing[std::size_t(r)];
+    if (byRows) {
+        for (int y = 0; y < h; ++y) {
+            const int base = crossing[std::size_t(y)];
+            if (base == kNone) continue;
+            // Line k's pixel stands at base + k * dir, inside while 0 <= that < w.
+            const qsizetype kFrom =
+                std::max<qsizetype>(0, dir > 0 ? -qsizetype(base) : qsizetype(base) - w + 1);
+            const qsizetype kTo = std::min<qsizetype>(n, dir > 0 ? qsizetype(w) - base : qsizetype(base) + 1);
+            if (kFrom >= kTo) continue;
+            QRgb* const row = pixels + qsizetype(y) * stride;
+            if (dir > 0)
+                std::copy(colours.begin() + kFrom, colours.begin() + kTo, row + base + kFrom);
+            else
+                std::reverse_copy(colours.begin() + kFrom, colours.begin() + kTo, row + base - (kTo - 1));
+        }
+        return true;
+    }
+    // Flat lines: line k crosses column x at row crossing[x] + k * dir.
+    for (int x = 0; x < w; ++x) {
+        const int base = crossing[std::size_t(x)];
         if (base == kNone) continue;
-        // Line k's pixel stands at base + k * dir across, inside while 0 <= that < across.
-        const qsizetype kFrom =
-            std::max<qsizetype>(0, dir > 0 ? -qsizetype(base) : qsizetype(base) - across + 1);
-        const qsizetype kTo =
-            std::min<qsizetype>(n, dir > 0 ? qsizetype(across) - base : qsizetype(base) + 1);
-        QRgb* const line = pixels + (byRows ? qsizetype(r) * stride : qsizetype(r));
-        if (kFrom >= kTo) continue;
-        if (pitch == 1 && dir > 0)
-            std::copy(colours.begin() + kFrom, colours.begin() + kTo, line + base + kFrom);
-        else if (pitch == 1)
-            std::reverse_copy(colours.begin() + kFrom, colours.begin() + kTo, line + base - (kTo - 1));
-        else
-            for (qsizetype k = kFrom; k < kTo; ++k)
-                line[(base + dir * k) * pitch] = colours[std::size_t(k)];
+        const qsizetype kFrom = std::max<qsizetype>(0, dir > 0 ? -qsizetype(base) : qsizetype(base) - h + 1);
+        const qsizetype kTo = std::min<qsizetype>(n, dir > 0 ? qsizetype(h) - base : qsizetype(base) + 1);
+        QRgb* const column = pixels + x;
+        for (qsizetype k = kFrom; k < kTo; ++k)
+            column[(base + dir * k) * stride] = colours[std::size_t(k)];
     }
     return true;
 }

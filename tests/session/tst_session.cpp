@@ -101,6 +101,18 @@ int pixelsOf(const QImage& image, QColor colour, int tolerance = 12) {
     return n;
 }
 
+// With MORVEX_SESSION_SHOTS set to a folder, the flows leave pictures of their main moments
+// there (flow-language-moment.png), for whoever wants to see what they saw.
+void keepMoment(const XSession& x, const char* moment) {
+    const QString folder = qEnvironmentVariable("MORVEX_SESSION_SHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    x.saveScreenshot(QDir(folder).filePath(QStringLiteral("%1-%2-%3.png")
+                                               .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                                    QString::fromLatin1(QTest::currentDataTag()),
+                                                    QString::fromLatin1(moment))));
+}
+
 // One copy of the program in a folder of its own: the executable, its home and settings.
 class Morvex {
 public:
@@ -358,6 +370,7 @@ void TestSession::startPickerAndMissingData() {
                  kAppears),
              "the date picker did not open");
     QCOMPARE(picker.title, pickerTitle);
+    keepMoment(m_x, "picker");
     const QRect label = editorPlace("Label_fecha", lang);
     const QPoint corner = m.onEditor(label.bottomRight() + QPoint(1, 1));
     const QPoint expected = corner + QPoint(px(140), px(60));
@@ -446,6 +459,7 @@ void TestSession::saveWithAChannelLessRow() {
             const QImage seen = m_x.grab(marker.adjusted(2, 2, -2, -2));
             const bool red = pixelsOf(seen, QColor(255, 0, 0), 40) > seen.width() * seen.height() / 2;
             (red ? on : off) += 1;
+            if (red && on == 1) keepMoment(m_x, "marker");
             return on > 0 && off > 0;
         },
         4000);
@@ -473,6 +487,7 @@ void TestSession::closeQuestionInEditing() {
                              : QStringLiteral("S'han realitzat canvis sense guardar");
     const XWindow question = m.waitTitled(title);
     QVERIFY2(question.valid(), "closing while editing did not ask");
+    keepMoment(m_x, "question");
     m_x.activate(question.id);
     QVERIFY(m_x.copyBoxText().contains(es ? QStringLiteral("¿Quieres guardar ahora los cambios realizados?")
                                           : QStringLiteral("Vols guardar ara els canvis realitzats?")));
@@ -573,6 +588,7 @@ void TestSession::stoppedAndRefusingPrinters() {
     const XWindow waits =
         m.waitTitled(es ? QStringLiteral("Impresora detenida") : QStringLiteral("Impressora aturada"));
     QVERIFY2(waits.valid(), "a stopped printer took the job without a word");
+    keepMoment(m_x, "stopped");
     m_x.activate(waits.id);
     const QString waitText = m_x.copyBoxText();
     QVERIFY2(waitText.contains(stopped) &&
@@ -681,6 +697,7 @@ void TestSession::packShowAndScrollPictures() {
     m_x.wheel(at(6000, 4000), -1);
     QVERIFY2(XSession::waitFor([&] { return pixelsOf(m_x.grab(top), rows[1]) == 400; }, kGoes),
              "the wheel did not scroll the pictures");
+    keepMoment(m_x, "wheel");
     m_x.wheel(at(6000, 4000), 1);
     QVERIFY(XSession::waitFor([&] { return pixelsOf(m_x.grab(top), rows[0]) == 400; }, kGoes));
 }
@@ -719,6 +736,7 @@ void TestSession::aboutWindowTitle() {
                  qPrintable(QStringLiteral("the title bar read \"%1\"").arg(title)));
     QVERIFY2(seen.contains(full), qPrintable(seen.join(QStringLiteral(" | "))));
     QVERIFY2(seen.count(QStringLiteral(" ")) >= 3, qPrintable(seen.join(QStringLiteral(" | "))));
+    keepMoment(m_x, "about");
 }
 
 // "Guardar" puts the record into the data file while the program stays open; "Preparar envío"

@@ -61,6 +61,8 @@ public:
     void composeMail(const MailDraft& draft, QObject* context, MailDone done) override;
 };
 
+// The real printers block while a job goes out (no event loop runs meanwhile), so the double
+// answers at once, as they do.
 class RecordingPrinters final : public Printers {
 public:
     QStringList names = {QStringLiteral("Printer A"), QStringLiteral("Printer B")};
