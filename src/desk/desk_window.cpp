@@ -284,7 +284,7 @@ QWidget* DeskWindow::buildFilterBar() {
     connect(m_text, &QLineEdit::returnPressed, this, [this] {
         if (!applyFilter() || m_model->rowCount() == 0) return;
         m_table->setFocus();
-        if (!m_table->selectionModel()->currentIndex().isValid()) m_table->selectRow(0);
+        if (!m_table->selectionModel()->hasSelection()) m_table->selectRow(0);
     });
     connect(m_useFrom, &QCheckBox::toggled, m_from, &QWidget::setEnabled);
     connect(m_useTo, &QCheckBox::toggled, m_to, &QWidget::setEnabled);

@@ -248,6 +248,7 @@ void TestDesk::typingFiltersAfterAPause() {
     // Enter goes to the table and opens its first incident.
     QTest::keyClick(window->textFilter(), Qt::Key_Return);
     QVERIFY(window->table()->hasFocus());
+    QCOMPARE(window->table()->selectionModel()->selectedRows().value(0).row(), 0);
     QCOMPARE(window->detail()->incidentShown(), std::optional<qint64>(window->model()->idAt(0)));
     QTRY_VERIFY(!window->mapPending());
     QCOMPARE(window->map()->points().size(), qsizetype(expectedCount([](int i, const QStringList& v) {
