@@ -471,15 +471,18 @@ void DeskWindow::choosePostgres() {
     const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
     const auto text =
         m_prompts.connection(this, last.startsWith(QLatin1String("postgres:")) ? last.mid(9) : QString());
-    if (!text) return;
+    if (text) openConnection(*text);
+}
+
+bool DeskWindow::openConnection(const QString& connection) {
     QString error;
-    const auto target = DatabaseTarget::postgres(*text, &error);
+    const auto target = DatabaseTarget::postgres(connection, &error);
     if (!target) {
         m_services.dialogs->message(t::openFailed.in(m_lang).arg(QStringLiteral("PostgreSQL"), error),
                                     MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
-        return;
+        return false;
     }
-    openDatabase(*target);
+    return openDatabase(*target);
 }
 
 void DeskWindow::chooseLimits() {

@@ -1,0 +1,23 @@
+#include "lang/file_reasons.h"
+
+#include "platform/file_rules.h"
+
+namespace morvex::texts {
+
+QString reasonIn(const QString& reason, Lang lang) {
+    struct Refusal {
+        const char* english;
+        BiText shown;
+    };
+    static constexpr Refusal kRefusals[] = {
+        {kRefusalSymbolicLink, {"es un enlace simbólico", "és un enllaç simbòlic"}},
+        {kRefusalNotRegular, {"No es un archivo normal", "No és un arxiu normal"}},
+        {kRefusalReadOnly, {"Archivo de solo lectura", "Arxiu de només lectura"}},
+        {kRefusalNotFolder, {"No es una carpeta", "No és una carpeta"}},
+    };
+    for (const Refusal& r : kRefusals)
+        if (reason == QLatin1String(r.english)) return r.shown.in(lang);
+    return reason;
+}
+
+} // namespace morvex::texts
