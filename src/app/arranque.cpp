@@ -2,7 +2,9 @@
 
 #include "app/mdi_morvex.h"
 #include "editor/incident_editor.h"
+#include "lang/file_reasons.h"
 #include "lang/startup_texts.h"
+#include "lang/toolkit_texts.h"
 #include "pictures/picture_archive.h"
 #include "platform/file_rules.h"
 #include "platform/program_lock.h"
@@ -14,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -63,10 +64,11 @@ Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* re
     }
     // What killed runs left in the folder and in its picture folder: files of our own temporary
     // names, older than this lock, whose process is gone.
-    const QDateTime lockTime = QFileInfo(lock->fileName()).lastModified();
-    removeStaleTemporaries(folder, lockTime.isValid() ? lockTime : QDateTime::currentDateTimeUtc());
+    QDateTime lockTime = QFileInfo(lock->fileName()).lastModified();
+    if (!lockTime.isValid()) lockTime = m_services.clock->now();
+    removeStaleTemporaries(folder, lockTime);
     if (const QString pictures = pictures::extractFolderIn(folder); folderRefusal(pictures).isEmpty())
-        removeStaleTemporaries(pictures, lockTime.isValid() ? lockTime : QDateTime::currentDateTimeUtc());
+        removeStaleTemporaries(pictures, lockTime);
     // The editor's own open: a read-only data file is unusable for an administrator as well.
     DataFile data;
     if (!data.open(dataPath, reason)) return Probe::Unusable;
@@ -103,9 +105,10 @@ bool Arranque_FRM::chooseFolder() {
     switch (probeFolder(fallback, &fallbackReason)) {
     case Probe::Usable:
         if (!installed)
-            m_services.dialogs->message(
-                st::folderUnusable.in(lang).arg(dataPath, reason, QDir::toNativeSeparators(fallback)),
-                MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
+            m_services.dialogs->message(st::folderUnusable.in(lang).arg(dataPath,
+                                                                        texts::reasonIn(reason, lang),
+                                                                        QDir::toNativeSeparators(fallback)),
+                                        MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
         m_folder = fallback;
         return true;
     case Probe::InUse:
@@ -115,13 +118,16 @@ bool Arranque_FRM::chooseFolder() {
     }
     // Neither folder can hold the file: the program still opens, and closing tells the user
     // that the incident could not be written.
-    m_services.dialogs->message(st::noFolderAtAll.in(lang).arg(dataPath, installed ? fallbackReason : reason),
-                                MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Morvex"));
+    m_services.dialogs->message(
+        st::noFolderAtAll.in(lang).arg(dataPath, texts::reasonIn(installed ? fallbackReason : reason, lang)),
+        MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Morvex"));
     m_folder = installed ? fallback : programFolder;
     return true;
 }
 
 bool Arranque_FRM::start() {
+    // The boxes about the folder come before the editor: their buttons speak its language too.
+    useToolkitTexts(storedLanguage(*m_services.settings));
     if (!chooseFolder()) return false;
     // From here on the program's folder is the one in use, for the editor and every window it opens.
     m_foldersInUse = std::make_unique<FoldersInUse>(*m_services.folders, m_folder);
@@ -136,10 +142,7 @@ bool Arranque_FRM::start() {
 
 void Arranque_FRM::Cargar_Valores() {
     const Lang lang = m_labelPasword->text() == QLatin1String("Castellano") ? Lang::Spanish : Lang::Catalan;
-    // The toolkit's own words (the buttons of the message boxes: Sí/No) in the editor's language.
-    if (m_toolkitTexts.load(lang == Lang::Spanish ? QStringLiteral("qtbase_es") : QStringLiteral("qtbase_ca"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&m_toolkitTexts);
+    useToolkitTexts(lang);
     if (!m_host) m_host = std::make_unique<MDI_Morvex>();
     m_editor = new IncidentEditor(lang, m_services);
     QMdiSubWindow* sub = m_host->addEditor(m_editor);
@@ -149,6 +152,10 @@ void Arranque_FRM::Cargar_Valores() {
     sub->show();
     m_host->area()->setActiveSubWindow(sub);
     m_editor->activate();
+}
+
+void Arranque_FRM::useToolkitTexts(Lang lang) {
+    texts::useToolkitTexts(m_toolkitTexts, lang);
 }
 
 void Arranque_FRM::closeItself(bool wasCastellano) {

@@ -284,7 +284,7 @@ QWidget* DeskWindow::buildFilterBar() {
     connect(m_text, &QLineEdit::returnPressed, this, [this] {
         if (!applyFilter() || m_model->rowCount() == 0) return;
         m_table->setFocus();
-        if (!m_table->selectionModel()->currentIndex().isValid()) m_table->selectRow(0);
+        if (!m_table->selectionModel()->hasSelection()) m_table->selectRow(0);
     });
     connect(m_useFrom, &QCheckBox::toggled, m_from, &QWidget::setEnabled);
     connect(m_useTo, &QCheckBox::toggled, m_to, &QWidget::setEnabled);
@@ -471,15 +471,18 @@ void DeskWindow::choosePostgres() {
     const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
     const auto text =
         m_prompts.connection(this, last.startsWith(QLatin1String("postgres:")) ? last.mid(9) : QString());
-    if (!text) return;
+    if (text) openConnection(*text);
+}
+
+bool DeskWindow::openConnection(const QString& connection) {
     QString error;
-    const auto target = DatabaseTarget::postgres(*text, &error);
+    const auto target = DatabaseTarget::postgres(connection, &error);
     if (!target) {
         m_services.dialogs->message(t::openFailed.in(m_lang).arg(QStringLiteral("PostgreSQL"), error),
                                     MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
-        return;
+        return false;
     }
-    openDatabase(*target);
+    return openDatabase(*target);
 }
 
 void DeskWindow::chooseLimits() {
@@ -513,7 +516,7 @@ bool DeskWindow::applyFilter() {
         return false;
     }
     QString error;
-    if (!m_model->refresh(m_store->database(), m_store->isPostgres(), currentFilter(), m_limits, &error)) {
+    if (!m_model->refresh(m_store->database(), currentFilter(), m_limits, &error)) {
         m_count->clear();
         databaseFailed(error);
         return false;
@@ -556,7 +559,7 @@ void DeskWindow::refreshMap() {
     const bool byNorm = m_map->colouring() == MapView::Colouring::ByNorm;
     const QString below =
         byNorm ? IncidentStore::belowNormCondition(m_limits, &binds) : QStringLiteral("1 = 0");
-    const QString where = whereClause(currentFilter(), m_limits, m_store->isPostgres(), &binds);
+    const QString where = whereClause(currentFilter(), m_limits, &binds);
     QSqlQuery query(m_store->database());
     query.setForwardOnly(true);
     query.prepare(
@@ -589,8 +592,7 @@ void DeskWindow::refreshMap() {
 
     // The coordinates that say nothing the parser understands, so someone can look at them.
     QVariantList unparsedBinds;
-    const QString unparsedWhere =
-        whereClause(currentFilter(), m_limits, m_store->isPostgres(), &unparsedBinds);
+    const QString unparsedWhere = whereClause(currentFilter(), m_limits, &unparsedBinds);
     const QString condition =
         QStringLiteral(" FROM \"incidents\" WHERE (") + unparsedWhere +
         QStringLiteral(") AND \"latitude\" IS NULL AND \"Instaladora_observaciones\" <> ''");

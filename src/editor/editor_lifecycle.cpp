@@ -2,6 +2,7 @@
 
 #include "editor/incident_editor.h"
 
+#include "lang/file_reasons.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
@@ -217,7 +218,8 @@ bool IncidentEditor::writeRecordOrAsk(const BiText& failed) {
     for (;;) {
         QString error;
         if (Guardar_Registro(&error)) return true;
-        const QString text = failed.in(m_lang).arg(DataFile::pathIn(dataFolder()), error);
+        const QString text =
+            failed.in(m_lang).arg(DataFile::pathIn(dataFolder()), texts::reasonIn(error, m_lang));
         if (m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::RetryCancel,
                                         st::writeFailedTitle.in(m_lang)) != MsgAnswer::Retry)
             return false;

@@ -1,5 +1,6 @@
 #include "pictures/picture_window.h"
 
+#include "lang/file_reasons.h"
 #include "lang/pictures_texts.h"
 #include "pictures/picture_archive.h"
 #include "pictures/picture_extractor.h"
@@ -347,7 +348,8 @@ void PictureWindow::packPictures() {
         m_services.dialogs->message(texts::kNoneReadText.in(m_lang) + kParagraph + joinLines(leftOut),
                                     MsgIcon::Critical, MsgButtons::Ok, texts::kNotWrittenTitle.in(m_lang));
     } else {
-        m_services.dialogs->message(texts::kNotWrittenText.in(m_lang) + kParagraph + outcome.error,
+        m_services.dialogs->message(texts::kNotWrittenText.in(m_lang) + kParagraph +
+                                        morvex::texts::reasonIn(outcome.error, m_lang),
                                     MsgIcon::Critical, MsgButtons::Ok, texts::kNotWrittenTitle.in(m_lang));
     }
     if (outcome.written) {

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void packingShowsTheCompletionMessageAndSwapsButtons();
     void packingNamesThePicturesLeftOut();
     void packingLeavesOutNamesThatCouldNotComeBack();
+    void unwritableArchiveKeepsTheButtonsAndSaysWhy_data();
     void unwritableArchiveKeepsTheButtonsAndSaysWhy();
     void logoOpensTheMakerAddress();
 
@@ -262,9 +263,24 @@ void TestPictureWindow::packingLeavesOutNamesThatCouldNotComeBack() {
     QCOMPARE(readBytes(archivePathIn(program())).left(4), le32(1));
 }
 
+void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << false << QString();
+    // The file rule's refusal, in the window's language.
+    QTest::newRow("read-only archive") << true << "Motivo:\r\n\r\nArchivo de solo lectura";
+}
+
 void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy() {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
     QVERIFY(writeBytes(home() + QStringLiteral("/a.jpg"), "abc"));
-    m_ts->folders->program = m_ts->root() + QStringLiteral("/missing/program");
+    if (readOnly) {
+        QVERIFY(writeBytes(archivePathIn(program()), le32(0)));
+        QVERIFY(QFile::setPermissions(archivePathIn(program()), QFileDevice::ReadOwner));
+    } else {
+        m_ts->folders->program = m_ts->root() + QStringLiteral("/missing/program");
+    }
     open();
     button("cmdSave")->click();
     QCOMPARE(m_ts->dialogs.shown.size(), 1);
@@ -272,6 +288,7 @@ void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy() {
     QCOMPARE(box.icon, MsgIcon::Critical);
     QCOMPARE(box.title, QStringLiteral("No se ha creado el archivo"));
     QVERIFY(box.text.startsWith(QStringLiteral("No se ha podido crear el archivo Morvex_picture.dat")));
+    QVERIFY2(box.text.endsWith(reason), qPrintable(box.text));
     QVERIFY(button("cmdSave")->isEnabled());
     QVERIFY(!button("cmdExtract")->isEnabled());
 }
