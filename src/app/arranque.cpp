@@ -2,6 +2,7 @@
 
 #include "app/mdi_morvex.h"
 #include "editor/incident_editor.h"
+#include "lang/file_texts.h"
 #include "lang/startup_texts.h"
 #include "pictures/picture_archive.h"
 #include "platform/file_rules.h"
@@ -103,9 +104,10 @@ bool Arranque_FRM::chooseFolder() {
     switch (probeFolder(fallback, &fallbackReason)) {
     case Probe::Usable:
         if (!installed)
-            m_services.dialogs->message(
-                st::folderUnusable.in(lang).arg(dataPath, reason, QDir::toNativeSeparators(fallback)),
-                MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
+            m_services.dialogs->message(st::folderUnusable.in(lang).arg(dataPath,
+                                                                        texts::files::reasonIn(lang, reason),
+                                                                        QDir::toNativeSeparators(fallback)),
+                                        MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
         m_folder = fallback;
         return true;
     case Probe::InUse:
@@ -115,8 +117,10 @@ bool Arranque_FRM::chooseFolder() {
     }
     // Neither folder can hold the file: the program still opens, and closing tells the user
     // that the incident could not be written.
-    m_services.dialogs->message(st::noFolderAtAll.in(lang).arg(dataPath, installed ? fallbackReason : reason),
-                                MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Morvex"));
+    m_services.dialogs->message(
+        st::noFolderAtAll.in(lang).arg(dataPath,
+                                       texts::files::reasonIn(lang, installed ? fallbackReason : reason)),
+        MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Morvex"));
     m_folder = installed ? fallback : programFolder;
     return true;
 }
@@ -161,7 +165,8 @@ void Arranque_FRM::closeItself(bool wasCastellano) {
     }
     // The earlier settings stay when they cannot be written; the user hears of it once a run.
     if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
-        m_services.dialogs->message(st::settingsNotSaved.in(storedLanguage(settings)).arg(failure),
+        m_services.dialogs->message(st::settingsNotSaved.in(storedLanguage(settings))
+                                        .arg(texts::files::reasonIn(storedLanguage(settings), failure)),
                                     MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
     close();
 }

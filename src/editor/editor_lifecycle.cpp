@@ -2,6 +2,7 @@
 
 #include "editor/incident_editor.h"
 
+#include "lang/file_texts.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
@@ -197,8 +198,9 @@ void IncidentEditor::storeRunCounter() {
     writeSetting(settings, setting::LastTime, formatLastTime(m_services.clock->now()));
     // The earlier settings stay when they cannot be written; the user hears of it once a run.
     if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
-        m_services.dialogs->message(st::settingsNotSaved.in(m_lang).arg(failure), MsgIcon::Exclamation,
-                                    MsgButtons::Ok, QStringLiteral("Morvex"));
+        m_services.dialogs->message(
+            st::settingsNotSaved.in(m_lang).arg(texts::files::reasonIn(m_lang, failure)),
+            MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
 }
 
 // Writes record 1; when that fails the user learns why and may try again. Giving up lets the
@@ -217,7 +219,8 @@ bool IncidentEditor::writeRecordOrAsk(const BiText& failed) {
     for (;;) {
         QString error;
         if (Guardar_Registro(&error)) return true;
-        const QString text = failed.in(m_lang).arg(DataFile::pathIn(dataFolder()), error);
+        const QString text =
+            failed.in(m_lang).arg(DataFile::pathIn(dataFolder()), texts::files::reasonIn(m_lang, error));
         if (m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::RetryCancel,
                                         st::writeFailedTitle.in(m_lang)) != MsgAnswer::Retry)
             return false;

@@ -6,6 +6,7 @@
 
 #include "editor/editor_controls.h"
 #include "editor/record_binding.h"
+#include "lang/file_texts.h"
 #include "lang/report_texts.h"
 #include "pictures/picture_archive.h"
 #include "platform/line_pages.h"
@@ -144,7 +145,8 @@ void IncidentEditor::Imprimir_Texto(QPlainTextEdit* box) {
     if (m_printToPdf) {
         const QString path = reportPdfPath();
         if (!writeLinesPdf(lines, path, QString::fromLatin1(kReportPdfTitle), &error)) {
-            m_services.dialogs->message(rt::pdfFailed.in(m_lang).arg(QDir::toNativeSeparators(path), error),
+            m_services.dialogs->message(rt::pdfFailed.in(m_lang).arg(QDir::toNativeSeparators(path),
+                                                                     texts::files::reasonIn(m_lang, error)),
                                         MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
             return;
         }
@@ -226,8 +228,9 @@ QString IncidentEditor::prepareSending() {
     else
         outcome = bundle::writeBundle(input);
     if (!outcome.written) {
-        m_services.dialogs->message(rt::sendFailed.in(m_lang).arg(outcome.error), MsgIcon::Critical,
-                                    MsgButtons::Ok, rt::sendFailedTitle.in(m_lang));
+        m_services.dialogs->message(
+            rt::sendFailed.in(m_lang).arg(texts::files::reasonIn(m_lang, outcome.error)), MsgIcon::Critical,
+            MsgButtons::Ok, rt::sendFailedTitle.in(m_lang));
         return QString();
     }
 
