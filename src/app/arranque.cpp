@@ -2,8 +2,9 @@
 
 #include "app/mdi_morvex.h"
 #include "editor/incident_editor.h"
-#include "lang/file_texts.h"
+#include "lang/file_reasons.h"
 #include "lang/startup_texts.h"
+#include "lang/toolkit_texts.h"
 #include "pictures/picture_archive.h"
 #include "platform/file_rules.h"
 #include "platform/program_lock.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -64,10 +64,11 @@ Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* re
     }
     // What killed runs left in the folder and in its picture folder: files of our own temporary
     // names, older than this lock, whose process is gone.
-    const QDateTime lockTime = QFileInfo(lock->fileName()).lastModified();
-    removeStaleTemporaries(folder, lockTime.isValid() ? lockTime : QDateTime::currentDateTimeUtc());
+    QDateTime lockTime = QFileInfo(lock->fileName()).lastModified();
+    if (!lockTime.isValid()) lockTime = m_services.clock->now();
+    removeStaleTemporaries(folder, lockTime);
     if (const QString pictures = pictures::extractFolderIn(folder); folderRefusal(pictures).isEmpty())
-        removeStaleTemporaries(pictures, lockTime.isValid() ? lockTime : QDateTime::currentDateTimeUtc());
+        removeStaleTemporaries(pictures, lockTime);
     // The editor's own open: a read-only data file is unusable for an administrator as well.
     DataFile data;
     if (!data.open(dataPath, reason)) return Probe::Unusable;
@@ -105,7 +106,7 @@ bool Arranque_FRM::chooseFolder() {
     case Probe::Usable:
         if (!installed)
             m_services.dialogs->message(st::folderUnusable.in(lang).arg(dataPath,
-                                                                        texts::files::reasonIn(lang, reason),
+                                                                        texts::reasonIn(reason, lang),
                                                                         QDir::toNativeSeparators(fallback)),
                                         MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
         m_folder = fallback;
@@ -118,14 +119,15 @@ bool Arranque_FRM::chooseFolder() {
     // Neither folder can hold the file: the program still opens, and closing tells the user
     // that the incident could not be written.
     m_services.dialogs->message(
-        st::noFolderAtAll.in(lang).arg(dataPath,
-                                       texts::files::reasonIn(lang, installed ? fallbackReason : reason)),
+        st::noFolderAtAll.in(lang).arg(dataPath, texts::reasonIn(installed ? fallbackReason : reason, lang)),
         MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Morvex"));
     m_folder = installed ? fallback : programFolder;
     return true;
 }
 
 bool Arranque_FRM::start() {
+    // The boxes about the folder come before the editor: their buttons speak its language too.
+    useToolkitTexts(storedLanguage(*m_services.settings));
     if (!chooseFolder()) return false;
     // From here on the program's folder is the one in use, for the editor and every window it opens.
     m_foldersInUse = std::make_unique<FoldersInUse>(*m_services.folders, m_folder);
@@ -140,10 +142,7 @@ bool Arranque_FRM::start() {
 
 void Arranque_FRM::Cargar_Valores() {
     const Lang lang = m_labelPasword->text() == QLatin1String("Castellano") ? Lang::Spanish : Lang::Catalan;
-    // The toolkit's own words (the buttons of the message boxes: Sí/No) in the editor's language.
-    if (m_toolkitTexts.load(lang == Lang::Spanish ? QStringLiteral("qtbase_es") : QStringLiteral("qtbase_ca"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&m_toolkitTexts);
+    useToolkitTexts(lang);
     if (!m_host) m_host = std::make_unique<MDI_Morvex>();
     m_editor = new IncidentEditor(lang, m_services);
     QMdiSubWindow* sub = m_host->addEditor(m_editor);
@@ -153,6 +152,10 @@ void Arranque_FRM::Cargar_Valores() {
     sub->show();
     m_host->area()->setActiveSubWindow(sub);
     m_editor->activate();
+}
+
+void Arranque_FRM::useToolkitTexts(Lang lang) {
+    texts::useToolkitTexts(m_toolkitTexts, lang);
 }
 
 void Arranque_FRM::closeItself(bool wasCastellano) {
@@ -166,7 +169,7 @@ void Arranque_FRM::closeItself(bool wasCastellano) {
     // The earlier settings stay when they cannot be written; the user hears of it once a run.
     if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
         m_services.dialogs->message(st::settingsNotSaved.in(storedLanguage(settings))
-                                        .arg(texts::files::reasonIn(storedLanguage(settings), failure)),
+                                        .arg(texts::reasonIn(failure, storedLanguage(settings))),
                                     MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
     close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/lang.h"
 #include "platform/services.h"
 
 #include <QLockFile>
@@ -42,6 +43,8 @@ private:
     Probe probeFolder(const QString& folder, QString* reason);
     bool chooseFolder();
     void closeItself(bool wasCastellano);
+    // The toolkit's own words (the buttons of the message boxes) in this language.
+    void useToolkitTexts(Lang lang);
 
     Services m_services;
     QLabel* m_labelPasword;

@@ -78,30 +78,53 @@ QString bundleFileName(const IncidentRecord& record) {
              company.isEmpty() ? QStringLiteral("sin-empresa") : company, sha256Hex(record.bytes()).left(8));
 }
 
+QString BundleOutcome::englishText() const {
+    switch (problem) {
+    case BundleProblem::None:
+        return QString();
+    case BundleProblem::Unreadable:
+        return QStringLiteral("%1 cannot be read: %2").arg(file, reason);
+    case BundleProblem::NotRegular:
+        return QStringLiteral("%1 cannot be read: not a regular file").arg(file);
+    case BundleProblem::TooLarge:
+        return file == QLatin1String(kDataMember)
+                   ? QStringLiteral("%1 is larger than a data file can be").arg(file)
+                   : QStringLiteral("the report is larger than %1 bytes").arg(size);
+    case BundleProblem::NoReport:
+        return QStringLiteral("%1 holds no report (%2 bytes)").arg(file).arg(size);
+    case BundleProblem::NotWritten:
+        return QStringLiteral("cannot write \"%1\": %2").arg(file, reason);
+    }
+    return QString();
+}
+
 BundleOutcome writeBundle(const BundleInput& input, const QString& outPath) {
     BundleOutcome outcome;
-    auto fail = [&](const QString& why) {
-        outcome.error = why;
+    auto fail = [&](BundleProblem problem, const QString& file, const QString& reason, qint64 size = 0) {
+        outcome.problem = problem;
+        outcome.file = file;
+        outcome.reason = reason;
+        outcome.size = size;
+        outcome.error = outcome.englishText();
         return outcome;
     };
+    const QString dataMember = QLatin1String(kDataMember);
+    const QString pictureMember = QLatin1String(kPictureMember);
 
     // The data file, whole: a few kilobytes, and exactly what goes into the bundle.
     QFile dataFile(input.dataFile);
-    if (!QFileInfo(input.dataFile).isFile() || !dataFile.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1 cannot be read: %2")
-                        .arg(QLatin1String(kDataMember),
-                             QFileInfo(input.dataFile).exists() && !QFileInfo(input.dataFile).isFile()
-                                 ? QStringLiteral("not a regular file")
-                                 : dataFile.errorString()));
-    const QByteArray data = dataFile.read(memberSizeCap(QLatin1String(kDataMember)) + 1);
+    const QFileInfo dataInfo(input.dataFile);
+    if (dataInfo.exists() && !dataInfo.isFile())
+        return fail(BundleProblem::NotRegular, dataMember, QString());
+    if (!dataFile.open(QIODevice::ReadOnly))
+        return fail(BundleProblem::Unreadable, dataMember, dataFile.errorString());
+    const QByteArray data = dataFile.read(memberSizeCap(dataMember) + 1);
     if (dataFile.error() != QFileDevice::NoError)
-        return fail(
-            QStringLiteral("%1 cannot be read: %2").arg(QLatin1String(kDataMember), dataFile.errorString()));
-    if (data.size() > memberSizeCap(QLatin1String(kDataMember)))
-        return fail(QStringLiteral("%1 is larger than a data file can be").arg(QLatin1String(kDataMember)));
+        return fail(BundleProblem::Unreadable, dataMember, dataFile.errorString());
+    if (data.size() > memberSizeCap(dataMember))
+        return fail(BundleProblem::TooLarge, dataMember, QString(), memberSizeCap(dataMember));
     if (!DataFile::reportExists(data.size()))
-        return fail(
-            QStringLiteral("%1 holds no report (%2 bytes)").arg(QLatin1String(kDataMember)).arg(data.size()));
+        return fail(BundleProblem::NoReport, dataMember, QString(), data.size());
     const IncidentRecord record = IncidentRecord::fromBytes(data);
 
     Manifest& manifest = outcome.manifest;
@@ -115,14 +138,14 @@ BundleOutcome writeBundle(const BundleInput& input, const QString& outPath) {
     if (!input.pictureArchive.isEmpty()) {
         QString error;
         const QFileInfo info(input.pictureArchive);
-        if (info.exists() && !info.isFile()) error = QStringLiteral("not a regular file");
-        if (!error.isEmpty() || !hashFile(input.pictureArchive, std::numeric_limits<qint64>::max(),
-                                          &pictureCheck.size, &pictureCheck.sha256, &error))
-            return fail(QStringLiteral("%1 cannot be read: %2").arg(QLatin1String(kPictureMember), error));
+        if (info.exists() && !info.isFile()) return fail(BundleProblem::NotRegular, pictureMember, QString());
+        if (!hashFile(input.pictureArchive, std::numeric_limits<qint64>::max(), &pictureCheck.size,
+                      &pictureCheck.sha256, &error))
+            return fail(BundleProblem::Unreadable, pictureMember, error);
         manifest.members.append({QLatin1String(kPictureMember), pictureCheck.size, pictureCheck.sha256});
     }
     if (input.reportPdf.size() > kMaxReportSize)
-        return fail(QStringLiteral("the report is larger than %1 bytes").arg(kMaxReportSize));
+        return fail(BundleProblem::TooLarge, QLatin1String(kReportMember), QString(), kMaxReportSize);
     manifest.members.append(
         {QLatin1String(kReportMember), input.reportPdf.size(), sha256Hex(input.reportPdf)});
     const QByteArray json = manifestJson(manifest);
@@ -140,7 +163,7 @@ BundleOutcome writeBundle(const BundleInput& input, const QString& outPath) {
         const QString why = zipErrorText(&zerr);
         if (sink) zip_source_free(sink);
         zip_error_fini(&zerr);
-        return fail(QStringLiteral("cannot write \"%1\": %2").arg(outcome.path, why));
+        return fail(BundleProblem::NotWritten, outcome.path, why);
     }
     zip_error_fini(&zerr);
     ZipArchive owner(archive);
@@ -168,17 +191,14 @@ BundleOutcome writeBundle(const BundleInput& input, const QString& outPath) {
              true) ||
         !add(kManifestMember, zip_source_buffer(archive, json.constData(), zip_uint64_t(json.size()), 0),
              true))
-        return fail(QStringLiteral("cannot write \"%1\": %2").arg(outcome.path, zipErrorText(archive)));
+        return fail(BundleProblem::NotWritten, outcome.path, zipErrorText(archive));
 
     if (zip_close(archive) != 0) {
-        QString why;
+        // owner discards the archive, the sink cancels the file
         if (!pictureCheck.reason.isEmpty())
-            why = QStringLiteral("%1 cannot be read: %2")
-                      .arg(QLatin1String(kPictureMember), pictureCheck.reason);
-        else
-            why = QStringLiteral("cannot write \"%1\": %2")
-                      .arg(outcome.path, fileReason.isEmpty() ? zipErrorText(archive) : fileReason);
-        return fail(why); // owner discards the archive, the sink cancels the file
+            return fail(BundleProblem::Unreadable, pictureMember, pictureCheck.reason);
+        return fail(BundleProblem::NotWritten, outcome.path,
+                    fileReason.isEmpty() ? zipErrorText(archive) : fileReason);
     }
     (void)owner.release(); // closed, and freed by zip_close()
     outcome.written = true;

@@ -21,11 +21,28 @@ struct BundleInput {
     QDateTime now;          // the members' time stamps
 };
 
+// What kept a bundle from being written, for a window to word in its own language.
+enum class BundleProblem {
+    None,
+    Unreadable, // `file` cannot be read; `reason` is the system's
+    NotRegular, // `file` is there but is not a regular file
+    TooLarge,   // `file` is larger than that member can be
+    NoReport,   // `file` holds no report; `size` bytes
+    NotWritten, // the bundle `file` cannot be written; `reason` says why
+};
+
 struct BundleOutcome {
     bool written = false;
     QString path;  // the bundle written
-    QString error; // why no bundle was written (nothing was left behind then)
+    QString error; // why no bundle was written, in English (nothing was left behind then)
+    BundleProblem problem = BundleProblem::None;
+    QString file;   // the file the problem is about: a member's name or the bundle's path
+    QString reason; // the system's reason, where it gave one
+    qint64 size = 0;
     Manifest manifest;
+
+    // The problem in English, as the command-line tool and the logs give it (this is `error`).
+    QString englishText() const;
 };
 
 // "Morvex_<YYYY-MM-DD of the measurement>_<company>_<first 8 hex of the record's SHA-256>.zip".

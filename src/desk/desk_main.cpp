@@ -3,6 +3,7 @@
 
 #include "desk/desk_prompts.h"
 #include "desk/desk_window.h"
+#include "lang/toolkit_texts.h"
 #include "platform/desktop_services.h"
 #include "platform/settings_store.h"
 #include "platform/system_services.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     using namespace morvex;
@@ -32,6 +34,9 @@ int main(int argc, char** argv) {
     const Lang lang = readSetting(settings, setting::Sorvekhijo) == QLatin1String("Castellano")
                           ? Lang::Spanish
                           : Lang::Catalan;
+    // The dialogs' own buttons (password, files, boxes) in that language too.
+    QTranslator toolkitTexts;
+    texts::useToolkitTexts(toolkitTexts, lang);
     desk::DialogPrompts prompts(lang);
     desk::DeskWindow window(lang, services, prompts);
     window.show();
@@ -39,9 +44,7 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     QTimer::singleShot(0, &window, [&window, args] {
         if (args.size() == 2 && args[0] == QLatin1String("--postgres")) {
-            QString error;
-            if (const auto target = exporting::DatabaseTarget::postgres(args[1], &error))
-                window.openDatabase(*target);
+            window.openConnection(args[1]);
         } else if (args.size() == 1) {
             window.openDatabase(exporting::DatabaseTarget::sqlite(args[0]));
         } else {

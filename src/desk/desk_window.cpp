@@ -284,7 +284,7 @@ QWidget* DeskWindow::buildFilterBar() {
     connect(m_text, &QLineEdit::returnPressed, this, [this] {
         if (!applyFilter() || m_model->rowCount() == 0) return;
         m_table->setFocus();
-        if (!m_table->selectionModel()->currentIndex().isValid()) m_table->selectRow(0);
+        if (!m_table->selectionModel()->hasSelection()) m_table->selectRow(0);
     });
     connect(m_useFrom, &QCheckBox::toggled, m_from, &QWidget::setEnabled);
     connect(m_useTo, &QCheckBox::toggled, m_to, &QWidget::setEnabled);
@@ -471,15 +471,18 @@ void DeskWindow::choosePostgres() {
     const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
     const auto text =
         m_prompts.connection(this, last.startsWith(QLatin1String("postgres:")) ? last.mid(9) : QString());
-    if (!text) return;
+    if (text) openConnection(*text);
+}
+
+bool DeskWindow::openConnection(const QString& connection) {
     QString error;
-    const auto target = DatabaseTarget::postgres(*text, &error);
+    const auto target = DatabaseTarget::postgres(connection, &error);
     if (!target) {
         m_services.dialogs->message(t::openFailed.in(m_lang).arg(QStringLiteral("PostgreSQL"), error),
                                     MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
-        return;
+        return false;
     }
-    openDatabase(*target);
+    return openDatabase(*target);
 }
 
 void DeskWindow::chooseLimits() {

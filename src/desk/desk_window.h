@@ -55,6 +55,9 @@ public:
 
     // Opens a database (asking for a password when a server wants one); false after saying why.
     bool openDatabase(const exporting::DatabaseTarget& target);
+    // Opens a PostgreSQL connection given as its text (host=… dbname=… user=…); a text that is
+    // not one is said in a box, as any other failure to open. False after saying why.
+    bool openConnection(const QString& connection);
     // Opens what the settings name as the last database; false when there is none or it fails.
     bool openLastDatabase();
     // Imports files and folders (folders walked for data files and bundles); the panel lists

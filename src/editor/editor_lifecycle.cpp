@@ -2,7 +2,7 @@
 
 #include "editor/incident_editor.h"
 
-#include "lang/file_texts.h"
+#include "lang/file_reasons.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
@@ -198,9 +198,8 @@ void IncidentEditor::storeRunCounter() {
     writeSetting(settings, setting::LastTime, formatLastTime(m_services.clock->now()));
     // The earlier settings stay when they cannot be written; the user hears of it once a run.
     if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
-        m_services.dialogs->message(
-            st::settingsNotSaved.in(m_lang).arg(texts::files::reasonIn(m_lang, failure)),
-            MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
+        m_services.dialogs->message(st::settingsNotSaved.in(m_lang).arg(texts::reasonIn(failure, m_lang)),
+                                    MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
 }
 
 // Writes record 1; when that fails the user learns why and may try again. Giving up lets the
@@ -220,7 +219,7 @@ bool IncidentEditor::writeRecordOrAsk(const BiText& failed) {
         QString error;
         if (Guardar_Registro(&error)) return true;
         const QString text =
-            failed.in(m_lang).arg(DataFile::pathIn(dataFolder()), texts::files::reasonIn(m_lang, error));
+            failed.in(m_lang).arg(DataFile::pathIn(dataFolder()), texts::reasonIn(error, m_lang));
         if (m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::RetryCancel,
                                         st::writeFailedTitle.in(m_lang)) != MsgAnswer::Retry)
             return false;

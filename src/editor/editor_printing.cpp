@@ -6,7 +6,7 @@
 
 #include "editor/editor_controls.h"
 #include "editor/record_binding.h"
-#include "lang/file_texts.h"
+#include "lang/file_reasons.h"
 #include "lang/report_texts.h"
 #include "pictures/picture_archive.h"
 #include "platform/line_pages.h"
@@ -78,6 +78,27 @@ QString printProblemText(const PrintResult& result, Lang lang) {
     return text;
 }
 
+// Why no bundle was made, in the editor's language; the system's own reason, where it gave one,
+// follows as it is.
+QString bundleProblemText(const bundle::BundleOutcome& outcome, Lang lang) {
+    const QString file = QDir::toNativeSeparators(outcome.file);
+    switch (outcome.problem) {
+    case bundle::BundleProblem::None:
+        break;
+    case bundle::BundleProblem::Unreadable:
+        return rt::sendUnreadable.in(lang).arg(file, texts::reasonIn(outcome.reason, lang));
+    case bundle::BundleProblem::NotRegular:
+        return rt::sendNotRegular.in(lang).arg(file);
+    case bundle::BundleProblem::TooLarge:
+        return rt::sendTooLarge.in(lang).arg(file);
+    case bundle::BundleProblem::NoReport:
+        return rt::sendNoReport.in(lang).arg(file).arg(outcome.size);
+    case bundle::BundleProblem::NotWritten:
+        return rt::sendNotWritten.in(lang).arg(file, texts::reasonIn(outcome.reason, lang));
+    }
+    return rt::pagesNotDrawn.in(lang);
+}
+
 } // namespace
 
 void IncidentEditor::connectPrinting() {
@@ -145,9 +166,9 @@ void IncidentEditor::Imprimir_Texto(QPlainTextEdit* box) {
     if (m_printToPdf) {
         const QString path = reportPdfPath();
         if (!writeLinesPdf(lines, path, QString::fromLatin1(kReportPdfTitle), &error)) {
-            m_services.dialogs->message(rt::pdfFailed.in(m_lang).arg(QDir::toNativeSeparators(path),
-                                                                     texts::files::reasonIn(m_lang, error)),
-                                        MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
+            m_services.dialogs->message(
+                rt::pdfFailed.in(m_lang).arg(QDir::toNativeSeparators(path), texts::reasonIn(error, m_lang)),
+                MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
             return;
         }
         m_services.dialogs->message(rt::pdfWritten.in(m_lang).arg(QDir::toNativeSeparators(path)),
@@ -214,23 +235,20 @@ QString IncidentEditor::prepareSending() {
     focusToAnular();
     // The bundle carries the data file as it is on disk: first the form goes into it.
     if (!writeRecordAtSave()) return QString();
-    QString error;
     bundle::BundleInput input;
     input.dataFile = DataFile::pathIn(dataFolder());
     const QString pictures = pictures::archivePathIn(dataFolder());
     // A link that leads nowhere is a picture archive that vanished: the bundle is not made.
     if (QFileInfo::exists(pictures) || QFileInfo(pictures).isSymLink()) input.pictureArchive = pictures;
     input.now = m_services.clock->now();
-    input.reportPdf = reportPdf(reportFromControls(), &error);
+    QString drawError;
+    input.reportPdf = reportPdf(reportFromControls(), &drawError);
+    // Pages that could not be drawn leave the outcome without a problem of the bundle's own.
     bundle::BundleOutcome outcome;
-    if (input.reportPdf.isEmpty())
-        outcome.error = error;
-    else
-        outcome = bundle::writeBundle(input);
+    if (!input.reportPdf.isEmpty()) outcome = bundle::writeBundle(input);
     if (!outcome.written) {
-        m_services.dialogs->message(
-            rt::sendFailed.in(m_lang).arg(texts::files::reasonIn(m_lang, outcome.error)), MsgIcon::Critical,
-            MsgButtons::Ok, rt::sendFailedTitle.in(m_lang));
+        m_services.dialogs->message(rt::sendFailed.in(m_lang).arg(bundleProblemText(outcome, m_lang)),
+                                    MsgIcon::Critical, MsgButtons::Ok, rt::sendFailedTitle.in(m_lang));
         return QString();
     }
 

@@ -3,7 +3,7 @@
 
 #include "editor/incident_editor.h"
 #include "editor/record_binding.h"
-#include "lang/file_texts.h"
+#include "lang/file_reasons.h"
 #include "lang/modes_texts.h"
 #include "platform/cp1252.h"
 #include "transfer/read_ini_file_mod.h"
@@ -71,9 +71,9 @@ bool IncidentEditor::Com_copy_directo() {
     QString error;
     if (copyForm(*this, file, &error)) return true;
     // The user is about to rely on this copy (and perhaps clear the form): a failure is said.
-    m_services.dialogs->message(mt::copyFailedText.in(m_lang).arg(QDir::toNativeSeparators(file),
-                                                                  texts::files::reasonIn(m_lang, error)),
-                                MsgIcon::Critical, MsgButtons::Ok, mt::copyFailedTitle.in(m_lang));
+    m_services.dialogs->message(
+        mt::copyFailedText.in(m_lang).arg(QDir::toNativeSeparators(file), texts::reasonIn(error, m_lang)),
+        MsgIcon::Critical, MsgButtons::Ok, mt::copyFailedTitle.in(m_lang));
     return false;
 }
 

@@ -78,6 +78,13 @@ const BiText sendSubject{"Incidencia de recepción: %1, %2", "Incidència de rec
 const BiText sendFailedTitle{"No se ha podido preparar el envío", "No s'ha pogut preparar l'enviament"};
 const BiText sendFailed{"No se ha podido preparar el archivo para enviar la incidencia:\n\n%1",
                         "No s'ha pogut preparar l'arxiu per enviar la incidència:\n\n%1"};
+const BiText sendUnreadable{"No se puede leer %1:\n%2", "No es pot llegir %1:\n%2"};
+const BiText sendNotRegular{"%1 no es un archivo normal.", "%1 no és un arxiu normal."};
+const BiText sendTooLarge{"%1 es más grande de lo que puede ser.", "%1 és més gran del que pot ser."};
+const BiText sendNoReport{"%1 no contiene ninguna incidencia (%2 bytes).",
+                          "%1 no conté cap incidència (%2 bytes)."};
+const BiText sendNotWritten{"No se ha podido escribir el archivo\n%1\n%2",
+                            "No s'ha pogut escriure l'arxiu\n%1\n%2"};
 const BiText sendNoMail{"El archivo para enviar la incidencia está preparado:\n\n%1\n\n"
                         "No se ha podido abrir el programa de correo. Adjunta este archivo a un correo para "
                         "el operador.\n\n¿Quieres abrir la carpeta donde está?",

@@ -68,7 +68,13 @@ extern const BiText pdfEntry;    // the line after the printers
 extern const BiText sendEntry;   // the last line: the incident as one file to send
 extern const BiText sendSubject; // %1 company, %2 measurement date
 extern const BiText sendFailedTitle;
-extern const BiText sendFailed;      // %1 the reason
+extern const BiText sendFailed; // %1 the reason
+// Why no bundle was made: %1 the file concerned, %2 the system's reason or a size in bytes.
+extern const BiText sendUnreadable;
+extern const BiText sendNotRegular;
+extern const BiText sendTooLarge;
+extern const BiText sendNoReport;
+extern const BiText sendNotWritten;
 extern const BiText sendNoMail;      // %1 the bundle's path
 extern const BiText folderNotOpened; // %1 the folder
 extern const BiText willUsePrinter;  // %1 the printer's device name

@@ -1,6 +1,6 @@
 #include "pictures/picture_window.h"
 
-#include "lang/file_texts.h"
+#include "lang/file_reasons.h"
 #include "lang/pictures_texts.h"
 #include "pictures/picture_archive.h"
 #include "pictures/picture_extractor.h"
@@ -307,7 +307,7 @@ bool PictureWindow::setFolder(const QString& path, QString* error) {
 void PictureWindow::Com_directorio() {
     QString error;
     if (setFolder(m_services.folders->homeFolder(), &error)) return;
-    m_services.dialogs->message(morvex::texts::files::reasonIn(m_lang, error), MsgIcon::Critical);
+    m_services.dialogs->message(morvex::texts::reasonIn(error, m_lang), MsgIcon::Critical);
     // The window stays usable: the lists show the file system's root.
     setFolder(QDir::rootPath());
 }
@@ -349,7 +349,7 @@ void PictureWindow::packPictures() {
                                     MsgIcon::Critical, MsgButtons::Ok, texts::kNotWrittenTitle.in(m_lang));
     } else {
         m_services.dialogs->message(texts::kNotWrittenText.in(m_lang) + kParagraph +
-                                        morvex::texts::files::reasonIn(m_lang, outcome.error),
+                                        morvex::texts::reasonIn(outcome.error, m_lang),
                                     MsgIcon::Critical, MsgButtons::Ok, texts::kNotWrittenTitle.in(m_lang));
     }
     if (outcome.written) {

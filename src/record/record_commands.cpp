@@ -42,40 +42,6 @@ bool loadRecord(const QString& path, IncidentRecord& record, QString* error) {
     return DataFile::readLoadedRecord(path, record, error);
 }
 
-// The channel rows as the form lays them out: the quality combos stand out of row order.
-struct RowKeys {
-    const char* check;
-    const char* channel;
-    const char* level;
-    const char* ber;
-    const char* mer;
-    const char* cn;
-    const char* quality;
-    const char* observation;
-};
-constexpr RowKeys kRowKeys[10] = {
-    {"Frecuencias_Check1", "Frecuencias_Canal11", "Frecuencias_Tension1", "Frecuencias_Ber1",
-     "Frecuencias_Mer1", "Frecuencias_Cn1", "Frecuencias_Combo6", "Frecuencias_Observaciones1"},
-    {"Frecuencias_Check2", "Frecuencias_Canal12", "Frecuencias_Tension2", "Frecuencias_Ber2",
-     "Frecuencias_Mer2", "Frecuencias_Cn2", "Frecuencias_Combo1", "Frecuencias_Observaciones2"},
-    {"Frecuencias_Check3", "Frecuencias_Canal13", "Frecuencias_Tension3", "Frecuencias_Ber3",
-     "Frecuencias_Mer3", "Frecuencias_Cn3", "Frecuencias_Combo7", "Frecuencias_Observaciones3"},
-    {"Frecuencias_Check4", "Frecuencias_Canal14", "Frecuencias_Tension4", "Frecuencias_Ber4",
-     "Frecuencias_Mer4", "Frecuencias_Cn4", "Frecuencias_Combo5", "Frecuencias_Observaciones4"},
-    {"Frecuencias_Check5", "Frecuencias_Canal15", "Frecuencias_Tension5", "Frecuencias_Ber5",
-     "Frecuencias_Mer5", "Frecuencias_Cn5", "Frecuencias_Combo9", "Frecuencias_Observaciones5"},
-    {"Frecuencias_Check6", "Frecuencias_Canal16", "Frecuencias_Tension6", "Frecuencias_Ber6",
-     "Frecuencias_Mer6", "Frecuencias_Cn6", "Frecuencias_Combo4", "Frecuencias_Observaciones6"},
-    {"Frecuencias_Check7", "Frecuencias_Canal17", "Frecuencias_Tension7", "Frecuencias_Ber7",
-     "Frecuencias_Mer7", "Frecuencias_Cn7", "Frecuencias_Combo8", "Frecuencias_Observaciones7"},
-    {"Frecuencias_Check8", "Frecuencias_Canal18", "Frecuencias_Tension8", "Frecuencias_Ber8",
-     "Frecuencias_Mer8", "Frecuencias_Cn8", "Frecuencias_Combo3", "Frecuencias_Observaciones8"},
-    {"Frecuencias_Check9", "Frecuencias_Canal19", "Frecuencias_Tension9", "Frecuencias_Ber9",
-     "Frecuencias_Mer9", "Frecuencias_Cn9", "Frecuencias_Combo10", "Frecuencias_Observaciones9"},
-    {"Frecuencias_Check10", "Frecuencias_Canal20", "Frecuencias_Tension10", "Frecuencias_Ber10",
-     "Frecuencias_Mer10", "Frecuencias_Cn10", "Frecuencias_Combo2", "Frecuencias_Observaciones10"},
-};
-
 // The rows as a table, columns padded to their widest cell; an empty cell shows "-" so that the
 // columns stay apart. A/D: "D" digital, "A" analogue, "-" not in use.
 void showRows(const IncidentRecord& record, QTextStream& out) {
@@ -83,16 +49,19 @@ void showRows(const IncidentRecord& record, QTextStream& out) {
                               QStringLiteral("Level dBuV"), QStringLiteral("CBER"), QStringLiteral("MER dB"),
                               QStringLiteral("C/N dB"), QStringLiteral("Quality"),
                               QStringLiteral("Observation")}};
-    for (int row = 0; row < 10; ++row) {
-        const RowKeys& k = kRowKeys[row];
-        const std::optional<int> state = record.checkState(fieldIndexOfKey(k.check));
+    int number = 0;
+    // The rows as the form lays them out (the quality combos stand out of row order).
+    for (const ChannelRowControls& row : kChannelRows) {
+        const int check = fieldIndexOfControl(row.analogDigital);
+        const std::optional<int> state = record.checkState(check);
         QString ad = QStringLiteral("-");
         if (state == 1) ad = QStringLiteral("D");
         if (state == 0) ad = QStringLiteral("A");
-        if (!state) ad = escapedLineBreaks(record.value(fieldIndexOfKey(k.check)));
-        QStringList cells{QString::number(row + 1), ad};
-        for (const char* key : {k.channel, k.level, k.ber, k.mer, k.cn, k.quality, k.observation}) {
-            const QString v = escapedLineBreaks(record.value(fieldIndexOfKey(key)));
+        if (!state) ad = escapedLineBreaks(record.value(check));
+        QStringList cells{QString::number(++number), ad};
+        for (const char* control :
+             {row.channel, row.level, row.cber, row.mer, row.cn, row.quality, row.observation}) {
+            const QString v = escapedLineBreaks(record.value(fieldIndexOfControl(control)));
             cells.append(v.isEmpty() ? QStringLiteral("-") : v);
         }
         table.append(cells);

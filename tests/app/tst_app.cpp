@@ -434,12 +434,13 @@ void TestApp::dataFileThatMayNotBeWrittenIsLeftAlone_data() {
     QTest::addColumn<QString>("reason");
     // Whoever runs the program (an administrator too), a data file without a write bit is not
     // written; nor is a link, whose target (any file of the system) would be overwritten.
+    // The reason in the editor's language (Catalan, with an empty store).
     QTest::newRow("read-only") << "readonly"
-                               << "Read-only file";
+                               << "Motiu: Arxiu de només lectura\n";
     QTest::newRow("link to another file") << "link"
-                                          << "is a symbolic link";
+                                          << "Motiu: és un enllaç simbòlic\n";
     QTest::newRow("dangling link") << "dangling"
-                                   << "is a symbolic link";
+                                   << "Motiu: és un enllaç simbòlic\n";
 }
 
 // The program says so and works in the user folder; the file and what a link points to stay.
@@ -460,11 +461,17 @@ void TestApp::dataFileThatMayNotBeWrittenIsLeftAlone() {
         QVERIFY(QFile::setPermissions(dataPath(ts), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     if (kind == u"link") QVERIFY(QFile::link(other, dataPath(ts)));
     if (kind == u"dangling") QVERIFY(QFile::link(ts.root() + QStringLiteral("/nowhere.dat"), dataPath(ts)));
+    // The box's own button, as the toolkit words it while the box is up.
+    QString okButton;
+    ts.dialogs.onShow = [&](const MessageBoxRequest&) {
+        okButton = QCoreApplication::translate("QPlatformTheme", "OK");
+    };
     Run run(ts);
     QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
     QCOMPARE(ts.dialogs.shown.size(), 1);
     const QString text = ts.dialogs.shown.first().text;
     QVERIFY2(text.contains(reason), qPrintable(text));
+    QCOMPARE(okButton, QStringLiteral("D'acord"));
     QVERIFY2(text.contains(ts.folders->userData), qPrintable(text));
     run.close();
     if (kind != u"dangling") QCOMPARE(fileBytes(kind == u"readonly" ? dataPath(ts) : other), record.bytes());

@@ -12,6 +12,11 @@ wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Pelnor" | head -1)
 status=0
 if [ -z "$wid" ]; then
     echo "no window" >"$out/title.txt"
+    # What the X server shows instead, and what the program said, for the failure message.
+    echo "windows shown:"
+    xdotool search --onlyvisible --name "." 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done
+    echo "program still running: $(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
+    cat "$out/program.log"
     status=1
 else
     xdotool windowactivate --sync "$wid" 2>/dev/null

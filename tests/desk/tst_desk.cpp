@@ -94,6 +94,7 @@ private slots:
     void inboxImportsFilesOnceTheyStandStill();
     void coordinatesOfTenThousandCharactersAreListedShort();
     void anotherProgramsDatabaseIsRefused();
+    void aConnectionTextThatIsNotOneIsSaid();
     void aLostConnectionIsNamedAndTheWindowSurvives();
     void geometryAndLastDatabaseAreRemembered();
     void catalanWindowSpeaksCatalan();
@@ -248,6 +249,7 @@ void TestDesk::typingFiltersAfterAPause() {
     // Enter goes to the table and opens its first incident.
     QTest::keyClick(window->textFilter(), Qt::Key_Return);
     QVERIFY(window->table()->hasFocus());
+    QCOMPARE(window->table()->selectionModel()->selectedRows().value(0).row(), 0);
     QCOMPARE(window->detail()->incidentShown(), std::optional<qint64>(window->model()->idAt(0)));
     QTRY_VERIFY(!window->mapPending());
     QCOMPARE(window->map()->points().size(), qsizetype(expectedCount([](int i, const QStringList& v) {
@@ -570,6 +572,21 @@ void TestDesk::anotherProgramsDatabaseIsRefused() {
     QFile after(other);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
+    QVERIFY(readSetting(*services.settings, setting::DeskLastDatabase).isEmpty());
+}
+
+// morvex-desk --postgres "postgresql://…" (an address, not keyword=value pairs): the user hears
+// why nothing opened, and nothing is remembered as the last database.
+void TestDesk::aConnectionTextThatIsNotOneIsSaid() {
+    test::TestServices services;
+    ScriptedPrompts prompts;
+    DeskWindow window(Lang::Catalan, services.services(), prompts);
+    QVERIFY(!window.openConnection(QStringLiteral("postgresql://db1/morvex")));
+    QCOMPARE(services.dialogs.shown.size(), 1);
+    QCOMPARE(services.dialogs.shown[0].icon, MsgIcon::Critical);
+    QVERIFY2(services.dialogs.shown[0].text.startsWith(QStringLiteral("No s'ha pogut obrir PostgreSQL: ")),
+             qPrintable(services.dialogs.shown[0].text));
+    QVERIFY(prompts.passwordRequests.isEmpty());
     QVERIFY(readSetting(*services.settings, setting::DeskLastDatabase).isEmpty());
 }
 

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void sendEntryOnlyInViewing();
     void sendMakesTheBundleForTheMailProgram();
     void sendWithoutAMailProgramOffersTheFolder();
+    void sendWithoutItsPicturesMakesNoBundle_data();
     void sendWithoutItsPicturesMakesNoBundle();
     void mailProgramThroughXdgEmail();
 };
@@ -483,7 +484,7 @@ void TestEditorPrinting::fileFailuresAreNamedInTheLanguage_data() {
                                  << "és un enllaç simbòlic" << link;
     QTest::newRow("pdf read-only file es") << es << "pdf"
                                            << "readOnlyFile"
-                                           << "el archivo es de solo lectura" << readOnlyFile;
+                                           << "Archivo de solo lectura" << readOnlyFile;
     QTest::newRow("pdf full disk ca") << ca << "pdf"
                                       << "fullDisk"
                                       << "no queda espai al disc" << noSpace;
@@ -704,20 +705,39 @@ void TestEditorPrinting::sendWithoutAMailProgramOffersTheFolder() {
     }
 }
 
+void TestEditorPrinting::sendWithoutItsPicturesMakesNoBundle_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Spanish") << Lang::Spanish << "Preparar envío"
+                             << "No se ha podido preparar el envío"
+                             << "No se puede leer Morvex_picture.dat:\n";
+    QTest::newRow("Catalan") << Lang::Catalan << "Preparar enviament"
+                             << "No s'ha pogut preparar l'enviament"
+                             << "No es pot llegir Morvex_picture.dat:\n";
+}
+
 void TestEditorPrinting::sendWithoutItsPicturesMakesNoBundle() {
+    QFETCH(Lang, lang);
+    QFETCH(QString, entry);
+    QFETCH(QString, title);
+    QFETCH(QString, reason);
     const IncidentRecord stored = sampleRecord();
-    Fixture f(Lang::Spanish, &stored);
+    Fixture f(lang, &stored);
     const QDir folder(f.ts.folders->program);
     // The picture archive vanished: its name leads nowhere.
     QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone.dat")),
                         folder.filePath(QStringLiteral("Morvex_picture.dat"))));
     f.openPanel();
-    f.choose(f.rowOf(QStringLiteral("Preparar envío")));
+    f.choose(f.rowOf(entry));
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     const MessageBoxRequest& box = f.ts.dialogs.shown[0];
     QCOMPARE(box.icon, MsgIcon::Critical);
-    QCOMPARE(box.title, QStringLiteral("No se ha podido preparar el envío"));
-    QVERIFY2(box.text.contains(QStringLiteral("Morvex_picture.dat cannot be read: ")), qPrintable(box.text));
+    QCOMPARE(box.title, title);
+    // Every word of the box in the editor's language: the file named, then the system's reason.
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QVERIFY2(!box.text.contains(QStringLiteral("cannot")), qPrintable(box.text));
     QVERIFY(f.ts.shell.drafts.isEmpty());
     QCOMPARE(folder.entryList({QStringLiteral("*.zip"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
              QStringList());

@@ -267,7 +267,7 @@ void TestPictureWindow::packingLeavesOutNamesThatCouldNotComeBack() {
 // The reason is the window's language's, whatever the system said.
 void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy_data() {
     QTest::addColumn<Lang>("lang");
-    QTest::addColumn<QString>("fault"); // missingFolder, link, fullDisk
+    QTest::addColumn<QString>("fault"); // missingFolder, readOnly, link, fullDisk
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("english");
@@ -276,6 +276,10 @@ void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy_data() {
     QTest::newRow("missing folder es")
         << Lang::Spanish << "missingFolder" << es << "el archivo o su carpeta ya no existen"
         << "No such file or directory";
+    // The file rule's refusal.
+    QTest::newRow("read-only archive es")
+        << Lang::Spanish << "readOnly" << es << "Motivo:\r\n\r\nArchivo de solo lectura"
+        << "Read-only file";
     QTest::newRow("link ca") << Lang::Catalan << "link" << ca << "és un enllaç simbòlic"
                              << "is a symbolic link";
     QTest::newRow("full disk es") << Lang::Spanish << "fullDisk" << es << "no queda espacio en el disco"
@@ -295,6 +299,9 @@ void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy() {
     FullDisk disk;
     if (fault == QLatin1String("missingFolder")) {
         m_ts->folders->program = m_ts->root() + QStringLiteral("/missing/program");
+    } else if (fault == QLatin1String("readOnly")) {
+        QVERIFY(writeBytes(archivePathIn(program()), le32(0)));
+        QVERIFY(QFile::setPermissions(archivePathIn(program()), QFileDevice::ReadOwner));
     } else if (fault == QLatin1String("link")) {
         QVERIFY(QFile::link(m_ts->root() + QStringLiteral("/elsewhere"), archivePathIn(program())));
     } else {

@@ -189,6 +189,19 @@ void TestPictureFaults::fullDiskKeepsTheEarlierFilesAndSaysWhy() {
              qPrintable(extract.out));
     QCOMPARE(readBytes(QDir(out).filePath(QStringLiteral("a.jpg"))), QByteArray("earlier picture"));
     QCOMPARE(filesIn(out), QStringList{QStringLiteral("a.jpg")});
+    // With some room left, the system takes part of a picture before it says no: the reason is
+    // still the system's, not "Unknown error".
+    {
+        QVERIFY(writeBytes(disk.filePath(QStringLiteral("spare")), QByteArray(8192, 's')));
+        QVERIFY(disk.fill());
+        QVERIFY(QFile::remove(disk.filePath(QStringLiteral("spare"))));
+        const ToolRun part = tool({QStringLiteral("extract"), source, out});
+        QCOMPARE(part.status, 1);
+        QVERIFY2(part.out.contains(QStringLiteral("failed\ta.jpg\tNo space left on device")),
+                 qPrintable(part.out));
+        QCOMPARE(readBytes(QDir(out).filePath(QStringLiteral("a.jpg"))), QByteArray("earlier picture"));
+        QVERIFY(disk.fill());
+    }
     // A picture small enough to fail only when its last bytes are flushed says why too.
     const QString small = path(QStringLiteral("small.dat"));
     QVERIFY(writeBytes(small, le32(1) + entryBytes(0, "b.jpg", QByteArray(100, 's'))));

@@ -1,6 +1,7 @@
 // morvex-tool bundle FOLDER [--out FILE] [--lang es|ca]: the bundle of a program folder, with
 // the report drawn as a PDF file (see tools/bundle_command.cpp for the command's other half).
 
+#include "../bundle_usage.h"
 #include "../command.h"
 
 #include "bundle/bundle_writer.h"
@@ -19,16 +20,7 @@ namespace {
 
 using namespace morvex;
 
-const char* const kUsage =
-    "  morvex-tool bundle FOLDER [--out FILE] [--lang es|ca]\n"
-    "      Makes the incident's bundle from the Morvex_datos.dat (and Morvex_picture.dat, when\n"
-    "      there is one) of FOLDER: one ZIP file with both byte for byte, the report as printed\n"
-    "      (Morvex_informe.pdf, in Spanish or Catalan) and incidencia.json, which lists every\n"
-    "      member with its size and SHA-256. Written into FOLDER as\n"
-    "      Morvex_<date>_<company>_<record hash>.zip unless --out names the file.\n"
-    "  morvex-tool bundle check FILE\n"
-    "      Checks a received bundle against its incidencia.json and lists its members; exit\n"
-    "      status 2 when a member is missing, changed or not the bundle's own.";
+const char* const kUsage = kBundleUsage;
 
 int usage(QTextStream& err) {
     err << "usage:\n" << kUsage << '\n';

@@ -1,6 +1,6 @@
-#include "lang/file_texts.h"
+#include "lang/file_reasons.h"
 
-namespace morvex::texts::files {
+namespace morvex::texts {
 
 BiText reasonText(FileFailureKind kind) {
     using K = FileFailureKind;
@@ -12,19 +12,19 @@ BiText reasonText(FileFailureKind kind) {
     case K::ReadOnlyFileSystem:
         return {"el disco es de solo lectura", "el disc és de només lectura"};
     case K::ReadOnlyFile:
-        return {"el archivo es de solo lectura", "el fitxer és de només lectura"};
+        return {"Archivo de solo lectura", "Arxiu de només lectura"};
     case K::SymbolicLink:
         return {"es un enlace simbólico", "és un enllaç simbòlic"};
     case K::NotRegular:
-        return {"no es un archivo normal", "no és un fitxer normal"};
+        return {"No es un archivo normal", "No és un arxiu normal"};
     case K::NotFolder:
-        return {"no es una carpeta", "no és una carpeta"};
+        return {"No es una carpeta", "No és una carpeta"};
     case K::FolderInTheWay:
         return {"hay una carpeta con ese nombre", "hi ha una carpeta amb aquest nom"};
     case K::NotFound:
-        return {"el archivo o su carpeta ya no existen", "el fitxer o la seva carpeta ja no existeixen"};
+        return {"el archivo o su carpeta ya no existen", "l'arxiu o la seva carpeta ja no existeixen"};
     case K::NotOpen:
-        return {"el archivo no está abierto", "el fitxer no està obert"};
+        return {"el archivo no está abierto", "l'arxiu no està obert"};
     case K::DrawingNotStarted:
         return {"no se ha podido empezar a dibujar las páginas",
                 "no s'ha pogut començar a dibuixar les pàgines"};
@@ -38,8 +38,8 @@ BiText reasonText(FileFailureKind kind) {
     return {"", ""};
 }
 
-QString reasonIn(Lang lang, const QString& message) {
-    QString shown = message;
+QString reasonIn(const QString& reason, Lang lang) {
+    QString shown = reason;
     // Longest first, so "Read-only file system" is not taken for "Read-only file"; a text once
     // translated is not searched again, as none of the translations holds an English reason.
     for (const KnownFileReason& known : knownFileReasons())
@@ -47,4 +47,4 @@ QString reasonIn(Lang lang, const QString& message) {
     return shown;
 }
 
-} // namespace morvex::texts::files
+} // namespace morvex::texts
