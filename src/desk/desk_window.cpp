@@ -516,7 +516,7 @@ bool DeskWindow::applyFilter() {
         return false;
     }
     QString error;
-    if (!m_model->refresh(m_store->database(), m_store->isPostgres(), currentFilter(), m_limits, &error)) {
+    if (!m_model->refresh(m_store->database(), currentFilter(), m_limits, &error)) {
         m_count->clear();
         databaseFailed(error);
         return false;
@@ -559,7 +559,7 @@ void DeskWindow::refreshMap() {
     const bool byNorm = m_map->colouring() == MapView::Colouring::ByNorm;
     const QString below =
         byNorm ? IncidentStore::belowNormCondition(m_limits, &binds) : QStringLiteral("1 = 0");
-    const QString where = whereClause(currentFilter(), m_limits, m_store->isPostgres(), &binds);
+    const QString where = whereClause(currentFilter(), m_limits, &binds);
     QSqlQuery query(m_store->database());
     query.setForwardOnly(true);
     query.prepare(
@@ -592,8 +592,7 @@ void DeskWindow::refreshMap() {
 
     // The coordinates that say nothing the parser understands, so someone can look at them.
     QVariantList unparsedBinds;
-    const QString unparsedWhere =
-        whereClause(currentFilter(), m_limits, m_store->isPostgres(), &unparsedBinds);
+    const QString unparsedWhere = whereClause(currentFilter(), m_limits, &unparsedBinds);
     const QString condition =
         QStringLiteral(" FROM \"incidents\" WHERE (") + unparsedWhere +
         QStringLiteral(") AND \"latitude\" IS NULL AND \"Instaladora_observaciones\" <> ''");

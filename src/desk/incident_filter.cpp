@@ -4,37 +4,12 @@
 
 namespace morvex::desk {
 
-QString containsPattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    escaped.append(QLatin1Char('%'));
-    for (QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            escaped.append(QLatin1Char('\\'));
-        escaped.append(c);
-    }
-    escaped.append(QLatin1Char('%'));
-    return escaped;
-}
-
-QString whereClause(const IncidentFilter& filter, const exporting::NormLimits& limits, bool postgres,
-                    QVariantList* binds) {
+QString whereClause(const IncidentFilter& filter, const exporting::NormLimits& limits, QVariantList* binds) {
     QStringList parts;
+    // One lowercased column made at import holds what is searched, so case does not matter in
+    // either engine ("peña" finds "PEÑA") and one LIKE does the work of six.
     const QString text = filter.text.trimmed();
-    if (!text.isEmpty()) {
-        static const char* const searched[] = {"Instaladora_empresa",    "Instaladora_localidad",
-                                               "Instaladora_provincia",  "Ubicacion_SeñalRecibe",
-                                               "Ubicacion_NombreCentro", "file"};
-        const QString like =
-            postgres ? QStringLiteral(" ILIKE ? ESCAPE '\\'") : QStringLiteral(" LIKE ? ESCAPE '\\'");
-        QStringList any;
-        const QString pattern = containsPattern(text);
-        for (const char* column : searched) {
-            any.append(QLatin1Char('"') + QString::fromUtf8(column) + QLatin1Char('"') + like);
-            binds->append(pattern);
-        }
-        parts.append(QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
-    }
+    if (!text.isEmpty()) parts.append(exporting::IncidentStore::textCondition(text, binds));
     if (filter.from.isValid()) {
         parts.append(QStringLiteral("\"measured_on\" >= ?"));
         binds->append(filter.from.toString(Qt::ISODate));

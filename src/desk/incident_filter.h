@@ -25,12 +25,7 @@ struct IncidentFilter {
 };
 
 // The condition (without "WHERE"; "1 = 1" when nothing is asked) and its values in placeholder
-// order. postgres: case-insensitive search with ILIKE (SQLite's LIKE already ignores case).
-QString whereClause(const IncidentFilter& filter, const exporting::NormLimits& limits, bool postgres,
-                    QVariantList* binds);
-
-// The LIKE pattern that finds `text` anywhere, with %, _ and the escape character itself
-// escaped by a backslash (the clause says ESCAPE '\').
-QString containsPattern(const QString& text);
+// order, the same for both engines.
+QString whereClause(const IncidentFilter& filter, const exporting::NormLimits& limits, QVariantList* binds);
 
 } // namespace morvex::desk

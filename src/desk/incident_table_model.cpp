@@ -51,10 +51,9 @@ QString statusText(Lang lang, const QString& word) {
 IncidentTableModel::IncidentTableModel(Lang lang, QObject* parent)
     : QAbstractTableModel(parent), m_lang(lang) {}
 
-bool IncidentTableModel::refresh(const QSqlDatabase& db, bool postgres, const IncidentFilter& filter,
+bool IncidentTableModel::refresh(const QSqlDatabase& db, const IncidentFilter& filter,
                                  const exporting::NormLimits& limits, QString* error) {
     m_db = db;
-    m_postgres = postgres;
     m_filter = filter;
     m_limits = limits;
     return run(error);
@@ -128,7 +127,7 @@ void IncidentTableModel::fetchMore(const QModelIndex& parent) {
 bool IncidentTableModel::run(QString* error) {
     QVariantList binds;
     const QString belowNorm = exporting::IncidentStore::belowNormCondition(m_limits, &binds);
-    const QString where = whereClause(m_filter, m_limits, m_postgres, &binds);
+    const QString where = whereClause(m_filter, m_limits, &binds);
     const QString direction =
         m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     // A plain ORDER BY on an indexed column lets the database walk its index and stop after the
@@ -155,7 +154,7 @@ bool IncidentTableModel::run(QString* error) {
 
 qint64 IncidentTableModel::countMatching(QString* error) const {
     QVariantList binds;
-    const QString where = whereClause(m_filter, m_limits, m_postgres, &binds);
+    const QString where = whereClause(m_filter, m_limits, &binds);
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("SELECT COUNT(*) FROM \"incidents\" WHERE ") + where)) {
         *error = reasonOf(query.lastError());

@@ -37,8 +37,8 @@ public:
 
     // Runs the query for this filter; false with the database's reason when it failed (the
     // table is empty then).
-    bool refresh(const QSqlDatabase& db, bool postgres, const IncidentFilter& filter,
-                 const exporting::NormLimits& limits, QString* error);
+    bool refresh(const QSqlDatabase& db, const IncidentFilter& filter, const exporting::NormLimits& limits,
+                 QString* error);
     // How many incidents the filter lets through (one COUNT query); -1 when it failed.
     qint64 countMatching(QString* error) const;
     void clear();
@@ -70,7 +70,6 @@ private:
 
     Lang m_lang;
     QSqlDatabase m_db;
-    bool m_postgres = false;
     IncidentFilter m_filter;
     exporting::NormLimits m_limits;
     int m_sortColumn = Date;
