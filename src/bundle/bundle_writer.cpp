@@ -4,6 +4,7 @@
 #include "platform/file_rules.h"
 #include "platform/version.h"
 #include "record/data_file.h"
+#include "record/field_catalogue.h"
 #include "record/incident_record.h"
 
 #include <QCryptographicHash>
@@ -18,8 +19,8 @@ namespace morvex::bundle {
 
 namespace {
 
-constexpr int kCompanyField = 0; // "Instaladora_empresa"
-constexpr int kDateField = 114;  // "Ubicacion_Fecha"
+const int kCompanyField = fieldIndexOfKey("Instaladora_empresa");
+const int kDateField = fieldIndexOfKey("Ubicacion_Fecha");
 
 QString reducedCompany(const QString& company) {
     QString out;

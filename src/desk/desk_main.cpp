@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvex-desk"));
 
-    SettingsStore settings(SettingsStore::defaultFolder());
+    // The store the editor uses, so the desk reads the editor's language wherever it runs.
+    SettingsStore settings(SettingsStore::defaultFolder(), SettingsStore::defaultBacking());
     MessageBoxDialogs dialogs;
     DesktopShell shell;
     SystemClock clock;

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void pasteWithNothingCopiedChangesNothing();
     void pasteOfSomeSectionsEmptiesTheOthers();
     void failedCopyIsReportedAutomaticCopyIsSilent();
+    void refusedCopyIsSaidInTheEditorsLanguage();
     void charactersTheFilesCannotHoldAreNamedOnce();
 };
 
@@ -309,6 +310,25 @@ void TstEditorTransfer::failedCopyIsReportedAutomaticCopyIsSilent() {
         QVERIFY2(box.text.contains(QDir::toNativeSeparators(f.edicionIni())), qPrintable(box.text));
         QVERIFY2(box.text.contains(QStringLiteral("File too large"), Qt::CaseInsensitive),
                  qPrintable(box.text));
+    }
+}
+
+// Edicion.ini is a link: the copy is refused, and the box gives the reason in the editor's words.
+void TstEditorTransfer::refusedCopyIsSaidInTheEditorsLanguage() {
+    for (Lang lang : {Lang::Spanish, Lang::Catalan}) {
+        ModesFixture f(lang);
+        editing(f);
+        const QString elsewhere = f.edicionIni() + QStringLiteral(".elsewhere");
+        writeFile(elsewhere, "[S]\r\nK=v\r\n");
+        QFile::remove(f.edicionIni());
+        QVERIFY(QFile::link(elsewhere, f.edicionIni()));
+        QVERIFY(!f.editor->Com_copy_directo());
+        QCOMPARE(f.ts.dialogs.shown.size(), 1);
+        const QString text = f.ts.dialogs.shown[0].text;
+        QVERIFY2(text.contains(lang == Lang::Spanish ? QStringLiteral("es un enlace simbólico")
+                                                     : QStringLiteral("és un enllaç simbòlic")),
+                 qPrintable(text));
+        QCOMPARE(fileBytes(elsewhere), QByteArray("[S]\r\nK=v\r\n"));
     }
 }
 
