@@ -168,7 +168,8 @@ void Arranque_FRM::closeItself(bool wasCastellano) {
     }
     // The earlier settings stay when they cannot be written; the user hears of it once a run.
     if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
-        m_services.dialogs->message(st::settingsNotSaved.in(storedLanguage(settings)).arg(failure),
+        m_services.dialogs->message(st::settingsNotSaved.in(storedLanguage(settings))
+                                        .arg(texts::reasonIn(failure, storedLanguage(settings))),
                                     MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
     close();
 }

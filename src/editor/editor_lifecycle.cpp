@@ -198,8 +198,8 @@ void IncidentEditor::storeRunCounter() {
     writeSetting(settings, setting::LastTime, formatLastTime(m_services.clock->now()));
     // The earlier settings stay when they cannot be written; the user hears of it once a run.
     if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
-        m_services.dialogs->message(st::settingsNotSaved.in(m_lang).arg(failure), MsgIcon::Exclamation,
-                                    MsgButtons::Ok, QStringLiteral("Morvex"));
+        m_services.dialogs->message(st::settingsNotSaved.in(m_lang).arg(texts::reasonIn(failure, m_lang)),
+                                    MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
 }
 
 // Writes record 1; when that fails the user learns why and may try again. Giving up lets the

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace morvex {
@@ -27,6 +29,42 @@ OutputClash outputClash(const QString& output, const QStringList& inputs) {
 
 QString systemReason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+const QList<KnownFileReason>& knownFileReasons() {
+    static const QList<KnownFileReason> known = [] {
+        using K = FileFailureKind;
+        QList<KnownFileReason> list{
+            {K::NoSpace, systemReason(ENOSPC)},
+#ifdef EDQUOT
+            {K::NoSpace, systemReason(EDQUOT)},
+#endif
+            {K::PermissionDenied, systemReason(EACCES)},
+            {K::PermissionDenied, systemReason(EPERM)},
+            {K::ReadOnlyFileSystem, systemReason(EROFS)},
+            {K::NotFound, systemReason(ENOENT)},
+            {K::ReadOnlyFile, QString::fromLatin1(kRefusalReadOnly)},
+            {K::SymbolicLink, QString::fromLatin1(kRefusalSymbolicLink)},
+            {K::NotRegular, QString::fromLatin1(kRefusalNotRegular)},
+            {K::NotFolder, QString::fromLatin1(kRefusalNotFolder)},
+            {K::FolderInTheWay, QString::fromLatin1(kRefusalFolderInTheWay)},
+            {K::NotOpen, QString::fromLatin1(kFailureNotOpen)},
+            {K::DrawingNotStarted, QString::fromLatin1(kDrawingNotStarted)},
+            {K::PageNotStarted, QString::fromLatin1(kPageNotStarted)},
+            {K::DocumentNotEnded, QString::fromLatin1(kDocumentNotEnded)},
+        };
+        std::stable_sort(list.begin(), list.end(), [](const KnownFileReason& a, const KnownFileReason& b) {
+            return a.text.size() > b.text.size();
+        });
+        return list;
+    }();
+    return known;
+}
+
+FileFailureKind fileFailureKind(const QString& reason) {
+    for (const KnownFileReason& known : knownFileReasons())
+        if (known.text == reason) return known.kind;
+    return FileFailureKind::Other;
 }
 
 bool isTemporaryName(const QString& name, qint64* process) {

@@ -45,6 +45,44 @@ OutputClash outputClash(const QString& output, const QStringList& inputs);
 // The system's text for an error number, as strerror gives it ("No space left on device").
 QString systemReason(int errorNumber);
 
+// The kinds of reason a file could not be written for. The functions here give a failure as its
+// English text (what morvex-tool prints); a window names the kind in its own language instead
+// (texts::files::reasonIn()), and an Other keeps the system's text.
+enum class FileFailureKind {
+    NoSpace,            // "No space left on device", a full quota
+    PermissionDenied,   // "Permission denied", "Operation not permitted"
+    ReadOnlyFileSystem, // "Read-only file system"
+    ReadOnlyFile,       // kRefusalReadOnly
+    SymbolicLink,       // kRefusalSymbolicLink
+    NotRegular,         // kRefusalNotRegular
+    NotFolder,          // kRefusalNotFolder
+    FolderInTheWay,     // kRefusalFolderInTheWay
+    NotFound,           // "No such file or directory": the file or its folder went away
+    NotOpen,            // kFailureNotOpen
+    DrawingNotStarted,  // kDrawingNotStarted: the pages of a PDF or a print (line_pages.h)
+    PageNotStarted,     // kPageNotStarted
+    DocumentNotEnded,   // kDocumentNotEnded
+    Other,
+};
+
+inline constexpr const char* kRefusalFolderInTheWay = "a folder of that name is in the way";
+inline constexpr const char* kFailureNotOpen = "The file is not open.";
+inline constexpr const char* kDrawingNotStarted = "the device could not be opened for drawing";
+inline constexpr const char* kPageNotStarted = "a new page could not be started";
+inline constexpr const char* kDocumentNotEnded = "the document could not be completed";
+
+// Each English reason text the functions here give, with its kind; a longer text comes before
+// any shorter one it holds ("Read-only file system" before "Read-only file"), so a message
+// that quotes a reason is searched in this order.
+struct KnownFileReason {
+    FileFailureKind kind;
+    QString text;
+};
+const QList<KnownFileReason>& knownFileReasons();
+
+// The kind of a reason text given here: Other for a text not in knownFileReasons().
+FileFailureKind fileFailureKind(const QString& reason);
+
 // Opens the file at path for reading and writing in place (record 1 of the data file), creating
 // it with length 0 when it does not exist and never truncating it. Refuses what writeRefusal()
 // refuses; a link put at path between the check and the open is not followed either. The file
@@ -97,6 +135,9 @@ public:
     // writer that does not look at the results of its writes, say), commit() finds a failed
     // write and refuses to put the file in place.
     QFile& device() { return m_temp; }
+    // The first failed write into device(), or an empty text: the real reason when whatever
+    // wrote into it gave up on its own ("a new page could not be started" on a full disk).
+    QString writeFailure() const { return m_temp.failure(); }
     // Writes all bytes; false with the system's reason.
     bool write(const QByteArray& bytes, QString* error);
     // Appends size bytes of source, from its current position, inside the kernel where it

@@ -197,7 +197,7 @@ bool ReplacingFile::commit(QString* error) {
         cancel();
         return fail(error, why);
     };
-    if (!m_temp.isOpen()) return failAndCancel(QStringLiteral("The file is not open."));
+    if (!m_temp.isOpen()) return failAndCancel(QString::fromLatin1(kFailureNotOpen));
     if (!m_temp.failure().isEmpty()) return failAndCancel(m_temp.failure());
     if (!m_temp.flush()) return failAndCancel(m_temp.errorString());
     if (::fsync(m_temp.handle()) != 0) return failAndCancel(systemReason(errno));
@@ -272,7 +272,7 @@ QFile* ReplacingBatch::begin(const QString& name, QString* error) {
 }
 
 bool ReplacingBatch::finish(QString* error) {
-    if (m_currentTemp.isEmpty()) return fail(error, QStringLiteral("The file is not open."));
+    if (m_currentTemp.isEmpty()) return fail(error, QString::fromLatin1(kFailureNotOpen));
     // The reason is taken before close(), which forgets it.
     QString why = m_current.failure();
     if (why.isEmpty() && !m_current.flush()) why = m_current.errorString();
@@ -334,7 +334,7 @@ QList<ReplacingBatch::Failure> ReplacingBatch::commit() {
         if (refusal.isEmpty() && ::rename(native(p.temp).constData(), native(target).constData()) != 0) {
             const int error = errno;
             refusal = error == EISDIR || error == ENOTEMPTY || error == EEXIST
-                          ? QStringLiteral("a folder of that name is in the way")
+                          ? QString::fromLatin1(kRefusalFolderInTheWay)
                           : systemReason(error);
         }
         if (refusal.isEmpty()) continue;

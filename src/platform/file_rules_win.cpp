@@ -85,7 +85,7 @@ Entry entryAt(const QString& path) {
 // Puts what was written through the handle on the disk.
 bool flushHandle(HANDLE handle, QString* error) {
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
-        return fail(error, QStringLiteral("The file is not open."));
+        return fail(error, QString::fromLatin1(kFailureNotOpen));
     if (!::FlushFileBuffers(handle)) return fail(error, lastReason());
     return true;
 }
@@ -236,7 +236,7 @@ bool ReplacingFile::commit(QString* error) {
         cancel();
         return fail(error, why);
     };
-    if (!m_temp.isOpen()) return failAndCancel(QStringLiteral("The file is not open."));
+    if (!m_temp.isOpen()) return failAndCancel(QString::fromLatin1(kFailureNotOpen));
     if (!m_temp.failure().isEmpty()) return failAndCancel(m_temp.failure());
     QString why;
     if (!syncFile(m_temp, &why)) return failAndCancel(why);
@@ -290,7 +290,7 @@ QFile* ReplacingBatch::begin(const QString& name, QString* error) {
 }
 
 bool ReplacingBatch::finish(QString* error) {
-    if (m_currentTemp.isEmpty()) return fail(error, QStringLiteral("The file is not open."));
+    if (m_currentTemp.isEmpty()) return fail(error, QString::fromLatin1(kFailureNotOpen));
     QString why = m_current.failure();
     // Windows flushes one file at a time: each while it is still open.
     if (why.isEmpty()) syncFile(m_current, &why);
@@ -323,7 +323,7 @@ QList<ReplacingBatch::Failure> ReplacingBatch::commit() {
         const QString target = QDir(m_folder).filePath(p.name);
         QString reason = writeRefusal(target);
         if (reason.isEmpty() && moveOver(p.temp, target, &reason)) continue;
-        if (entryAt(target).folder) reason = QStringLiteral("a folder of that name is in the way");
+        if (entryAt(target).folder) reason = QString::fromLatin1(kRefusalFolderInTheWay);
         failed.append({p.name, reason});
         removeFile(p.temp);
     }

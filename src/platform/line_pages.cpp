@@ -18,7 +18,7 @@ QString pageFontFamily() {
 bool paintLinePages(QPagedPaintDevice& device, const QStringList& lines, QString* error) {
     QPainter painter;
     if (!painter.begin(&device)) {
-        if (error) *error = QStringLiteral("the device could not be opened for drawing");
+        if (error) *error = QString::fromLatin1(kDrawingNotStarted);
         return false;
     }
     QFont font(pageFontFamily());
@@ -32,7 +32,7 @@ bool paintLinePages(QPagedPaintDevice& device, const QStringList& lines, QString
         if (y + metrics.descent() > height) {
             if (!device.newPage()) {
                 painter.end();
-                if (error) *error = QStringLiteral("a new page could not be started");
+                if (error) *error = QString::fromLatin1(kPageNotStarted);
                 return false;
             }
             y = metrics.ascent();
@@ -41,7 +41,7 @@ bool paintLinePages(QPagedPaintDevice& device, const QStringList& lines, QString
         y += metrics.lineSpacing();
     }
     if (!painter.end()) {
-        if (error) *error = QStringLiteral("the document could not be completed");
+        if (error) *error = QString::fromLatin1(kDocumentNotEnded);
         return false;
     }
     return true;
@@ -61,6 +61,7 @@ bool writeLinesPdf(const QStringList& lines, const QString& path, const QString&
     if (!file.open(error)) return false;
     // QPdfWriter does not look at the results of its writes: the file's checks do.
     if (!writeLinesPdf(lines, &file.device(), title, error)) {
+        if (error && !file.writeFailure().isEmpty()) *error = file.writeFailure();
         file.cancel();
         return false;
     }

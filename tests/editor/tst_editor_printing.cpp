@@ -4,6 +4,7 @@
 #include "editor/editor_controls.h"
 #include "editor/incident_editor.h"
 #include "editor/record_binding.h"
+#include "full_disk.h"
 #include "pdf_probe.h"
 #include "platform/desktop_services.h"
 #include "record/data_file.h"
@@ -13,6 +14,7 @@
 #include "report/report_printing.h"
 #include "report/report_text.h"
 #include "test_services.h"
+#include "transfer/read_ini_file_mod.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -36,7 +38,9 @@ using namespace morvex;
 namespace {
 
 struct Fixture {
-    explicit Fixture(Lang lang, const IncidentRecord* stored = nullptr, bool listPending = false) {
+    explicit Fixture(Lang lang, const IncidentRecord* stored = nullptr, bool listPending = false,
+                     const QString& programFolder = QString()) {
+        if (!programFolder.isEmpty()) ts.folders->program = programFolder;
         ts.settings->write(QStringLiteral("Sorvek"), QStringLiteral("Contador_Morvex"),
                            QStringLiteral("NumTimes"), QStringLiteral("3"));
         if (stored) {
@@ -134,6 +138,8 @@ private Q_SLOTS:
     void pdfEntry_data();
     void pdfEntry();
     void pdfThatCannotBeWritten();
+    void fileFailuresAreNamedInTheLanguage_data();
+    void fileFailuresAreNamedInTheLanguage();
     void printerListArrivesLater();
     void printerListAtTheLatestWhenThePanelOpens();
     void pdfEntryWithoutPrinters();
@@ -454,6 +460,100 @@ void TestEditorPrinting::pdfThatCannotBeWritten() {
     QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(QDir(f.ts.folders->program).entryList({QStringLiteral("Morvex_informe*")}, QDir::Files),
              QStringList());
+}
+
+// What the user reads when a file cannot be written: the reason in the window's language, never
+// the system's English, for real failures of the PDF, the file to send and the copy.
+void TestEditorPrinting::fileFailuresAreNamedInTheLanguage_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<QString>("action"); // pdf, send, copy
+    QTest::addColumn<QString>("fault");  // link, readOnlyFile, fullDisk, readOnlyDisk
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("english");
+    const QString link = QStringLiteral("is a symbolic link");
+    const QString noSpace = QStringLiteral("No space left on device");
+    const QString readOnlyDisk = QStringLiteral("Read-only file system");
+    const QString readOnlyFile = QStringLiteral("Read-only file");
+    const Lang es = Lang::Spanish;
+    const Lang ca = Lang::Catalan;
+    QTest::newRow("pdf link es") << es << "pdf"
+                                 << "link"
+                                 << "es un enlace simbólico" << link;
+    QTest::newRow("pdf link ca") << ca << "pdf"
+                                 << "link"
+                                 << "és un enllaç simbòlic" << link;
+    QTest::newRow("pdf read-only file es") << es << "pdf"
+                                           << "readOnlyFile"
+                                           << "Archivo de solo lectura" << readOnlyFile;
+    QTest::newRow("pdf full disk ca") << ca << "pdf"
+                                      << "fullDisk"
+                                      << "no queda espai al disc" << noSpace;
+    QTest::newRow("send full disk es") << es << "send"
+                                       << "fullDisk"
+                                       << "no queda espacio en el disco" << noSpace;
+    QTest::newRow("send full disk ca") << ca << "send"
+                                       << "fullDisk"
+                                       << "no queda espai al disc" << noSpace;
+    QTest::newRow("copy read-only disk es") << es << "copy"
+                                            << "readOnlyDisk"
+                                            << "el disco es de solo lectura" << readOnlyDisk;
+    QTest::newRow("copy read-only disk ca") << ca << "copy"
+                                            << "readOnlyDisk"
+                                            << "el disc és de només lectura" << readOnlyDisk;
+    QTest::newRow("copy link ca") << ca << "copy"
+                                  << "link"
+                                  << "és un enllaç simbòlic" << link;
+}
+
+void TestEditorPrinting::fileFailuresAreNamedInTheLanguage() {
+    QFETCH(Lang, lang);
+    QFETCH(QString, action);
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QFETCH(QString, english);
+    const bool onItsOwnDisk = fault == QLatin1String("fullDisk") || fault == QLatin1String("readOnlyDisk");
+    test::FullDisk disk;
+    if (onItsOwnDisk) {
+        QString whyNot;
+        if (!disk.mount(256, &whyNot, fault == QLatin1String("readOnlyDisk"))) QSKIP(qPrintable(whyNot));
+    }
+    // Sending is offered for a stored incident only.
+    const IncidentRecord stored = sampleRecord();
+    Fixture f(lang, action == QLatin1String("send") ? &stored : nullptr, false,
+              onItsOwnDisk ? disk.path() : QString());
+    const QDir folder(f.ts.folders->program);
+    const QString target = action == QLatin1String("copy")
+                               ? folder.filePath(QString::fromLatin1(kEdicionIniName))
+                               : f.editor->reportPdfPath();
+    if (fault == QLatin1String("link")) {
+        const QString elsewhere = QDir(f.ts.root()).filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QFile::link(elsewhere, target));
+    } else if (fault == QLatin1String("readOnlyFile")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+        file.close();
+        QVERIFY(
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    } else if (fault == QLatin1String("fullDisk")) {
+        QVERIFY(disk.fill());
+    }
+
+    if (action == QLatin1String("copy")) {
+        QVERIFY(!f.editor->Com_copy_directo());
+    } else {
+        f.openPanel();
+        const QString entry = action == QLatin1String("pdf")
+                                  ? (lang == Lang::Spanish ? "Archivo PDF" : "Arxiu PDF")
+                                  : (lang == Lang::Spanish ? "Preparar envío" : "Preparar enviament");
+        f.choose(f.rowOf(entry));
+    }
+    QCOMPARE(f.ts.dialogs.shown.size(), 1);
+    const MessageBoxRequest& box = f.ts.dialogs.shown[0];
+    QCOMPARE(box.icon, MsgIcon::Critical);
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QVERIFY2(!box.text.contains(english, Qt::CaseInsensitive), qPrintable(box.text));
+    if (action != QLatin1String("send")) // the file to send has a name of its own
+        QVERIFY2(box.text.contains(QDir::toNativeSeparators(target)), qPrintable(box.text));
 }
 
 // Start-up does not wait for the system's printers: the list fills when they arrive.

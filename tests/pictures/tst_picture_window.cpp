@@ -1,4 +1,5 @@
 #include "archive_fixtures.h"
+#include "full_disk.h"
 #include "pictures/picture_archive.h"
 #include "pictures/picture_viewer.h"
 #include "pictures/picture_window.h"
@@ -263,32 +264,63 @@ void TestPictureWindow::packingLeavesOutNamesThatCouldNotComeBack() {
     QCOMPARE(readBytes(archivePathIn(program())).left(4), le32(1));
 }
 
+// The reason is the window's language's, whatever the system said.
 void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy_data() {
-    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<QString>("fault"); // missingFolder, readOnly, link, fullDisk
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing folder") << false << QString();
-    // The file rule's refusal, in the window's language.
-    QTest::newRow("read-only archive") << true << "Motivo:\r\n\r\nArchivo de solo lectura";
+    QTest::addColumn<QString>("english");
+    const QString es = QStringLiteral("No se ha creado el archivo");
+    const QString ca = QStringLiteral("No s'ha creat l'arxiu");
+    QTest::newRow("missing folder es")
+        << Lang::Spanish << "missingFolder" << es << "el archivo o su carpeta ya no existen"
+        << "No such file or directory";
+    // The file rule's refusal.
+    QTest::newRow("read-only archive es")
+        << Lang::Spanish << "readOnly" << es << "Motivo:\r\n\r\nArchivo de solo lectura"
+        << "Read-only file";
+    QTest::newRow("link ca") << Lang::Catalan << "link" << ca << "és un enllaç simbòlic"
+                             << "is a symbolic link";
+    QTest::newRow("full disk es") << Lang::Spanish << "fullDisk" << es << "no queda espacio en el disco"
+                                  << "No space left on device";
+    QTest::newRow("full disk ca") << Lang::Catalan << "fullDisk" << ca << "no queda espai al disc"
+                                  << "No space left on device";
 }
 
 void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy() {
-    QFETCH(bool, readOnly);
+    QFETCH(Lang, lang);
+    QFETCH(QString, fault);
+    QFETCH(QString, title);
     QFETCH(QString, reason);
-    QVERIFY(writeBytes(home() + QStringLiteral("/a.jpg"), "abc"));
-    if (readOnly) {
+    QFETCH(QString, english);
+    // Bigger than what is left on the full disk.
+    QVERIFY(writeBytes(home() + QStringLiteral("/a.jpg"), QByteArray(64 * 1024, 'j')));
+    FullDisk disk;
+    if (fault == QLatin1String("missingFolder")) {
+        m_ts->folders->program = m_ts->root() + QStringLiteral("/missing/program");
+    } else if (fault == QLatin1String("readOnly")) {
         QVERIFY(writeBytes(archivePathIn(program()), le32(0)));
         QVERIFY(QFile::setPermissions(archivePathIn(program()), QFileDevice::ReadOwner));
+    } else if (fault == QLatin1String("link")) {
+        QVERIFY(QFile::link(m_ts->root() + QStringLiteral("/elsewhere"), archivePathIn(program())));
     } else {
-        m_ts->folders->program = m_ts->root() + QStringLiteral("/missing/program");
+        QString whyNot;
+        if (!disk.mount(64, &whyNot)) QSKIP(qPrintable(whyNot));
+        QVERIFY(disk.fill());
+        m_ts->folders->program = disk.path();
     }
-    open();
+    open(lang);
     button("cmdSave")->click();
     QCOMPARE(m_ts->dialogs.shown.size(), 1);
     const MessageBoxRequest box = m_ts->dialogs.shown.first();
     QCOMPARE(box.icon, MsgIcon::Critical);
-    QCOMPARE(box.title, QStringLiteral("No se ha creado el archivo"));
-    QVERIFY(box.text.startsWith(QStringLiteral("No se ha podido crear el archivo Morvex_picture.dat")));
-    QVERIFY2(box.text.endsWith(reason), qPrintable(box.text));
+    QCOMPARE(box.title, title);
+    QVERIFY(box.text.startsWith(lang == Lang::Spanish
+                                    ? QStringLiteral("No se ha podido crear el archivo Morvex_picture.dat")
+                                    : QStringLiteral("No s'ha pogut crear l'arxiu Morvex_picture.dat")));
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QVERIFY2(!box.text.contains(english, Qt::CaseInsensitive), qPrintable(box.text));
     QVERIFY(button("cmdSave")->isEnabled());
     QVERIFY(!button("cmdExtract")->isEnabled());
 }

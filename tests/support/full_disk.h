@@ -30,16 +30,17 @@ public:
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
 
-    // Mounts a tmpfs of kibibytes KiB (whole pages). False, with the reason, when it cannot.
-    bool mount(int kibibytes, QString* whyNot) {
+    // Mounts a tmpfs of kibibytes KiB (whole pages), read-only when asked (a disk nothing can be
+    // written to, whoever writes). False, with the reason, when it cannot.
+    bool mount(int kibibytes, QString* whyNot, bool readOnly = false) {
 #ifdef Q_OS_LINUX
         if (::geteuid() != 0) {
             *whyNot = QStringLiteral("mounting a small tmpfs for a full disk needs root");
             return false;
         }
         const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k";
-        if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) !=
-            0) {
+        if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", readOnly ? MS_RDONLY : 0,
+                    options.constData()) != 0) {
             *whyNot =
                 QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return false;
@@ -48,6 +49,7 @@ public:
         return true;
 #else
         Q_UNUSED(kibibytes);
+        Q_UNUSED(readOnly);
         *whyNot = QStringLiteral("needs Linux's tmpfs");
         return false;
 #endif
