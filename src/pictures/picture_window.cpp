@@ -307,7 +307,7 @@ bool PictureWindow::setFolder(const QString& path, QString* error) {
 void PictureWindow::Com_directorio() {
     QString error;
     if (setFolder(m_services.folders->homeFolder(), &error)) return;
-    m_services.dialogs->message(morvex::texts::reasonIn(error, m_lang), MsgIcon::Critical);
+    m_services.dialogs->message(error, MsgIcon::Critical);
     // The window stays usable: the lists show the file system's root.
     setFolder(QDir::rootPath());
 }
