@@ -12,6 +12,7 @@
 #include "export/norm.h"
 #include "lang/desk_texts.h"
 #include "pictures/picture_archive.h"
+#include "scripted_prompts.h"
 #include "settings/settings_catalogue.h"
 #include "test_services.h"
 
@@ -44,23 +45,7 @@ namespace {
 
 constexpr int kIncidents = 1000;
 
-class ScriptedPrompts final : public DeskPrompts {
-public:
-    QStringList passwords; // answered in order; then "cancel"
-    QStringList passwordRequests;
-    QString sqliteFile(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> connection(QWidget*, const QString&) override { return std::nullopt; }
-    std::optional<QString> password(QWidget*, const QString& server) override {
-        passwordRequests.append(server);
-        if (passwords.isEmpty()) return std::nullopt;
-        return passwords.takeFirst();
-    }
-    QStringList filesToImport(QWidget*, const QString&) override { return {}; }
-    QString inboxFolder(QWidget*, const QString&) override { return {}; }
-    std::optional<exporting::NormLimits> limits(QWidget*, const exporting::NormLimits&) override {
-        return std::nullopt;
-    }
-};
+using test::ScriptedPrompts;
 
 // What the made-up incidents are, counted straight from the generator (not from the database).
 int expectedCount(const std::function<bool(int, const QStringList&)>& pred) {

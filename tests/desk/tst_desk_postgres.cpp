@@ -7,6 +7,7 @@
 #include "desk/map_view.h"
 #include "desk_fixture.h"
 #include "pg_test_cluster.h"
+#include "scripted_prompts.h"
 #include "settings/settings_catalogue.h"
 #include "test_services.h"
 
@@ -24,23 +25,7 @@ namespace {
 
 constexpr int kIncidents = 300;
 
-class ScriptedPrompts final : public DeskPrompts {
-public:
-    QStringList passwords;
-    QStringList passwordRequests;
-    QString sqliteFile(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> connection(QWidget*, const QString&) override { return std::nullopt; }
-    std::optional<QString> password(QWidget*, const QString& server) override {
-        passwordRequests.append(server);
-        if (passwords.isEmpty()) return std::nullopt;
-        return passwords.takeFirst();
-    }
-    QStringList filesToImport(QWidget*, const QString&) override { return {}; }
-    QString inboxFolder(QWidget*, const QString&) override { return {}; }
-    std::optional<exporting::NormLimits> limits(QWidget*, const exporting::NormLimits&) override {
-        return std::nullopt;
-    }
-};
+using test::ScriptedPrompts;
 
 QString countText(DeskWindow& w) {
     return w.findChild<QLabel*>(QStringLiteral("deskCount"))->text();
