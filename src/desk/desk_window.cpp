@@ -77,11 +77,11 @@ bool wantsPassword(const QString& reason) {
            reason.contains(QLatin1String("fe_sendauth"), Qt::CaseInsensitive);
 }
 
-double settingNumber(const SettingsStore& store, const SettingSpec& spec) {
+double settingNumber(const SettingsStore& store, const SettingSpec& entry) {
     bool ok = false;
     const double v =
-        readSetting(store, spec).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? v : QString::fromUtf8(spec.defaultValue).toDouble();
+        readSetting(store, entry).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? v : QString::fromUtf8(entry.defaultValue).toDouble();
 }
 
 QString shortened(const QString& text, int most) {
