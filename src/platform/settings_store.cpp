@@ -12,6 +12,14 @@ namespace morvex {
 
 namespace {
 
+// Half of a UTF-16 pair standing alone: UTF-8 cannot hold it, so it is written as an escape.
+bool loneSurrogate(const QString& text, qsizetype i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate()) return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate()) return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
 bool isHexDigit(QChar c) {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
            (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
@@ -41,16 +49,20 @@ QString iniKey(const QString& key) {
 QString iniString(QString value, bool variant = false) {
     if (!variant && value.startsWith(QLatin1Char('@'))) value.prepend(QLatin1Char('@'));
     bool plain = !value.isEmpty() && !value.front().isSpace() && !value.back().isSpace();
-    for (const QChar c : std::as_const(value))
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
         if (c == u',' || c == u';' || c == u'=' || c == u'"' || c == u'\\' || c.unicode() < 0x20 ||
-            c.unicode() == 0x7F)
+            c.unicode() == 0x7F || loneSurrogate(value, i))
             plain = false;
+    }
     if (value.isEmpty() || plain) return value;
     QString out = QStringLiteral("\"");
     bool afterHex = false; // a hex escape goes on as long as hex digits follow
-    for (const QChar c : std::as_const(value)) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
         const char16_t u = c.unicode();
-        const bool hexNeeded = u < 0x20 || u == 0x7F || (afterHex && isHexDigit(c));
+        const bool hexNeeded =
+            u < 0x20 || u == 0x7F || loneSurrogate(value, i) || (afterHex && isHexDigit(c));
         afterHex = false;
         switch (u) {
         case u'"':

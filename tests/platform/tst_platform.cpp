@@ -150,6 +150,10 @@ void TestPlatform::settingsFileReadsBackEveryValue_data() {
                                                                        "1"));
     QTest::newRow("leading at") << "S/K" << QVariant(QStringLiteral("@ByteArray(no)"));
     QTest::newRow("outside Latin-1") << "S/K" << QVariant(QStringLiteral("Ω \U0001F4FA €"));
+    // A hand edit such as "\555555" reads as one UTF-16 unit, here half of a pair.
+    QTest::newRow("lone surrogate") << "S/K"
+                                    << QVariant(QStringLiteral("a") + QChar(char16_t(0xD96D)) +
+                                                QStringLiteral("5b"));
     QTest::newRow("key with blank and accent") << "Mi sección/clave ñ" << QVariant(QStringLiteral("v"));
     QTest::newRow("section named General") << "General/K" << QVariant(QStringLiteral("v"));
     QTest::newRow("no section") << "Suelta" << QVariant(QStringLiteral("v"));
