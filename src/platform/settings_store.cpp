@@ -113,6 +113,13 @@ QString iniValue(const QVariant& value) {
 
 } // namespace
 
+bool SettingsStore::keptKey(const QString& key) {
+    if (key.isEmpty()) return false;
+    for (const QStringView part : QStringView(key).split(QLatin1Char('/')))
+        if (part.isEmpty()) return false;
+    return true;
+}
+
 QByteArray SettingsStore::iniText(const QMap<QString, QVariant>& values) {
     // Section -> its lines; "General" holds the keys without a section, as in QSettings.
     std::map<QString, QStringList> sections;
@@ -177,7 +184,7 @@ QMap<QString, QVariant>& SettingsStore::valuesFor(const QString& application) co
         // Read only: nothing is changed through this object, so it never writes the file.
         const QSettings file(fileFor(application), format());
         for (const QString& key : file.allKeys())
-            if (!key.isEmpty()) values.insert(key, file.value(key)); // "=x": a line without a key
+            if (keptKey(key)) values.insert(key, file.value(key));
         it = m_values.emplace(application, std::move(values)).first;
     }
     return it->second;

@@ -73,6 +73,9 @@ public:
     // The text of one application's file for these values ("Section/Key" -> value), as
     // QSettings reads it back: every value comes back as it was given.
     static QByteArray iniText(const QMap<QString, QVariant>& values);
+    // Whether a key read from a file is kept: not "=x" (no key) and no empty section or name
+    // ("/", "S/", "/k", "S//k"), which nothing reads and no file line can give back.
+    static bool keptKey(const QString& key);
 
     static QString boolText(bool value);
     // Interprets a stored truth text; *ok is false when it is neither a truth word nor a number.

@@ -36,7 +36,7 @@ QMap<QString, QVariant> readBack(const QByteArray& bytes) {
     {
         const QSettings s(path, QSettings::IniFormat);
         for (const QString& key : s.allKeys())
-            if (!key.isEmpty()) values.insert(key, s.value(key)); // as the store reads it
+            if (SettingsStore::keptKey(key)) values.insert(key, s.value(key)); // as the store reads it
     }
     QFile::remove(path);
     return values;
