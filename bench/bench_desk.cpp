@@ -38,7 +38,7 @@ public:
     std::optional<QString> password(QWidget*, const QString&) override { return std::nullopt; }
     QStringList filesToImport(QWidget*, const QString&) override { return {}; }
     QString inboxFolder(QWidget*, const QString&) override { return {}; }
-    std::optional<exporting::NormLimits> limits(QWidget*, const exporting::NormLimits&) override {
+    std::optional<norm::NormLimits> limits(QWidget*, const norm::NormLimits&) override {
         return std::nullopt;
     }
 };

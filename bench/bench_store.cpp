@@ -134,7 +134,7 @@ void measure(const char* engine, const DatabaseTarget& target, int count) {
     QVariantList textBinds;
     const QString text = IncidentStore::textCondition(QStringLiteral("Sistemas 12"), &textBinds);
     QVariantList normBinds;
-    const QString norm = IncidentStore::belowNormCondition(NormLimits{}, &normBinds);
+    const QString norm = IncidentStore::belowNormCondition(morvex::norm::NormLimits{}, &normBinds);
     struct Case {
         const char* name;
         QString where;

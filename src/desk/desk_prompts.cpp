@@ -70,8 +70,8 @@ QString DialogPrompts::inboxFolder(QWidget* parent, const QString& previous) {
     return QFileDialog::getExistingDirectory(parent, t::inboxChoose.in(lang), previous);
 }
 
-std::optional<exporting::NormLimits> DialogPrompts::limits(QWidget* parent,
-                                                           const exporting::NormLimits& current) {
+std::optional<norm::NormLimits> DialogPrompts::limits(QWidget* parent,
+                                                           const norm::NormLimits& current) {
     const Lang lang = m_lang;
     QDialog dialog(parent);
     dialog.setWindowTitle(t::limitsTitle.in(lang));
@@ -96,7 +96,7 @@ std::optional<exporting::NormLimits> DialogPrompts::limits(QWidget* parent,
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    exporting::NormLimits limits = current;
+    norm::NormLimits limits = current;
     limits.levelMin = levelMin->value();
     limits.levelMax = std::max(levelMax->value(), levelMin->value());
     limits.merMin = merMin->value();

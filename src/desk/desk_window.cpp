@@ -387,7 +387,7 @@ void DeskWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void DeskWindow::setLimits(const exporting::NormLimits& limits) {
+void DeskWindow::setLimits(const norm::NormLimits& limits) {
     m_limits = limits;
     SettingsStore::Batch batch(*m_services.settings);
     writeSetting(*m_services.settings, setting::NormLevelMin, QString::number(limits.levelMin));

@@ -80,8 +80,8 @@ public:
     QTreeWidget* importPanel() const { return m_imports; }
     QListWidget* unparsedList() const { return m_unparsed; }
     exporting::IncidentStore& store() { return *m_store; }
-    const exporting::NormLimits& limits() const { return m_limits; }
-    void setLimits(const exporting::NormLimits& limits);
+    const norm::NormLimits& limits() const { return m_limits; }
+    void setLimits(const norm::NormLimits& limits);
 
     // The filter bar's widgets, by what they filter.
     QLineEdit* textFilter() const { return m_text; }
@@ -125,7 +125,7 @@ private:
     Services m_services;
     DeskPrompts& m_prompts;
     std::unique_ptr<exporting::IncidentStore> m_store;
-    exporting::NormLimits m_limits;
+    norm::NormLimits m_limits;
 
     IncidentTableModel* m_model;
     QTableView* m_table;

@@ -31,9 +31,9 @@ namespace morvex::desk {
 namespace {
 
 namespace t = texts::desk;
-using exporting::ChannelJudgement;
-using exporting::MeasuredValue;
-using exporting::Verdict;
+using norm::ChannelJudgement;
+using norm::MeasuredValue;
+using norm::Verdict;
 
 constexpr int kThumbnail = 160;
 
@@ -41,22 +41,22 @@ QString valueOf(const QStringList& values, const char* key) {
     return values.value(exporting::exportValueIndex(key));
 }
 
-QColor verdictColour(Verdict v) {
+QColor verdictColour(norm::Verdict v) {
     switch (v) {
-    case Verdict::Outside:
+    case norm::Verdict::Outside:
         return QColor(255, 205, 205);
-    case Verdict::Unparsed:
+    case norm::Verdict::Unparsed:
         return QColor(255, 240, 180);
-    case Verdict::Undecided:
+    case norm::Verdict::Undecided:
         return QColor(235, 235, 235);
     default:
         return QColor();
     }
 }
 
-std::optional<double> chartValue(const MeasuredValue& v) {
-    if (v.kind == MeasuredValue::Kind::Exact || v.kind == MeasuredValue::Kind::Below ||
-        v.kind == MeasuredValue::Kind::Above)
+std::optional<double> chartValue(const norm::MeasuredValue& v) {
+    if (v.kind == norm::MeasuredValue::Kind::Exact || v.kind == norm::MeasuredValue::Kind::Below ||
+        v.kind == norm::MeasuredValue::Kind::Above)
         return v.value;
     return std::nullopt;
 }
@@ -171,7 +171,7 @@ void DetailPane::showNothing() {
     m_saveStatus->setEnabled(false);
 }
 
-bool DetailPane::showIncident(exporting::IncidentStore& store, qint64 id, const exporting::NormLimits& limits,
+bool DetailPane::showIncident(exporting::IncidentStore& store, qint64 id, const norm::NormLimits& limits,
                               QString* error) {
     const auto incident = store.incident(id, error);
     if (!incident) {
@@ -219,13 +219,13 @@ void DetailPane::fillHistory(const exporting::StoredIncident& incident) {
     m_note->clear();
 }
 
-void DetailPane::fillChannels(const QStringList& values, const exporting::NormLimits& limits) {
-    const std::vector<ChannelJudgement> rows = exporting::judgeChannels(values, limits);
+void DetailPane::fillChannels(const QStringList& values, const norm::NormLimits& limits) {
+    const std::vector<norm::ChannelJudgement> rows = norm::judgeChannels(values, limits);
     m_channels->setRowCount(int(rows.size()));
     QList<ChartRow> chartRows;
     for (int r = 0; r < int(rows.size()); ++r) {
-        const ChannelJudgement& j = rows[std::size_t(r)];
-        auto cell = [&](int column, const QString& text, Verdict verdict = Verdict::NotMeasured) {
+        const norm::ChannelJudgement& j = rows[std::size_t(r)];
+        auto cell = [&](int column, const QString& text, norm::Verdict verdict = norm::Verdict::NotMeasured) {
             auto* item = new QTableWidgetItem(text);
             if (column > 0 && column < 7) item->setTextAlignment(Qt::AlignCenter);
             const QColor c = verdictColour(verdict);
@@ -241,12 +241,12 @@ void DetailPane::fillChannels(const QStringList& values, const exporting::NormLi
         cell(4, j.cber.text, j.cberVerdict);
         cell(5, j.mer.text, j.merVerdict);
         cell(6, j.carrierToNoise.text,
-             j.carrierToNoise.kind == MeasuredValue::Kind::Unparsed ? Verdict::Unparsed
-                                                                    : Verdict::NotMeasured);
+             j.carrierToNoise.kind == norm::MeasuredValue::Kind::Unparsed ? norm::Verdict::Unparsed
+                                                                    : norm::Verdict::NotMeasured);
         QStringList failing;
-        if (j.levelVerdict == Verdict::Outside) failing.append(t::channelLevel.in(m_lang));
-        if (j.cberVerdict == Verdict::Outside) failing.append(t::channelCber.in(m_lang));
-        if (j.merVerdict == Verdict::Outside) failing.append(t::channelMer.in(m_lang));
+        if (j.levelVerdict == norm::Verdict::Outside) failing.append(t::channelLevel.in(m_lang));
+        if (j.cberVerdict == norm::Verdict::Outside) failing.append(t::channelCber.in(m_lang));
+        if (j.merVerdict == norm::Verdict::Outside) failing.append(t::channelMer.in(m_lang));
         // The boxes by their column's name, as the table heads them.
         QStringList unparsed;
         for (const QString& box : j.unparsed())
@@ -259,26 +259,26 @@ void DetailPane::fillChannels(const QStringList& values, const exporting::NormLi
             verdict = t::verdictFails.in(m_lang).arg(failing.join(QStringLiteral(", ")));
         else if (!unparsed.isEmpty())
             verdict = t::verdictUnparsed.in(m_lang).arg(unparsed.join(QStringLiteral(", ")));
-        else if (j.level.kind == MeasuredValue::Kind::Empty && j.mer.kind == MeasuredValue::Kind::Empty &&
-                 j.cber.kind == MeasuredValue::Kind::Empty)
+        else if (j.level.kind == norm::MeasuredValue::Kind::Empty && j.mer.kind == norm::MeasuredValue::Kind::Empty &&
+                 j.cber.kind == norm::MeasuredValue::Kind::Empty)
             verdict = t::verdictNotJudged.in(m_lang);
         else if (j.analogue())
             verdict = QStringLiteral("—");
         else
             verdict = t::verdictOk.in(m_lang);
         cell(7, verdict,
-             !failing.isEmpty()    ? Verdict::Outside
-             : !unparsed.isEmpty() ? Verdict::Unparsed
-                                   : Verdict::NotMeasured);
+             !failing.isEmpty()    ? norm::Verdict::Outside
+             : !unparsed.isEmpty() ? norm::Verdict::Unparsed
+                                   : norm::Verdict::NotMeasured);
 
         ChartRow chartRow;
         chartRow.channel = j.channel;
         chartRow.level = chartValue(j.level);
         chartRow.mer = chartValue(j.mer);
-        chartRow.levelFails = j.levelVerdict == Verdict::Outside;
-        chartRow.merFails = j.merVerdict == Verdict::Outside;
+        chartRow.levelFails = j.levelVerdict == norm::Verdict::Outside;
+        chartRow.merFails = j.merVerdict == norm::Verdict::Outside;
         chartRow.unparsed =
-            j.level.kind == MeasuredValue::Kind::Unparsed || j.mer.kind == MeasuredValue::Kind::Unparsed;
+            j.level.kind == norm::MeasuredValue::Kind::Unparsed || j.mer.kind == norm::MeasuredValue::Kind::Unparsed;
         chartRows.append(chartRow);
     }
     m_channels->resizeColumnsToContents();

@@ -39,7 +39,7 @@ public:
 
     // Shows an incident of the store; false with the reason when it could not be read (the pane
     // is emptied then).
-    bool showIncident(exporting::IncidentStore& store, qint64 id, const exporting::NormLimits& limits,
+    bool showIncident(exporting::IncidentStore& store, qint64 id, const norm::NormLimits& limits,
                       QString* error);
     void showNothing();
     std::optional<qint64> incidentShown() const { return m_id; }
@@ -55,7 +55,7 @@ signals:
 private:
     void saveStatus();
     void openPicture(QListWidgetItem* item);
-    void fillChannels(const QStringList& values, const exporting::NormLimits& limits);
+    void fillChannels(const QStringList& values, const norm::NormLimits& limits);
     void fillPictures(const exporting::StoredIncident& incident);
     void fillHistory(const exporting::StoredIncident& incident);
 

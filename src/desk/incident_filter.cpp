@@ -4,7 +4,7 @@
 
 namespace morvex::desk {
 
-QString whereClause(const IncidentFilter& filter, const exporting::NormLimits& limits, QVariantList* binds) {
+QString whereClause(const IncidentFilter& filter, const norm::NormLimits& limits, QVariantList* binds) {
     QStringList parts;
     // One lowercased column made at import holds what is searched, so case does not matter in
     // either engine ("peña" finds "PEÑA") and one LIKE does the work of six.

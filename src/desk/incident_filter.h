@@ -4,7 +4,7 @@
 // "incidents" whose every value is bound, never spliced into the text.
 
 #include "export/incident_store.h"
-#include "export/norm.h"
+#include "norm/norm.h"
 
 #include <QDate>
 #include <QString>
@@ -26,6 +26,6 @@ struct IncidentFilter {
 
 // The condition (without "WHERE"; "1 = 1" when nothing is asked) and its values in placeholder
 // order, the same for both engines.
-QString whereClause(const IncidentFilter& filter, const exporting::NormLimits& limits, QVariantList* binds);
+QString whereClause(const IncidentFilter& filter, const norm::NormLimits& limits, QVariantList* binds);
 
 } // namespace morvex::desk

@@ -52,7 +52,7 @@ IncidentTableModel::IncidentTableModel(Lang lang, QObject* parent)
     : QAbstractTableModel(parent), m_lang(lang) {}
 
 bool IncidentTableModel::refresh(const QSqlDatabase& db, const IncidentFilter& filter,
-                                 const exporting::NormLimits& limits, QString* error) {
+                                 const norm::NormLimits& limits, QString* error) {
     m_db = db;
     m_filter = filter;
     m_limits = limits;

@@ -37,7 +37,7 @@ public:
 
     // Runs the query for this filter; false with the database's reason when it failed (the
     // table is empty then).
-    bool refresh(const QSqlDatabase& db, const IncidentFilter& filter, const exporting::NormLimits& limits,
+    bool refresh(const QSqlDatabase& db, const IncidentFilter& filter, const norm::NormLimits& limits,
                  QString* error);
     // How many incidents the filter lets through (one COUNT query); -1 when it failed.
     qint64 countMatching(QString* error) const;
@@ -71,7 +71,7 @@ private:
     Lang m_lang;
     QSqlDatabase m_db;
     IncidentFilter m_filter;
-    exporting::NormLimits m_limits;
+    norm::NormLimits m_limits;
     int m_sortColumn = Date;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     QString m_sql;        // the query without its LIMIT

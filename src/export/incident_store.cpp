@@ -89,7 +89,7 @@ struct Derived {
     QVariant longitude = nullDouble();
     int channelCount = 0;
     QVariant worstMer = nullDouble();
-    std::vector<ChannelJudgement> rows;
+    std::vector<norm::ChannelJudgement> rows;
 };
 
 Derived derive(const QStringList& values) {
@@ -101,11 +101,11 @@ Derived derive(const QStringList& values) {
         d.latitude = p->latitude;
         d.longitude = p->longitude;
     }
-    d.rows = judgeChannels(values);
-    for (const ChannelJudgement& r : d.rows)
+    d.rows = norm::judgeChannels(values);
+    for (const norm::ChannelJudgement& r : d.rows)
         if (!r.channel.isEmpty()) ++d.channelCount;
     double mer = 0;
-    if (worstMer(d.rows, &mer)) d.worstMer = mer;
+    if (norm::worstMer(d.rows, &mer)) d.worstMer = mer;
     return d;
 }
 
@@ -123,22 +123,22 @@ QString searchTextOf(const QString& file, const QStringList& values) {
     return parts.join(QLatin1Char('\n')).toLower();
 }
 
-QVariant kindWord(const MeasuredValue& v) {
+QVariant kindWord(const norm::MeasuredValue& v) {
     switch (v.kind) {
-    case MeasuredValue::Kind::Exact:
+    case norm::MeasuredValue::Kind::Exact:
         return QStringLiteral("=");
-    case MeasuredValue::Kind::Below:
+    case norm::MeasuredValue::Kind::Below:
         return QStringLiteral("<");
-    case MeasuredValue::Kind::Above:
+    case norm::MeasuredValue::Kind::Above:
         return QStringLiteral(">");
-    case MeasuredValue::Kind::Empty:
-    case MeasuredValue::Kind::Unparsed:
+    case norm::MeasuredValue::Kind::Empty:
+    case norm::MeasuredValue::Kind::Unparsed:
         break;
     }
     return nullText();
 }
 
-QVariant numberOf(const MeasuredValue& v) {
+QVariant numberOf(const norm::MeasuredValue& v) {
     return kindWord(v).isNull() ? nullDouble() : QVariant(v.value);
 }
 
@@ -704,7 +704,7 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         QSqlQuery* channels = s.channelStatement(int(d.rows.size()), error);
         if (!channels) return Added::Failed;
         QVariantList values;
-        for (const ChannelJudgement& r : d.rows)
+        for (const norm::ChannelJudgement& r : d.rows)
             values << id << r.row << text(r.channel, pg) << text(r.adState, pg) << numberOf(r.level)
                    << kindWord(r.level) << numberOf(r.cber) << kindWord(r.cber) << numberOf(r.mer)
                    << kindWord(r.mer);
@@ -842,7 +842,7 @@ std::optional<QByteArray> IncidentStore::pictureBytes(qint64 incident, const QSt
     return q.value(0).toByteArray();
 }
 
-QString IncidentStore::belowNormCondition(const NormLimits& limits, QVariantList* binds) {
+QString IncidentStore::belowNormCondition(const norm::NormLimits& limits, QVariantList* binds) {
     // Exactly the verdicts of judgeChannels(): an exact value outside the limits, or a bound that
     // puts the value certainly outside ("<47" for a level, ">1E-3" for CBER); analogue rows are
     // not judged.

@@ -27,7 +27,7 @@
 // A connection belongs to the thread that opened it (Qt's rule for QSqlDatabase).
 
 #include "export/database_target.h"
-#include "export/norm.h"
+#include "norm/norm.h"
 
 #include <QByteArray>
 #include <QList>
@@ -131,7 +131,7 @@ public:
     // An SQL condition on "incidents" (the table's own name must be in scope, no alias) that
     // holds when some channel row is certainly below norm for these limits; its values are
     // appended to *binds in order, for positional "?" placeholders.
-    static QString belowNormCondition(const NormLimits& limits, QVariantList* binds);
+    static QString belowNormCondition(const norm::NormLimits& limits, QVariantList* binds);
 
     // An SQL condition on "incidents" that holds when the typed text (blanks around it ignored)
     // stands in the company, town, province, signal type, transmitter site or file, whatever

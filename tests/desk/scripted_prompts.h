@@ -4,7 +4,7 @@
 // question cancelled; each password request records the server it names.
 
 #include "desk/desk_prompts.h"
-#include "export/norm.h"
+#include "norm/norm.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +26,7 @@ public:
     }
     QStringList filesToImport(QWidget*, const QString&) override { return {}; }
     QString inboxFolder(QWidget*, const QString&) override { return {}; }
-    std::optional<exporting::NormLimits> limits(QWidget*, const exporting::NormLimits&) override {
+    std::optional<norm::NormLimits> limits(QWidget*, const norm::NormLimits&) override {
         return std::nullopt;
     }
 };

@@ -9,7 +9,7 @@
 #include "desk/map_view.h"
 #include "desk/norm_chart.h"
 #include "desk_fixture.h"
-#include "export/norm.h"
+#include "norm/norm.h"
 #include "lang/desk_texts.h"
 #include "pictures/picture_archive.h"
 #include "scripted_prompts.h"
@@ -133,7 +133,7 @@ void TestDesk::opensTheDatabaseAndCountsEveryIncident() {
         QString error;
         const auto incident = window->store().incident(id, &error);
         QVERIFY2(incident, qPrintable(error));
-        const bool below = exporting::belowNorm(exporting::judgeChannels(incident->values));
+        const bool below = norm::belowNorm(norm::judgeChannels(incident->values));
         QCOMPARE(window->model()->index(row, IncidentTableModel::BelowNorm).data().toString(),
                  below ? QStringLiteral("Sí") : QString());
     }
@@ -171,7 +171,7 @@ void TestDesk::filtersNarrowTheTable_data() {
     QTest::newRow("below norm") << ""
                                 << "" << true << QDate() << QDate()
                                 << expectedCount([](int, const QStringList& v) {
-                                       return exporting::belowNorm(exporting::judgeChannels(v));
+                                       return norm::belowNorm(norm::judgeChannels(v));
                                    });
     QTest::newRow("date range") << ""
                                 << "" << false << QDate(2012, 6, 1) << QDate(2012, 6, 30)
@@ -185,7 +185,7 @@ void TestDesk::filtersNarrowTheTable_data() {
                                  << expectedCount([](int, const QStringList& v) {
                                         return value(v, "Instaladora_empresa") == "Senyal Nord" &&
                                                value(v, "Instaladora_provincia") == "Barcelona" &&
-                                               exporting::belowNorm(exporting::judgeChannels(v));
+                                               norm::belowNorm(norm::judgeChannels(v));
                                     });
 }
 

@@ -120,7 +120,7 @@ void TestDeskPostgres::filtersAndMapOnTheServer() {
     int below = 0, martí = 0;
     for (int i = 0; i < kIncidents; ++i) {
         const QStringList values = test::fixtureIncoming(i, QString()).cells.mid(2);
-        if (exporting::belowNorm(exporting::judgeChannels(values))) ++below;
+        if (norm::belowNorm(norm::judgeChannels(values))) ++below;
         if (values.value(exporting::exportValueIndex("Instaladora_empresa")) ==
             QStringLiteral("Antenas Martí"))
             ++martí;

@@ -507,15 +507,15 @@ void TestIncidentStore::belowNormInSqlIsTheJudgement() {
                  IncidentStore::Added::Added);
     QVERIFY2(store.commitImport(&error), qPrintable(error));
 
-    NormLimits strict;
+    norm::NormLimits strict;
     strict.levelMin = 60;
     strict.levelMax = 65;
     strict.merMin = 25;
     strict.cberMax = 1e-6;
-    for (const NormLimits& limits : {NormLimits{}, strict}) {
+    for (const norm::NormLimits& limits : {norm::NormLimits{}, strict}) {
         QStringList expected;
         for (const QStringList& c : incidents)
-            if (belowNorm(judgeChannels(c.mid(2), limits))) expected.append(c[0]);
+            if (norm::belowNorm(norm::judgeChannels(c.mid(2), limits))) expected.append(c[0]);
         QVariantList binds;
         QSqlQuery q(store.database());
         QVERIFY(q.prepare(QStringLiteral("SELECT file FROM incidents WHERE ") +

@@ -3,12 +3,13 @@
 
 #include "export/coordinates.h"
 #include "export/export_rows.h"
-#include "export/norm.h"
+#include "norm/norm.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
 using namespace morvex::exporting;
+using namespace morvex::norm;
 
 Q_DECLARE_METATYPE(MeasuredValue::Kind)
 Q_DECLARE_METATYPE(Measure)

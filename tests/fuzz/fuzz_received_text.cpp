@@ -8,7 +8,7 @@
 
 #include "export/coordinates.h"
 #include "export/database_target.h"
-#include "export/norm.h"
+#include "norm/norm.h"
 
 #include <QString>
 
@@ -33,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     case 1: {
-        const Measure measure = Measure(data[0] / 3 % 4);
-        const MeasuredValue v = parseMeasuredValue(text, measure);
+        const norm::Measure measure = norm::Measure(data[0] / 3 % 4);
+        const norm::MeasuredValue v = norm::parseMeasuredValue(text, measure);
         FUZZ_CHECK(v.text == text.trimmed());
         FUZZ_CHECK(std::isfinite(v.value));
-        FUZZ_CHECK((v.kind == MeasuredValue::Kind::Empty) == text.trimmed().isEmpty());
-        const Verdict verdict = judgeWithin(v, 47, 70);
-        FUZZ_CHECK((verdict == Verdict::Unparsed) == (v.kind == MeasuredValue::Kind::Unparsed));
+        FUZZ_CHECK((v.kind == norm::MeasuredValue::Kind::Empty) == text.trimmed().isEmpty());
+        const norm::Verdict verdict = norm::judgeWithin(v, 47, 70);
+        FUZZ_CHECK((verdict == norm::Verdict::Unparsed) == (v.kind == norm::MeasuredValue::Kind::Unparsed));
         break;
     }
     default: {

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace morvex::exporting {
+namespace morvex::norm {
 
 // What a measurement box holds, read as the installer typed it: "12.5", "-62,5", "1E-5",
 // "3.4E-3", "<2", ">9", "≤1E-8", "65 dBµV". A text that is none of these is Unparsed and keeps
@@ -85,4 +85,4 @@ bool belowNorm(const std::vector<ChannelJudgement>& rows);
 // ("<x" counts as x); nullopt-like: returns false when there is none.
 bool worstMer(const std::vector<ChannelJudgement>& rows, double* mer);
 
-} // namespace morvex::exporting
+} // namespace morvex::norm

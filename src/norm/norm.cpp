@@ -1,4 +1,4 @@
-#include "export/norm.h"
+#include "norm/norm.h"
 
 #include "export/export_rows.h"
 #include "record/field_catalogue.h"
@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-namespace morvex::exporting {
+namespace morvex::norm {
 namespace {
 
 bool isUnitOf(QStringView rest, Measure measure) {
@@ -168,9 +168,12 @@ const std::array<RowIndices, 10>& rowIndices() {
         std::array<RowIndices, 10> a{};
         for (std::size_t r = 0; r < a.size(); ++r) {
             const ChannelRowControls& c = kChannelRows[r];
-            a[r] = {exportValueIndexOfControl(c.channel), exportValueIndexOfControl(c.level),
-                    exportValueIndexOfControl(c.cber),    exportValueIndexOfControl(c.mer),
-                    exportValueIndexOfControl(c.cn),      exportValueIndexOfControl(c.analogDigital)};
+            a[r] = {exporting::exportValueIndexOfControl(c.channel),
+                    exporting::exportValueIndexOfControl(c.level),
+                    exporting::exportValueIndexOfControl(c.cber),
+                    exporting::exportValueIndexOfControl(c.mer),
+                    exporting::exportValueIndexOfControl(c.cn),
+                    exporting::exportValueIndexOfControl(c.analogDigital)};
         }
         return a;
     }();
@@ -226,4 +229,4 @@ bool worstMer(const std::vector<ChannelJudgement>& rows, double* mer) {
     return found;
 }
 
-} // namespace morvex::exporting
+} // namespace morvex::norm
