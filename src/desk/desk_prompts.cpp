@@ -70,8 +70,7 @@ QString DialogPrompts::inboxFolder(QWidget* parent, const QString& previous) {
     return QFileDialog::getExistingDirectory(parent, t::inboxChoose.in(lang), previous);
 }
 
-std::optional<norm::NormLimits> DialogPrompts::limits(QWidget* parent,
-                                                           const norm::NormLimits& current) {
+std::optional<norm::NormLimits> DialogPrompts::limits(QWidget* parent, const norm::NormLimits& current) {
     const Lang lang = m_lang;
     QDialog dialog(parent);
     dialog.setWindowTitle(t::limitsTitle.in(lang));

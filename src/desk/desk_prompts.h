@@ -4,8 +4,8 @@
 // which folder, which limits. Behind an interface, as the services are, so that the window runs
 // in tests with scripted answers (tests/desk) and with the real dialogs in the program.
 
-#include "norm/norm.h"
 #include "lang/lang.h"
+#include "norm/norm.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,8 +27,7 @@ public:
     virtual std::optional<QString> password(QWidget* parent, const QString& server) = 0;
     virtual QStringList filesToImport(QWidget* parent, const QString& startFolder) = 0;
     virtual QString inboxFolder(QWidget* parent, const QString& previous) = 0;
-    virtual std::optional<norm::NormLimits> limits(QWidget* parent,
-                                                        const norm::NormLimits& current) = 0;
+    virtual std::optional<norm::NormLimits> limits(QWidget* parent, const norm::NormLimits& current) = 0;
 };
 
 // The standard dialogs, in the window's language.
@@ -40,8 +39,7 @@ public:
     std::optional<QString> password(QWidget* parent, const QString& server) override;
     QStringList filesToImport(QWidget* parent, const QString& startFolder) override;
     QString inboxFolder(QWidget* parent, const QString& previous) override;
-    std::optional<norm::NormLimits> limits(QWidget* parent,
-                                                const norm::NormLimits& current) override;
+    std::optional<norm::NormLimits> limits(QWidget* parent, const norm::NormLimits& current) override;
 
 private:
     Lang m_lang;

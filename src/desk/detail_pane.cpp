@@ -242,7 +242,7 @@ void DetailPane::fillChannels(const QStringList& values, const norm::NormLimits&
         cell(5, j.mer.text, j.merVerdict);
         cell(6, j.carrierToNoise.text,
              j.carrierToNoise.kind == norm::MeasuredValue::Kind::Unparsed ? norm::Verdict::Unparsed
-                                                                    : norm::Verdict::NotMeasured);
+                                                                          : norm::Verdict::NotMeasured);
         QStringList failing;
         if (j.levelVerdict == norm::Verdict::Outside) failing.append(t::channelLevel.in(m_lang));
         if (j.cberVerdict == norm::Verdict::Outside) failing.append(t::channelCber.in(m_lang));
@@ -259,7 +259,8 @@ void DetailPane::fillChannels(const QStringList& values, const norm::NormLimits&
             verdict = t::verdictFails.in(m_lang).arg(failing.join(QStringLiteral(", ")));
         else if (!unparsed.isEmpty())
             verdict = t::verdictUnparsed.in(m_lang).arg(unparsed.join(QStringLiteral(", ")));
-        else if (j.level.kind == norm::MeasuredValue::Kind::Empty && j.mer.kind == norm::MeasuredValue::Kind::Empty &&
+        else if (j.level.kind == norm::MeasuredValue::Kind::Empty &&
+                 j.mer.kind == norm::MeasuredValue::Kind::Empty &&
                  j.cber.kind == norm::MeasuredValue::Kind::Empty)
             verdict = t::verdictNotJudged.in(m_lang);
         else if (j.analogue())
@@ -277,8 +278,8 @@ void DetailPane::fillChannels(const QStringList& values, const norm::NormLimits&
         chartRow.mer = chartValue(j.mer);
         chartRow.levelFails = j.levelVerdict == norm::Verdict::Outside;
         chartRow.merFails = j.merVerdict == norm::Verdict::Outside;
-        chartRow.unparsed =
-            j.level.kind == norm::MeasuredValue::Kind::Unparsed || j.mer.kind == norm::MeasuredValue::Kind::Unparsed;
+        chartRow.unparsed = j.level.kind == norm::MeasuredValue::Kind::Unparsed ||
+                            j.mer.kind == norm::MeasuredValue::Kind::Unparsed;
         chartRows.append(chartRow);
     }
     m_channels->resizeColumnsToContents();
