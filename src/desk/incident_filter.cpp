@@ -26,6 +26,14 @@ QString whereClause(const IncidentFilter& filter, const norm::NormLimits& limits
         parts.append(QStringLiteral("\"current_status\" = ?"));
         binds->append(exporting::statusWord(*filter.status));
     }
+    if (filter.assignee) {
+        parts.append(QStringLiteral("\"assigned_to\" = ?"));
+        binds->append(*filter.assignee);
+    }
+    if (filter.priority) {
+        parts.append(QStringLiteral("\"priority\" = ?"));
+        binds->append(exporting::priorityWord(*filter.priority));
+    }
     if (filter.belowNormOnly)
         parts.append(QLatin1Char('(') + exporting::IncidentStore::belowNormCondition(limits, binds) +
                      QLatin1Char(')'));

@@ -20,6 +20,8 @@ struct IncidentFilter {
     QString province; // exactly as stored; empty: every province
     std::optional<exporting::IncidentStatus> status;
     bool belowNormOnly = false;
+    std::optional<QString> assignee; // exactly as stored; "" for the unassigned; nullopt: anyone
+    std::optional<exporting::Priority> priority;
 
     bool operator==(const IncidentFilter&) const = default;
 };

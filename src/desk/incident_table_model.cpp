@@ -13,6 +13,8 @@ namespace {
 namespace t = texts::desk;
 using exporting::IncidentStatus;
 
+const QColor kFailing(180, 20, 20);
+
 // ORDER BY of each view column; the id breaks ties so the order is stable between queries.
 const char* const kOrderBy[] = {
     "\"id\"",
@@ -25,6 +27,8 @@ const char* const kOrderBy[] = {
     "\"worst_mer\"",
     "\"current_status\"",
     "below_norm",
+    "\"assigned_to\"",
+    "\"priority\"",
 };
 
 QString reasonOf(const QSqlError& e) {
@@ -44,6 +48,22 @@ QString statusText(Lang lang, const QString& word) {
         return t::statusInProgress.in(lang);
     case IncidentStatus::Closed:
         return t::statusClosed.in(lang);
+    }
+    return word;
+}
+
+QString priorityText(Lang lang, const QString& word) {
+    const auto p = exporting::priorityFromWord(word);
+    if (!p) return word;
+    switch (*p) {
+    case exporting::Priority::Low:
+        return t::priorityLow.in(lang);
+    case exporting::Priority::Normal:
+        return t::priorityNormal.in(lang);
+    case exporting::Priority::High:
+        return t::priorityHigh.in(lang);
+    case exporting::Priority::Urgent:
+        return t::priorityUrgent.in(lang);
     }
     return word;
 }
@@ -94,17 +114,25 @@ bool IncidentTableModel::fetchPage(QList<QVariantList>* page, QString* error) co
         *error = reasonOf(query.lastError());
         return false;
     }
+    QList<qint64> ids;
     while (query.next()) {
         QVariantList row;
         row.reserve(ColumnCount);
-        for (int c = 0; c < ColumnCount; ++c)
+        for (int c = 0; c < Duplicate; ++c)
             row.append(query.value(c));
+        ids.append(row[Id].toLongLong());
         page->append(std::move(row));
     }
     if (query.lastError().isValid()) {
         *error = reasonOf(query.lastError());
         return false;
     }
+    query.finish();
+    // The duplicates' flag of the page, in one look.
+    const auto flagged = exporting::IncidentStore::withDuplicates(m_db, ids, error);
+    if (!flagged) return false;
+    for (QVariantList& row : *page)
+        row.append(flagged->contains(row[Id].toLongLong()) ? 1 : 0);
     return true;
 }
 
@@ -138,7 +166,9 @@ bool IncidentTableModel::run(QString* error) {
             "SELECT \"id\", \"measured_on\", \"Instaladora_empresa\", \"Instaladora_provincia\", "
             "\"Instaladora_localidad\", \"Ubicacion_SeñalRecibe\", \"channel_count\", \"worst_mer\", "
             "\"current_status\", CASE WHEN (") +
-        belowNorm + QStringLiteral(") THEN 1 ELSE 0 END AS below_norm FROM \"incidents\" WHERE ") + where +
+        belowNorm +
+        QStringLiteral(") THEN 1 ELSE 0 END AS below_norm, \"assigned_to\", \"priority\" FROM \"incidents\" WHERE ") +
+        where +
         QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", \"id\"") + direction;
     beginResetModel();
     m_sql = sql;
@@ -167,6 +197,38 @@ qint64 IncidentTableModel::countMatching(QString* error) const {
         return -1;
     }
     return query.value(0).toLongLong();
+}
+
+QString IncidentTableModel::orderClause() const {
+    const QString direction =
+        m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    // "below_norm" is a column of the table's query only: elsewhere the list keeps the date's order.
+    const QString order = m_sortColumn == BelowNorm ? QString::fromUtf8(kOrderBy[Date])
+                                                    : QString::fromUtf8(kOrderBy[m_sortColumn]);
+    return order + direction + QStringLiteral(", \"id\"") + direction;
+}
+
+bool IncidentTableModel::merFails(const QVariant& worstMer) const {
+    return !worstMer.isNull() && worstMer.toDouble() < m_limits.merMin;
+}
+
+std::optional<bool> IncidentTableModel::matches(qint64 id, QString* error) const {
+    QVariantList binds;
+    const QString where = whereClause(m_filter, m_limits, &binds);
+    QSqlQuery query(m_db);
+    if (!query.prepare(QStringLiteral("SELECT COUNT(*) FROM \"incidents\" WHERE \"id\" = ? AND (") + where +
+                       QLatin1Char(')'))) {
+        *error = reasonOf(query.lastError());
+        return std::nullopt;
+    }
+    query.addBindValue(id);
+    for (const QVariant& v : binds)
+        query.addBindValue(v);
+    if (!query.exec() || !query.next()) {
+        *error = reasonOf(query.lastError());
+        return std::nullopt;
+    }
+    return query.value(0).toLongLong() > 0;
 }
 
 qint64 IncidentTableModel::idAt(int row) const {
@@ -200,17 +262,24 @@ QVariant IncidentTableModel::data(const QModelIndex& index, int role) const {
             return statusText(m_lang, raw.toString());
         case BelowNorm:
             return below ? t::yes.in(m_lang) : QString();
+        case Priority:
+            return priorityText(m_lang, raw.toString());
+        case Duplicate:
+            return raw.toInt() == 1 ? t::yes.in(m_lang) : QString();
         default:
             return raw.toString();
         }
     case Qt::TextAlignmentRole:
         if (index.column() == Channels || index.column() == WorstMer)
             return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (index.column() == Date || index.column() == BelowNorm) return int(Qt::AlignCenter);
+        if (index.column() == Date || index.column() == BelowNorm || index.column() == Duplicate)
+            return int(Qt::AlignCenter);
         return {};
     case Qt::ForegroundRole:
-        if (below && (index.column() == BelowNorm || index.column() == WorstMer))
-            return QBrush(QColor(180, 20, 20));
+        // Each cell by its own verdict: the incident's mark in its column, the worst MER only
+        // when that value itself fails (an incident below norm by its level has a good MER).
+        if (index.column() == BelowNorm && below) return QBrush(kFailing);
+        if (index.column() == WorstMer && merFails(raw)) return QBrush(kFailing);
         return {};
     default:
         return {};
@@ -222,12 +291,13 @@ QVariant IncidentTableModel::headerData(int section, Qt::Orientation orientation
         return QAbstractTableModel::headerData(section, orientation, role);
     static const BiText* const titles[] = {
         &t::columnDate,   &t::columnDate,     &t::columnCompany,  &t::columnProvince, &t::columnTown,
-        &t::columnSignal, &t::columnChannels, &t::columnWorstMer, &t::columnStatus,   &t::columnBelowNorm};
+        &t::columnSignal, &t::columnChannels, &t::columnWorstMer, &t::columnStatus,   &t::columnBelowNorm,
+        &t::columnAssignee, &t::columnPriority, &t::columnDuplicates};
     return section > Id && section < ColumnCount ? titles[section]->in(m_lang) : QVariant();
 }
 
 void IncidentTableModel::sort(int column, Qt::SortOrder order) {
-    if (column <= Id || column >= ColumnCount) return;
+    if (column <= Id || column >= Duplicate) return;
     m_sortColumn = column;
     m_sortOrder = order;
     if (!m_db.isValid()) return;

@@ -10,8 +10,11 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QVariantList>
+
+#include <optional>
 
 namespace morvex::desk {
 
@@ -30,6 +33,9 @@ public:
         WorstMer,
         Status,
         BelowNorm,
+        Assignee,
+        Priority,
+        Duplicate, // not a column of the query: looked up for each page of rows
         ColumnCount
     };
 
@@ -41,11 +47,17 @@ public:
                  QString* error);
     // How many incidents the filter lets through (one COUNT query); -1 when it failed.
     qint64 countMatching(QString* error) const;
+    // Whether the filter lets this incident through (fetched or not); nullopt when it failed.
+    std::optional<bool> matches(qint64 id, QString* error) const;
     void clear();
     // Rows asked for at a time.
     static constexpr int kPage = 256;
 
     qint64 idAt(int row) const;
+    const IncidentFilter& filter() const { return m_filter; }
+    // The table's ORDER BY (without the words), for lists given out in the same order.
+    QString orderClause() const;
+    const norm::NormLimits& limits() const { return m_limits; }
     // The row of an incident among those fetched so far; -1 when it is not (yet) there.
     int rowOf(qint64 id) const;
 
@@ -65,6 +77,7 @@ signals:
 
 private:
     bool run(QString* error);
+    bool merFails(const QVariant& worstMer) const;
     // The next page after the rows held; false with the reason when the query failed.
     bool fetchPage(QList<QVariantList>* page, QString* error) const;
 
@@ -77,10 +90,12 @@ private:
     QString m_sql;        // the query without its LIMIT
     QVariantList m_binds; // its values
     QList<QVariantList> m_rows;
+    QSet<qint64> m_duplicates; // of the rows fetched
     bool m_atEnd = true;
 };
 
 // Status word of the database in the window's language.
 QString statusText(Lang lang, const QString& word);
+QString priorityText(Lang lang, const QString& word);
 
 } // namespace morvex::desk

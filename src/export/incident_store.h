@@ -15,7 +15,9 @@
 //               "latitude"/"longitude" (parsed from the coordinates box, or NULL),
 //               "channel_count" (rows with a channel number), "worst_mer" (see worstMer(), or
 //               NULL), "search_text" (what textCondition() searches: since version 2),
-//               "current_status" (the last entry of "status").
+//               "current_status" (the last entry of "status"); since version 3 the group's
+//               work on it: "assigned_to" (a database user or a name of "assignees", '' for
+//               nobody) and "priority" ('low', 'normal', 'high', 'urgent').
 //   pictures    "incident" (incidents.id), "name", "bytes", "sha256"; key (incident, name).
 //   status      "id", "incident", "status" ('new', 'in progress', 'closed'), "changed_by",
 //               "changed_at" (UTC, ISO 8601), "note". One row per change; the import writes 'new'.
@@ -23,6 +25,9 @@
 //               ("level", "cber", "mer") its number and "<measure>_kind": '=' exact, '<' below,
 //               '>' above, NULL when empty or unparsed. belowNormCondition() judges these rows in
 //               SQL exactly as judgeChannels() does.
+//   assignees   "name": the names incidents may be assigned to besides the database's users.
+//   comments    "id", "incident", "written_by", "written_at" (UTC, ISO 8601), "text": the
+//               group's thread on an incident, apart from the notes of status changes.
 //
 // A connection belongs to the thread that opened it (Qt's rule for QSqlDatabase).
 
@@ -31,6 +36,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -42,12 +48,35 @@
 
 namespace morvex::exporting {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 enum class IncidentStatus { New, InProgress, Closed };
 // 'new', 'in progress', 'closed': the words stored in the database.
 QString statusWord(IncidentStatus s);
 std::optional<IncidentStatus> statusFromWord(const QString& word);
+
+enum class Priority { Low, Normal, High, Urgent };
+// 'low', 'normal', 'high', 'urgent': the words stored in the database.
+QString priorityWord(Priority p);
+std::optional<Priority> priorityFromWord(const QString& word);
+
+struct Comment {
+    QString writtenBy;
+    QString writtenAt; // UTC, ISO 8601
+    QString text;
+};
+
+// Another incident that may be the same one: it has a picture of the same bytes, or it was
+// measured within kDuplicateMetres and kDuplicateDays of this one.
+inline constexpr double kDuplicateMetres = 100;
+inline constexpr int kDuplicateDays = 30;
+struct Duplicate {
+    qint64 id = 0;
+    QString company, town, measuredOn; // measuredOn: YYYY-MM-DD or empty
+    QString samePicture;               // the picture both have (its name here); empty: none
+    std::optional<double> metres;      // how far apart, when they are near
+    std::optional<int> days;
+};
 
 struct StatusChange {
     IncidentStatus status = IncidentStatus::New;
@@ -71,6 +100,9 @@ struct StoredIncident {
     QString importedAt;
     QList<StoredPicture> pictures;
     QList<StatusChange> history; // oldest first
+    QString assignedTo;          // empty: nobody
+    Priority priority = Priority::Normal;
+    QList<Comment> comments; // oldest first
 };
 
 class IncidentStore {
@@ -125,7 +157,40 @@ public:
     // Records a change of status (its own transaction). when: UTC, ISO 8601.
     bool setStatus(qint64 incident, IncidentStatus status, const QString& note, const QString& when,
                    QString* error);
+    // The same change for several incidents in one transaction: one history row each, all or
+    // none. An incident that is not there fails the whole change.
+    bool setStatus(const QList<qint64>& incidents, IncidentStatus status, const QString& note,
+                   const QString& when, QString* error);
+    // Assigns incidents to someone (empty: to nobody); a name that is neither a database user
+    // nor in "assignees" joins the list. One transaction.
+    bool assign(const QList<qint64>& incidents, const QString& to, QString* error);
+    bool setPriority(const QList<qint64>& incidents, Priority priority, QString* error);
+    // The names to assign to: the database's users who may log in (PostgreSQL) or the one
+    // acting user (SQLite), and the names of "assignees"; sorted, no repeats.
+    std::optional<QStringList> assignableNames(QString* error) const;
+    // The same comment on each incident, in one transaction.
+    bool addComment(const QList<qint64>& incidents, const QString& text, const QString& when, QString* error);
+    std::optional<QList<Duplicate>> duplicatesOf(qint64 incident, QString* error) const;
+    // Those of the incidents that have some duplicate (the table's flag), in one look.
+    static std::optional<QSet<qint64>> withDuplicates(const QSqlDatabase& db, const QList<qint64>& incidents,
+                                                      QString* error);
     std::optional<StoredIncident> incident(qint64 id, QString* error) const;
+
+    // One incident of a list given out of the desk (export, printed list).
+    struct Listed {
+        qint64 id = 0;
+        QStringList cells; // file, record_sha256, the 118 values
+        QString importedAt, measuredOn, status, assignedTo, priority;
+        int pictureCount = 0;
+        std::optional<double> worstMer;
+        bool belowNorm = false;
+    };
+    // Every incident the condition lets through, in this order (an ORDER BY without the words),
+    // one at a time to `each` (which may stop the walk by returning false). where and its binds
+    // as whereClause() makes them; the below-norm flag for these limits.
+    bool list(const QString& where, const QVariantList& binds, const QString& order,
+              const norm::NormLimits& limits, const std::function<bool(const Listed&)>& each,
+              QString* error) const;
     std::optional<QByteArray> pictureBytes(qint64 incident, const QString& name, QString* error) const;
 
     // An SQL condition on "incidents" (the table's own name must be in scope, no alias) that
@@ -141,6 +206,13 @@ public:
 
 private:
     struct Statements;
+    // Runs work in a transaction of its own (the write lock at once on SQLite); commits when it
+    // returns true, rolls back otherwise.
+    bool write(const std::function<bool(QString*)>& work, QString* error);
+    // Version 3's tables and indexes for the group's work, and (upgrade) its new columns.
+    QStringList workSchema(bool upgrade) const;
+    // The assignee, priority and comments of an incident being read.
+    bool readWork(StoredIncident* incident, QString* error) const;
     bool exec(const QString& sql, QString* error);
     enum class Shape { Current, Older, Empty, ExportTable, Failed };
     Shape inspect(QString* error);

@@ -79,6 +79,7 @@ private slots:
     void inboxImportsFilesOnceTheyStandStill();
     void coordinatesOfTenThousandCharactersAreListedShort();
     void anotherProgramsDatabaseIsRefused();
+    void aConnectionTextThatIsNotOneIsSaid_data();
     void aConnectionTextThatIsNotOneIsSaid();
     void aLostConnectionIsNamedAndTheWindowSurvives();
     void geometryAndLastDatabaseAreRemembered();
@@ -562,15 +563,34 @@ void TestDesk::anotherProgramsDatabaseIsRefused() {
 
 // morvex-desk --postgres "postgresql://…" (an address, not keyword=value pairs): the user hears
 // why nothing opened, and nothing is remembered as the last database.
+void TestDesk::aConnectionTextThatIsNotOneIsSaid_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("an address, in Catalan")
+        << Lang::Catalan << "postgresql://db1/morvex"
+        << "No s'ha pogut obrir PostgreSQL: escriu la connexió com a parells clau=valor (host=… dbname=… "
+           "user=…), no com una adreça";
+    QTest::newRow("an unknown keyword, in Spanish")
+        << Lang::Spanish << "host=db1 colour=red"
+        << "No se pudo abrir PostgreSQL: \"colour\" no es una clave de conexión conocida";
+    QTest::newRow("a port that is not one, in Catalan")
+        << Lang::Catalan << "host=db1 port=99999" << "No s'ha pogut obrir PostgreSQL: \"99999\" no és un número de port";
+    QTest::newRow("an open quote, in Spanish")
+        << Lang::Spanish << "host='db1" << "No se pudo abrir PostgreSQL: una comilla del texto de conexión no se cierra";
+}
+
 void TestDesk::aConnectionTextThatIsNotOneIsSaid() {
+    QFETCH(Lang, lang);
+    QFETCH(QString, connection);
+    QFETCH(QString, said);
     test::TestServices services;
     ScriptedPrompts prompts;
-    DeskWindow window(Lang::Catalan, services.services(), prompts);
-    QVERIFY(!window.openConnection(QStringLiteral("postgresql://db1/morvex")));
+    DeskWindow window(lang, services.services(), prompts);
+    QVERIFY(!window.openConnection(connection));
     QCOMPARE(services.dialogs.shown.size(), 1);
     QCOMPARE(services.dialogs.shown[0].icon, MsgIcon::Critical);
-    QVERIFY2(services.dialogs.shown[0].text.startsWith(QStringLiteral("No s'ha pogut obrir PostgreSQL: ")),
-             qPrintable(services.dialogs.shown[0].text));
+    QCOMPARE(services.dialogs.shown[0].text, said);
     QVERIFY(prompts.passwordRequests.isEmpty());
     QVERIFY(readSetting(*services.settings, setting::DeskLastDatabase).isEmpty());
 }
