@@ -17,8 +17,8 @@ using Model = IncidentTableModel;
 
 namespace {
 
-constexpr const char* kKeys[] = {"id",       "fecha",     "empresa",   "provincia", "localidad",
-                                 "senal",    "canales",   "peormer",   "estado",    "bajonorma",
+constexpr const char* kKeys[] = {"id",       "fecha",     "empresa",  "provincia", "localidad",
+                                 "senal",    "canales",   "peormer",  "estado",    "bajonorma",
                                  "asignada", "prioridad", "duplicada"};
 static_assert(std::size(kKeys) == Model::ColumnCount);
 
@@ -31,8 +31,8 @@ QString ColumnChooser::columnKey(int column) {
 ColumnChooser::ColumnChooser(Lang lang, QTableView* table, SettingsStore& settings, QObject* parent)
     : QObject(parent), m_table(table), m_settings(settings), m_menu(new QMenu(t::menuColumns.in(lang))) {
     m_menu->setObjectName(QStringLiteral("deskColumnsMenu"));
-    const QStringList hidden = readSetting(settings, setting::DeskHiddenColumns)
-                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList hidden =
+        readSetting(settings, setting::DeskHiddenColumns).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (int c = Model::Id + 1; c < Model::ColumnCount; ++c)
         if (hidden.contains(columnKey(c))) m_hidden.insert(c);
     const QAbstractItemModel* model = table->model();
@@ -91,7 +91,8 @@ void ColumnChooser::save() {
     for (int c = Model::Id + 1; c < Model::ColumnCount; ++c)
         if (m_hidden.contains(c)) keys.append(columnKey(c));
     // An empty list is a choice too: "-" keeps it apart from the never-chosen default.
-    writeSetting(m_settings, setting::DeskHiddenColumns, keys.isEmpty() ? QStringLiteral("-") : keys.join(QLatin1Char(',')));
+    writeSetting(m_settings, setting::DeskHiddenColumns,
+                 keys.isEmpty() ? QStringLiteral("-") : keys.join(QLatin1Char(',')));
 }
 
 } // namespace morvex::desk

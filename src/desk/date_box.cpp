@@ -131,7 +131,8 @@ void DateBox::showCalendar() {
     calendar->setObjectName(QStringLiteral("deskDateCalendar"));
     calendar->setSelectedDate(m_date);
     calendar->setFirstDayOfWeek(Qt::Monday);
-    calendar->setLocale(QLocale(m_lang == Lang::Spanish ? QLocale::Spanish : QLocale::Catalan, QLocale::Spain));
+    calendar->setLocale(
+        QLocale(m_lang == Lang::Spanish ? QLocale::Spanish : QLocale::Catalan, QLocale::Spain));
     auto* action = new QWidgetAction(&menu);
     action->setDefaultWidget(calendar);
     menu.addAction(action);

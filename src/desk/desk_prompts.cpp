@@ -144,10 +144,11 @@ std::optional<QString> DialogPrompts::assignee(QWidget* parent, int count, const
 
 std::optional<QString> DialogPrompts::comment(QWidget* parent, int count) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, t::commentsTitle.in(m_lang),
-                                               t::actionComment.in(m_lang).remove(QLatin1Char('&')).remove(QStringLiteral("…")) +
-                                                   QStringLiteral(" (%1)").arg(count),
-                                               QLineEdit::Normal, QString(), &ok);
+    const QString text = QInputDialog::getText(
+        parent, t::commentsTitle.in(m_lang),
+        t::actionComment.in(m_lang).remove(QLatin1Char('&')).remove(QStringLiteral("…")) +
+            QStringLiteral(" (%1)").arg(count),
+        QLineEdit::Normal, QString(), &ok);
     if (!ok || text.trimmed().isEmpty()) return std::nullopt;
     return text.trimmed();
 }

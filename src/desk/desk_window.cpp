@@ -1,5 +1,6 @@
 #include "desk/desk_window.h"
 
+#include "desk/column_chooser.h"
 #include "desk/date_box.h"
 #include "desk/desk_prompts.h"
 #include "desk/desk_words.h"
@@ -8,7 +9,6 @@
 #include "desk/incident_table_view.h"
 #include "desk/incoming.h"
 #include "desk/map_view.h"
-#include "desk/column_chooser.h"
 #include "desk/work_actions.h"
 #include "lang/desk_texts.h"
 #include "norm/norm_settings.h"
@@ -389,8 +389,7 @@ void DeskWindow::restoreLayout() {
         QByteArray::fromBase64(readSetting(settings, setting::DeskGeometry).toLatin1());
     if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(1400, 860);
     const QByteArray layout = QByteArray::fromBase64(readSetting(settings, setting::DeskLayout).toLatin1());
-    if (layout.isEmpty() || !m_split->restoreState(layout))
-        m_split->setSizes({width() * 3 / 5, width() * 2 / 5});
+    if (layout.isEmpty() || !m_split->restoreState(layout)) m_split->setSizes({width() * 2 / 3, width() / 3});
     const QByteArray docks = QByteArray::fromBase64(readSetting(settings, setting::DeskDocks).toLatin1());
     if (docks.isEmpty() || !restoreState(docks)) {
         // The first time: a few lines of imports, the rest for the incidents.
@@ -499,9 +498,9 @@ bool DeskWindow::openConnection(const QString& connection) {
     exporting::ConnectionTextError error;
     const auto target = DatabaseTarget::postgres(connection, &error);
     if (!target) {
-        m_services.dialogs->message(t::openFailed.in(m_lang).arg(QStringLiteral("PostgreSQL"),
-                                                                 connectionProblem(m_lang, error)),
-                                    MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
+        m_services.dialogs->message(
+            t::openFailed.in(m_lang).arg(QStringLiteral("PostgreSQL"), connectionProblem(m_lang, error)),
+            MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
         return false;
     }
     return openDatabase(*target);

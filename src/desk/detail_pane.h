@@ -45,7 +45,9 @@ public:
     std::optional<qint64> incidentShown() const { return m_id; }
 
     QTabWidget* tabs() const { return m_tabs; }
-    class FollowUpView* followUp() const { return m_followUp; }
+    class FollowUpView* followUp() const {
+        return m_followUp;
+    }
     // The incident shown as read for it (nullopt when none is shown).
     const std::optional<exporting::StoredIncident>& shown() const { return m_shown; }
 

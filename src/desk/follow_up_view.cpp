@@ -96,7 +96,8 @@ void FollowUpView::clear() {
     m_add->setEnabled(false);
 }
 
-void FollowUpView::show(const exporting::StoredIncident& incident, const QList<exporting::Duplicate>& duplicates) {
+void FollowUpView::show(const exporting::StoredIncident& incident,
+                        const QList<exporting::Duplicate>& duplicates) {
     m_history->clear();
     m_history->addItems(historyLines(m_lang, incident.history));
     m_comments->clear();
@@ -120,7 +121,8 @@ void FollowUpView::show(const exporting::StoredIncident& incident, const QList<e
     for (const exporting::Duplicate& d : duplicates) {
         QStringList why;
         if (!d.samePicture.isEmpty()) why.append(t::duplicateSamePicture.in(m_lang).arg(d.samePicture));
-        if (d.metres) why.append(t::duplicateNearby.in(m_lang).arg(qRound(*d.metres)).arg(d.days.value_or(0)));
+        if (d.metres)
+            why.append(t::duplicateNearby.in(m_lang).arg(qRound(*d.metres)).arg(d.days.value_or(0)));
         const QDate on = QDate::fromString(d.measuredOn, Qt::ISODate);
         auto* item = new QListWidgetItem(t::duplicateLine.in(m_lang).arg(
             d.company, d.town, on.isValid() ? on.toString(QStringLiteral("dd/MM/yyyy")) : QString(),

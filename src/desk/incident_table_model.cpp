@@ -167,9 +167,9 @@ bool IncidentTableModel::run(QString* error) {
             "\"Instaladora_localidad\", \"Ubicacion_SeñalRecibe\", \"channel_count\", \"worst_mer\", "
             "\"current_status\", CASE WHEN (") +
         belowNorm +
-        QStringLiteral(") THEN 1 ELSE 0 END AS below_norm, \"assigned_to\", \"priority\" FROM \"incidents\" WHERE ") +
-        where +
-        QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", \"id\"") + direction;
+        QStringLiteral(
+            ") THEN 1 ELSE 0 END AS below_norm, \"assigned_to\", \"priority\" FROM \"incidents\" WHERE ") +
+        where + QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", \"id\"") + direction;
     beginResetModel();
     m_sql = sql;
     m_binds = binds;
@@ -290,8 +290,8 @@ QVariant IncidentTableModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const BiText* const titles[] = {
-        &t::columnDate,   &t::columnDate,     &t::columnCompany,  &t::columnProvince, &t::columnTown,
-        &t::columnSignal, &t::columnChannels, &t::columnWorstMer, &t::columnStatus,   &t::columnBelowNorm,
+        &t::columnDate,     &t::columnDate,     &t::columnCompany,   &t::columnProvince, &t::columnTown,
+        &t::columnSignal,   &t::columnChannels, &t::columnWorstMer,  &t::columnStatus,   &t::columnBelowNorm,
         &t::columnAssignee, &t::columnPriority, &t::columnDuplicates};
     return section > Id && section < ColumnCount ? titles[section]->in(m_lang) : QVariant();
 }

@@ -42,10 +42,10 @@ QString typicalValue(int column) {
 int narrowest(int column, int wanted) {
     switch (column) {
     case IncidentTableModel::Company:
-        return std::min(wanted, 140);
+        return std::min(wanted, 130);
     case IncidentTableModel::Town:
     case IncidentTableModel::Province:
-        return std::min(wanted, 90);
+        return std::min(wanted, 80);
     default:
         return wanted;
     }
@@ -158,8 +158,8 @@ void IncidentTableView::fitColumns() {
         if (isColumnHidden(c)) continue;
         shown.append(c);
         // The title with room for the sort arrow; the value with the cell's margins.
-        const int title = titles.horizontalAdvance(model()->headerData(c, Qt::Horizontal).toString()) + 28;
-        const int value = cells.horizontalAdvance(typicalValue(c)) + 14;
+        const int title = titles.horizontalAdvance(model()->headerData(c, Qt::Horizontal).toString()) + 20;
+        const int value = cells.horizontalAdvance(typicalValue(c)) + 12;
         wanted[c] = std::max(title, value);
         total += wanted[c];
     }

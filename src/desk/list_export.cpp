@@ -28,26 +28,30 @@ QString shownDate(const QString& iso) {
 } // namespace
 
 QStringList listCsvColumns() {
-    return exporting::exportColumns() + QStringList{QStringLiteral("imported_at"), QStringLiteral("pictures"),
-                                                    QStringLiteral("status"),      QStringLiteral("assigned_to"),
-                                                    QStringLiteral("priority"),    QStringLiteral("below_norm")};
+    return exporting::exportColumns() +
+           QStringList{QStringLiteral("imported_at"), QStringLiteral("pictures"),
+                       QStringLiteral("status"),      QStringLiteral("assigned_to"),
+                       QStringLiteral("priority"),    QStringLiteral("below_norm")};
 }
 
 QString filterDescription(Lang lang, const IncidentFilter& f) {
     QStringList parts;
     if (!f.text.trimmed().isEmpty()) parts.append(t::describeText.in(lang).arg(f.text.trimmed()));
     if (!f.province.isEmpty()) parts.append(t::describeProvince.in(lang).arg(f.province));
-    if (f.from.isValid()) parts.append(t::describeFrom.in(lang).arg(f.from.toString(QStringLiteral("dd/MM/yyyy"))));
+    if (f.from.isValid())
+        parts.append(t::describeFrom.in(lang).arg(f.from.toString(QStringLiteral("dd/MM/yyyy"))));
     if (f.to.isValid()) parts.append(t::describeTo.in(lang).arg(f.to.toString(QStringLiteral("dd/MM/yyyy"))));
     if (f.status)
-        parts.append(t::describeStatus.in(lang).arg(statusText(lang, exporting::statusWord(*f.status)).toLower()));
+        parts.append(
+            t::describeStatus.in(lang).arg(statusText(lang, exporting::statusWord(*f.status)).toLower()));
     if (f.belowNormOnly) parts.append(t::describeBelowNorm.in(lang));
     if (f.assignee)
-        parts.append(f.assignee->isEmpty() ? t::unassigned.in(lang).remove(QLatin1Char('(')).remove(QLatin1Char(')'))
-                                           : t::describeAssignee.in(lang).arg(*f.assignee));
+        parts.append(f.assignee->isEmpty()
+                         ? t::unassigned.in(lang).remove(QLatin1Char('(')).remove(QLatin1Char(')'))
+                         : t::describeAssignee.in(lang).arg(*f.assignee));
     if (f.priority)
-        parts.append(
-            t::describePriority.in(lang).arg(priorityText(lang, exporting::priorityWord(*f.priority)).toLower()));
+        parts.append(t::describePriority.in(lang).arg(
+            priorityText(lang, exporting::priorityWord(*f.priority)).toLower()));
     return parts.isEmpty() ? t::filterNone.in(lang) : parts.join(QStringLiteral(", "));
 }
 
@@ -71,7 +75,8 @@ QStringList listLines(Lang lang, const exporting::IncidentStore& store, const In
             if (l.worstMer) parts.append(QStringLiteral("MER %1 dB").arg(*l.worstMer, 0, 'f', 1));
             if (l.belowNorm) parts.append(t::normBelow.in(lang).toLower());
             parts.append(t::priorityIs.in(lang).arg(priorityText(lang, l.priority).toLower()));
-            if (!l.assignedTo.isEmpty()) parts.append(t::assignedTo.in(lang).arg(shortened(l.assignedTo, 24)));
+            if (!l.assignedTo.isEmpty())
+                parts.append(t::assignedTo.in(lang).arg(shortened(l.assignedTo, 24)));
             lines.append(parts.join(QStringLiteral(" · ")));
             ++n;
             return true;
@@ -100,10 +105,10 @@ bool writeListCsv(const exporting::IncidentStore& store, const IncidentFilter& f
     const bool ok = store.list(
         where, binds, order, limits,
         [&](const exporting::IncidentStore::Listed& l) {
-            pending += exporting::csvLine(l.cells + QStringList{l.importedAt, QString::number(l.pictureCount),
-                                                                 l.status, l.assignedTo, l.priority,
-                                                                 l.belowNorm ? QStringLiteral("1")
-                                                                             : QStringLiteral("0")})
+            pending += exporting::csvLine(
+                           l.cells + QStringList{l.importedAt, QString::number(l.pictureCount), l.status,
+                                                 l.assignedTo, l.priority,
+                                                 l.belowNorm ? QStringLiteral("1") : QStringLiteral("0")})
                            .toUtf8();
             ++n;
             // Down in pieces of 64 KiB or so.

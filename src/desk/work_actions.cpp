@@ -66,8 +66,9 @@ QString printProblem(const PrintResult& result, Lang lang) {
 
 QString WorkActions::replyAddress(const QString& installerMail, const QString& subject) {
     // One plain address: letters, digits and . _ + - before the @, a dotted domain after it.
-    static const QRegularExpression one(QStringLiteral(
-        "^[\\p{L}\\p{N}._+-]+@[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?(?:\\.[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?)+$"));
+    static const QRegularExpression one(
+        QStringLiteral("^[\\p{L}\\p{N}._+-]+@[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?(?:\\.[\\p{L}"
+                       "\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?)+$"));
     const QString address = installerMail.trimmed();
     if (!one.match(address).hasMatch() || address.startsWith(QLatin1Char('.')) ||
         address.contains(QStringLiteral("..")))
@@ -86,7 +87,8 @@ WorkActions::WorkActions(DeskWindow& window, Lang lang, const Services& services
     for (IncidentStatus s : {IncidentStatus::New, IncidentStatus::InProgress, IncidentStatus::Closed}) {
         const QString word = exporting::statusWord(s);
         QAction* a = status->addAction(statusText(lang, word));
-        a->setObjectName(QStringLiteral("deskStatus_") + QString(word).replace(QLatin1Char(' '), QLatin1Char('_')));
+        a->setObjectName(QStringLiteral("deskStatus_") +
+                         QString(word).replace(QLatin1Char(' '), QLatin1Char('_')));
         connect(a, &QAction::triggered, this, [this, word] { changeStatus(word); });
     }
     add(m_menu, "assign", t::actionAssign, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
@@ -186,7 +188,8 @@ static void refreshAfterChange(DeskWindow& window, const QList<qint64>& ids) {
 bool WorkActions::changeStatus(const QString& statusWord) {
     const auto status = exporting::statusFromWord(statusWord);
     const QList<qint64> ids = chosen();
-    if (!status || ids.isEmpty() || !m_window.store().isOpen()) return done(t::nothingSelected.in(m_lang)), false;
+    if (!status || ids.isEmpty() || !m_window.store().isOpen())
+        return done(t::nothingSelected.in(m_lang)), false;
     const QString shown = statusText(m_lang, statusWord);
     const auto note = m_prompts.statusNote(&m_window, int(ids.size()), shown);
     if (!note) return false;
@@ -216,7 +219,8 @@ bool WorkActions::assign() {
 bool WorkActions::setPriority(const QString& priorityWord) {
     const auto priority = exporting::priorityFromWord(priorityWord);
     const QList<qint64> ids = chosen();
-    if (!priority || ids.isEmpty() || !m_window.store().isOpen()) return done(t::nothingSelected.in(m_lang)), false;
+    if (!priority || ids.isEmpty() || !m_window.store().isOpen())
+        return done(t::nothingSelected.in(m_lang)), false;
     QString error;
     if (!m_window.store().setPriority(ids, *priority, &error)) return failed(error), false;
     refreshAfterChange(m_window, ids);
@@ -239,14 +243,16 @@ bool WorkActions::comment() {
 
 bool WorkActions::exportCsv() {
     if (!m_window.store().isOpen()) return done(t::noDatabase.in(m_lang)), false;
-    QString path = m_prompts.exportFile(&m_window, plain(t::actionExportCsv, m_lang), t::csvFilter.in(m_lang),
-                                        QDir(m_services.folders->homeFolder()).filePath(QStringLiteral("incidencias.csv")));
+    QString path = m_prompts.exportFile(
+        &m_window, plain(t::actionExportCsv, m_lang), t::csvFilter.in(m_lang),
+        QDir(m_services.folders->homeFolder()).filePath(QStringLiteral("incidencias.csv")));
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
     int count = 0;
     QString error;
     const IncidentTableModel& model = *m_window.model();
-    if (!writeListCsv(m_window.store(), model.filter(), m_window.limits(), model.orderClause(), path, &count, &error)) {
+    if (!writeListCsv(m_window.store(), model.filter(), m_window.limits(), model.orderClause(), path, &count,
+                      &error)) {
         m_services.dialogs->message(
             t::exportFailed.in(m_lang).arg(QDir::toNativeSeparators(path), texts::reasonIn(error, m_lang)),
             MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
@@ -258,8 +264,9 @@ bool WorkActions::exportCsv() {
 
 bool WorkActions::exportPdf() {
     if (!m_window.store().isOpen()) return done(t::noDatabase.in(m_lang)), false;
-    QString path = m_prompts.exportFile(&m_window, plain(t::actionExportPdf, m_lang), t::pdfFilter.in(m_lang),
-                                        QDir(m_services.folders->homeFolder()).filePath(QStringLiteral("incidencias.pdf")));
+    QString path = m_prompts.exportFile(
+        &m_window, plain(t::actionExportPdf, m_lang), t::pdfFilter.in(m_lang),
+        QDir(m_services.folders->homeFolder()).filePath(QStringLiteral("incidencias.pdf")));
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     int count = 0;
@@ -283,21 +290,24 @@ bool WorkActions::printReport() {
     QString error;
     const auto incident = m_window.store().incident(id, &error);
     if (!incident) return failed(error), false;
-    const QString report = reportOfStored(m_lang, incident->values, *m_services.settings, m_services.clock->now());
+    const QString report =
+        reportOfStored(m_lang, incident->values, *m_services.settings, m_services.clock->now());
     Printers& printers = *m_services.printers;
     for (const QString& line : printedReportLines(report))
         printers.printLine(line);
     const PrintResult printed = printers.endDocument();
     if (!printed.printed()) {
-        m_services.dialogs->message(rt::printFailed.in(m_lang).arg(printers.current(), printProblem(printed, m_lang)),
-                                    MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
+        m_services.dialogs->message(
+            rt::printFailed.in(m_lang).arg(printers.current(), printProblem(printed, m_lang)),
+            MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
         return false;
     }
     if (printed.printerStopped) {
         QString text = rt::printerStopped.in(m_lang).arg(printers.current());
         if (!printed.serviceMessage.isEmpty())
             text += QStringLiteral("\n\n") + rt::printServiceSays.in(m_lang).arg(printed.serviceMessage);
-        m_services.dialogs->message(text, MsgIcon::Exclamation, MsgButtons::Ok, rt::printerStoppedTitle.in(m_lang));
+        m_services.dialogs->message(text, MsgIcon::Exclamation, MsgButtons::Ok,
+                                    rt::printerStoppedTitle.in(m_lang));
     }
     done(t::printSent.in(m_lang).arg(printers.current()));
     return true;
@@ -310,9 +320,12 @@ bool WorkActions::replyToInstaller() {
     QString error;
     const auto incident = m_window.store().incident(id, &error);
     if (!incident) return failed(error), false;
-    auto value = [&](const char* key) { return incident->values.value(exporting::exportValueIndex(key)).trimmed(); };
-    const QString subject = t::replySubject.in(m_lang).arg(value("Ubicacion_Fecha"), value("Instaladora_localidad"),
-                                                            value("Instaladora_empresa"), QString::number(id));
+    auto value = [&](const char* key) {
+        return incident->values.value(exporting::exportValueIndex(key)).trimmed();
+    };
+    const QString subject =
+        t::replySubject.in(m_lang).arg(value("Ubicacion_Fecha"), value("Instaladora_localidad"),
+                                       value("Instaladora_empresa"), QString::number(id));
     const QString mail = value("Instaladora_electronico");
     const QString address = replyAddress(mail, subject);
     if (address.isEmpty()) {

@@ -39,7 +39,8 @@ std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection
     return target;
 }
 
-std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection, ConnectionTextError* error) {
+std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection,
+                                                       ConnectionTextError* error) {
     using Problem = ConnectionTextError::Kind;
     auto fail = [error](Problem kind, const QString& subject = QString()) -> std::optional<DatabaseTarget> {
         if (error) *error = ConnectionTextError{kind, subject};

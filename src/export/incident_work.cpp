@@ -49,7 +49,8 @@ QString reasonOf(const QSqlError& e) {
 // PostgreSQL's text may not hold NUL.
 QString text(const QString& s, bool postgres) {
     if (s.isNull()) return QStringLiteral("");
-    if (postgres && s.contains(QChar(0))) return QString(s).replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    if (postgres && s.contains(QChar(0)))
+        return QString(s).replace(QChar(0), QChar(QChar::ReplacementCharacter));
     return s;
 }
 
@@ -127,8 +128,9 @@ QStringList IncidentStore::workSchema(bool upgrade) const {
     // A new database has the columns in its CREATE TABLE already.
     if (upgrade)
         sql << QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"assigned_to\" TEXT NOT NULL DEFAULT ''")
-            << QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"priority\" TEXT NOT NULL DEFAULT 'normal' "
-                              "CHECK (\"priority\" IN ('low', 'normal', 'high', 'urgent'))");
+            << QStringLiteral(
+                   "ALTER TABLE \"incidents\" ADD COLUMN \"priority\" TEXT NOT NULL DEFAULT 'normal' "
+                   "CHECK (\"priority\" IN ('low', 'normal', 'high', 'urgent'))");
     sql << QStringLiteral("CREATE INDEX \"incidents_assigned_to\" ON \"incidents\" (\"assigned_to\")")
         << QStringLiteral("CREATE INDEX \"incidents_priority\" ON \"incidents\" (\"priority\")")
         << QStringLiteral("CREATE INDEX \"incidents_latitude\" ON \"incidents\" (\"latitude\")")
@@ -148,7 +150,8 @@ bool IncidentStore::write(const std::function<bool(QString*)>& work, QString* er
                           : QStringLiteral("the database is not open");
         return false;
     }
-    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) return false;
+    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
     m_inTransaction = true;
     bool ok = work(error);
     if (ok) ok = exec(QStringLiteral("COMMIT"), error);
@@ -168,7 +171,8 @@ bool IncidentStore::setStatus(const QList<qint64>& incidents, IncidentStatus sta
             ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
             for (qint64 id : ids) {
                 QSqlQuery update(m_db);
-                if (!run(update, QStringLiteral("UPDATE \"incidents\" SET \"current_status\" = ? WHERE \"id\" = ?"),
+                if (!run(update,
+                         QStringLiteral("UPDATE \"incidents\" SET \"current_status\" = ? WHERE \"id\" = ?"),
                          {statusWord(status), id}, e))
                     return false;
                 if (update.numRowsAffected() != 1) {
@@ -201,12 +205,14 @@ bool IncidentStore::assign(const QList<qint64>& incidents, const QString& to, QS
                 }
                 QSqlQuery add(m_db);
                 if (!known->contains(name) &&
-                    !run(add, QStringLiteral("INSERT INTO \"assignees\" (\"name\") VALUES (?)"), {text(name, pg)}, e))
+                    !run(add, QStringLiteral("INSERT INTO \"assignees\" (\"name\") VALUES (?)"),
+                         {text(name, pg)}, e))
                     return false;
             }
             for (qint64 id : incidents) {
                 QSqlQuery update(m_db);
-                if (!run(update, QStringLiteral("UPDATE \"incidents\" SET \"assigned_to\" = ? WHERE \"id\" = ?"),
+                if (!run(update,
+                         QStringLiteral("UPDATE \"incidents\" SET \"assigned_to\" = ? WHERE \"id\" = ?"),
                          {text(name, pg), id}, e))
                     return false;
                 if (update.numRowsAffected() != 1) {
@@ -242,7 +248,8 @@ std::optional<QStringList> IncidentStore::assignableNames(QString* error) const 
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (isPostgres()) {
-        if (!run(q, QStringLiteral("SELECT rolname FROM pg_roles WHERE rolcanlogin"), {}, error)) return std::nullopt;
+        if (!run(q, QStringLiteral("SELECT rolname FROM pg_roles WHERE rolcanlogin"), {}, error))
+            return std::nullopt;
         while (q.next())
             names.append(q.value(0).toString());
         q.finish();
@@ -271,15 +278,17 @@ bool IncidentStore::addComment(const QList<qint64>& incidents, const QString& co
         [&](QString* e) {
             for (qint64 incident : incidents) {
                 QSqlQuery q(m_db);
-                if (!run(q, QStringLiteral("SELECT 1 FROM \"incidents\" WHERE \"id\" = ?"), {incident}, e)) return false;
+                if (!run(q, QStringLiteral("SELECT 1 FROM \"incidents\" WHERE \"id\" = ?"), {incident}, e))
+                    return false;
                 if (!q.next()) {
                     *e = QStringLiteral("there is no incident %1").arg(incident);
                     return false;
                 }
                 q.finish();
                 if (!run(q,
-                         QStringLiteral("INSERT INTO \"comments\" (\"incident\", \"written_by\", \"written_at\", "
-                                        "\"text\") VALUES (?, ?, ?, ?)"),
+                         QStringLiteral(
+                             "INSERT INTO \"comments\" (\"incident\", \"written_by\", \"written_at\", "
+                             "\"text\") VALUES (?, ?, ?, ?)"),
                          {incident, text(m_user, pg), text(when, pg), text(said, pg)}, e))
                     return false;
             }
@@ -291,8 +300,8 @@ bool IncidentStore::addComment(const QList<qint64>& incidents, const QString& co
 bool IncidentStore::readWork(StoredIncident* s, QString* error) const {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("SELECT \"assigned_to\", \"priority\" FROM \"incidents\" WHERE \"id\" = ?"), {s->id},
-             error))
+    if (!run(q, QStringLiteral("SELECT \"assigned_to\", \"priority\" FROM \"incidents\" WHERE \"id\" = ?"),
+             {s->id}, error))
         return false;
     if (q.next()) {
         s->assignedTo = q.value(0).toString();
@@ -300,8 +309,9 @@ bool IncidentStore::readWork(StoredIncident* s, QString* error) const {
     }
     q.finish();
     if (!run(q,
-             QStringLiteral("SELECT \"written_by\", \"written_at\", \"text\" FROM \"comments\" WHERE \"incident\" = ? "
-                            "ORDER BY \"id\""),
+             QStringLiteral(
+                 "SELECT \"written_by\", \"written_at\", \"text\" FROM \"comments\" WHERE \"incident\" = ? "
+                 "ORDER BY \"id\""),
              {s->id}, error))
         return false;
     while (q.next())
@@ -347,8 +357,8 @@ std::optional<QList<Duplicate>> IncidentStore::duplicatesOf(qint64 incident, QSt
     return found;
 }
 
-std::optional<QSet<qint64>> IncidentStore::withDuplicates(const QSqlDatabase& db, const QList<qint64>& incidents,
-                                                           QString* error) {
+std::optional<QSet<qint64>> IncidentStore::withDuplicates(const QSqlDatabase& db,
+                                                          const QList<qint64>& incidents, QString* error) {
     QSet<qint64> flagged;
     if (incidents.isEmpty()) return flagged;
     QVariantList ids;
@@ -356,7 +366,8 @@ std::optional<QSet<qint64>> IncidentStore::withDuplicates(const QSqlDatabase& db
         ids.append(id);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!run(q, QString::fromLatin1(kSharedPictures).arg(placeholders(ids.size())), ids, error)) return std::nullopt;
+    if (!run(q, QString::fromLatin1(kSharedPictures).arg(placeholders(ids.size())), ids, error))
+        return std::nullopt;
     while (q.next())
         flagged.insert(q.value(0).toLongLong());
     q.finish();
@@ -385,13 +396,14 @@ bool IncidentStore::list(const QString& where, const QVariantList& binds, const 
     const int cells = int(exportColumns().size());
     names << QStringLiteral("\"imported_at\"") << QStringLiteral("\"measured_on\"")
           << QStringLiteral("\"current_status\"") << QStringLiteral("\"assigned_to\"")
-          << QStringLiteral("\"priority\"") << QStringLiteral("\"picture_count\"") << QStringLiteral("\"worst_mer\"")
+          << QStringLiteral("\"priority\"") << QStringLiteral("\"picture_count\"")
+          << QStringLiteral("\"worst_mer\"")
           << QStringLiteral("CASE WHEN (") + below + QStringLiteral(") THEN 1 ELSE 0 END");
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!run(q,
-             QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"incidents\" WHERE ") +
-                 where + QStringLiteral(" ORDER BY ") + order,
+             QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                 QStringLiteral(" FROM \"incidents\" WHERE ") + where + QStringLiteral(" ORDER BY ") + order,
              values, error))
         return false;
     while (q.next()) {

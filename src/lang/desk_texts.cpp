@@ -123,23 +123,27 @@ const BiText opened{"Abierta %1", "Oberta %1"};
 const BiText noDatabase{"Ninguna base de datos abierta: Archivo ▸ Abrir o Conectar.",
                         "Cap base de dades oberta: Arxiu ▸ Obrir o Connectar."};
 const BiText ready{"Listo", "Llest"};
-const BiText databaseOnServer{"\"%1\" en el servidor PostgreSQL %2:%3", "\"%1\" al servidor PostgreSQL %2:%3"};
-const BiText connAddress{"escribe la conexión como pares clave=valor (host=… dbname=… user=…), no como una dirección",
-                         "escriu la connexió com a parells clau=valor (host=… dbname=… user=…), no com una adreça"};
+const BiText databaseOnServer{"\"%1\" en el servidor PostgreSQL %2:%3",
+                              "\"%1\" al servidor PostgreSQL %2:%3"};
+const BiText connAddress{
+    "escribe la conexión como pares clave=valor (host=… dbname=… user=…), no como una dirección",
+    "escriu la connexió com a parells clau=valor (host=… dbname=… user=…), no com una adreça"};
 const BiText connNotPairs{"el texto de conexión no son pares clave=valor",
                           "el text de connexió no són parells clau=valor"};
 const BiText connUnknownKeyword{"\"%1\" no es una clave de conexión conocida",
                                 "\"%1\" no és una clau de connexió coneguda"};
 const BiText connUnclosedQuote{"una comilla del texto de conexión no se cierra",
                                "una cometa del text de connexió no es tanca"};
-const BiText connSemicolon{"el valor de \"%1\" no puede llevar \";\"", "el valor de \"%1\" no pot portar \";\""};
+const BiText connSemicolon{"el valor de \"%1\" no puede llevar \";\"",
+                           "el valor de \"%1\" no pot portar \";\""};
 const BiText connBadPort{"\"%1\" no es un número de puerto", "\"%1\" no és un número de port"};
 
 const BiText datePlaceholder{"DD/MM/AAAA", "DD/MM/AAAA"};
 const BiText dateCalendar{"Calendario (F4)", "Calendari (F4)"};
-const BiText dateInvalid{"No es una fecha: escríbela como DD/MM/AAAA.", "No és una data: escriu-la com DD/MM/AAAA."};
+const BiText dateInvalid{"No es una fecha: escríbela como DD/MM/AAAA.",
+                         "No és una data: escriu-la com DD/MM/AAAA."};
 
-const BiText columnAssignee{"Asignada a", "Assignada a"};
+const BiText columnAssignee{"Asignada", "Assignada"};
 const BiText columnPriority{"Prioridad", "Prioritat"};
 const BiText columnDuplicates{"Duplicada", "Duplicada"};
 const BiText menuColumns{"&Columnas", "&Columnes"};
@@ -208,8 +212,10 @@ const BiText describePriority{"prioridad %1", "prioritat %1"};
 const BiText printSent{"Informe enviado a la impresora %1.", "Informe enviat a la impressora %1."};
 const BiText printFailed{"No se pudo imprimir el informe: %1", "No s'ha pogut imprimir l'informe: %1"};
 const BiText replySubject{"Incidencia n.º %4 del %1 en %2 (%3)", "Incidència núm. %4 del %1 a %2 (%3)"};
-const BiText replyNoAddress{"La incidencia no trae una dirección de correo del instalador que se pueda usar: «%1».",
-                            "La incidència no porta cap adreça de correu de l'instal·lador que es pugui fer servir: «%1»."};
-const BiText replyNoMail{"No se pudo abrir el programa de correo.", "No s'ha pogut obrir el programa de correu."};
+const BiText replyNoAddress{
+    "La incidencia no trae una dirección de correo del instalador que se pueda usar: «%1».",
+    "La incidència no porta cap adreça de correu de l'instal·lador que es pugui fer servir: «%1»."};
+const BiText replyNoMail{"No se pudo abrir el programa de correo.",
+                         "No s'ha pogut obrir el programa de correu."};
 
 } // namespace morvex::texts::desk

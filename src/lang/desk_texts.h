@@ -164,11 +164,11 @@ extern const BiText actionComment;
 extern const BiText actionSelectAll;
 extern const BiText menuIncidents;
 extern const BiText bulkStatusTitle;
-extern const BiText bulkStatusText; // %1 how many, %2 status
+extern const BiText bulkStatusText;  // %1 how many, %2 status
 extern const BiText bulkStatusSaved; // %1 how many, %2 status
 extern const BiText assignTitle;
-extern const BiText assignText; // %1 how many
-extern const BiText assignSaved; // %1 how many, %2 whom
+extern const BiText assignText;    // %1 how many
+extern const BiText assignSaved;   // %1 how many, %2 whom
 extern const BiText prioritySaved; // %1 how many, %2 priority
 extern const BiText nothingSelected;
 

@@ -61,8 +61,9 @@ public:
 private:
     static std::optional<QString> next(QList<std::optional<QString>>& script, const char* what) {
         if (script.isEmpty()) {
-            QTest::qFail(qPrintable(QStringLiteral("a %1 was asked for beyond the script").arg(QLatin1String(what))),
-                         __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(QStringLiteral("a %1 was asked for beyond the script").arg(QLatin1String(what))),
+                __FILE__, __LINE__);
             return std::nullopt;
         }
         return script.takeFirst();

@@ -576,9 +576,11 @@ void TestDesk::aConnectionTextThatIsNotOneIsSaid_data() {
         << Lang::Spanish << "host=db1 colour=red"
         << "No se pudo abrir PostgreSQL: \"colour\" no es una clave de conexión conocida";
     QTest::newRow("a port that is not one, in Catalan")
-        << Lang::Catalan << "host=db1 port=99999" << "No s'ha pogut obrir PostgreSQL: \"99999\" no és un número de port";
+        << Lang::Catalan << "host=db1 port=99999"
+        << "No s'ha pogut obrir PostgreSQL: \"99999\" no és un número de port";
     QTest::newRow("an open quote, in Spanish")
-        << Lang::Spanish << "host='db1" << "No se pudo abrir PostgreSQL: una comilla del texto de conexión no se cierra";
+        << Lang::Spanish << "host='db1"
+        << "No se pudo abrir PostgreSQL: una comilla del texto de conexión no se cierra";
 }
 
 void TestDesk::aConnectionTextThatIsNotOneIsSaid() {

@@ -169,7 +169,8 @@ void TestDeskPostgres::aServerThatGoesAwayIsNamedAndTheWindowSurvives() {
                                .arg(place.database, place.host, place.port)),
              qPrintable(said));
     QVERIFY2(!said.contains(QStringLiteral(" on the ")), qPrintable(said));
-    QVERIFY(window.windowTitle().endsWith(QStringLiteral(" en el servidor PostgreSQL %1:%2").arg(place.host, place.port)));
+    QVERIFY(window.windowTitle().endsWith(
+        QStringLiteral(" en el servidor PostgreSQL %1:%2").arg(place.host, place.port)));
     // The window carries on; once the server is back, opening again works.
     // (The test cluster runs without fsync, so what the halt cut off may be gone: only the
     // window's working again is looked at.)
