@@ -71,9 +71,9 @@ QString notMorvex(const QSqlError& e) {
 
 // The columns derived on import, after the export's own and "imported_at".
 const QStringList& derivedColumns() {
-    static const QStringList c{"picture_count", "measured_on", "latitude",  "longitude",   "channel_count",
+    static const QStringList c{"picture_count", "measured_on",    "latitude",    "longitude", "channel_count",
                                "worst_mer",     "current_status", "search_text", "level_low", "level_high",
-                               "level_under",   "level_over",  "mer_low",   "mer_under",   "cber_high",
+                               "level_under",   "level_over",     "mer_low",     "mer_under", "cber_high",
                                "cber_over",     "below_norm"};
     return c;
 }
@@ -503,10 +503,11 @@ namespace {
 
 // The columns the desk's table sorts by and filters on, each with an index ending in "id" (the
 // tie-breaker of every order), so that a page is a walk along one index.
-const char* const kIndexedColumns[] = {"measured_on",           "imported_at",           "Instaladora_empresa",
-                                       "Instaladora_provincia", "Instaladora_localidad", "Ubicacion_SeñalRecibe",
-                                       "channel_count",         "worst_mer",             "current_status",
-                                       "below_norm"};
+const char* const kIndexedColumns[] = {"measured_on",           "imported_at",
+                                       "Instaladora_empresa",   "Instaladora_provincia",
+                                       "Instaladora_localidad", "Ubicacion_SeñalRecibe",
+                                       "channel_count",         "worst_mer",
+                                       "current_status",        "below_norm"};
 
 QString indexName(const QString& column) {
     QString n;
@@ -525,10 +526,10 @@ bool IncidentStore::createVersion3(QString* error) {
     const QString real = pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
     QStringList statements;
     for (const char* c : kWorstColumns)
-        statements.append(QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"%1\" %2")
-                              .arg(QLatin1String(c), real));
-    statements.append(QStringLiteral(
-        "ALTER TABLE \"incidents\" ADD COLUMN \"below_norm\" INTEGER NOT NULL DEFAULT 0"));
+        statements.append(
+            QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"%1\" %2").arg(QLatin1String(c), real));
+    statements.append(
+        QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"below_norm\" INTEGER NOT NULL DEFAULT 0"));
     const norm::NormLimits defaults;
     statements.append(QStringLiteral("CREATE TABLE \"norm_limits\" (\"level_min\" %1 NOT NULL, "
                                      "\"level_max\" %1 NOT NULL, \"mer_min\" %1 NOT NULL, \"cber_max\" %1 "
@@ -585,20 +586,25 @@ bool IncidentStore::createVersion3(QString* error) {
                          QStringLiteral("CREATE INDEX \"incidents_search_trgm\" ON \"incidents\" USING gin "
                                         "(\"search_text\" gin_trgm_ops)")}
            : QStringList{
-                 QStringLiteral("CREATE VIRTUAL TABLE \"incidents_search\" USING fts5(\"search_text\", "
-                                "content='incidents', content_rowid='id', tokenize='trigram case_sensitive 1')"),
-                 QStringLiteral("CREATE TRIGGER \"incidents_search_insert\" AFTER INSERT ON \"incidents\" BEGIN "
-                                "INSERT INTO \"incidents_search\" (rowid, \"search_text\") VALUES (new.\"id\", "
-                                "new.\"search_text\"); END"),
-                 QStringLiteral("CREATE TRIGGER \"incidents_search_delete\" AFTER DELETE ON \"incidents\" BEGIN "
-                                "INSERT INTO \"incidents_search\" (\"incidents_search\", rowid, \"search_text\") "
-                                "VALUES ('delete', old.\"id\", old.\"search_text\"); END"),
-                 QStringLiteral("CREATE TRIGGER \"incidents_search_update\" AFTER UPDATE OF \"search_text\" ON "
-                                "\"incidents\" BEGIN INSERT INTO \"incidents_search\" (\"incidents_search\", rowid, "
-                                "\"search_text\") VALUES ('delete', old.\"id\", old.\"search_text\"); INSERT INTO "
-                                "\"incidents_search\" (rowid, \"search_text\") VALUES (new.\"id\", "
-                                "new.\"search_text\"); END"),
-                 QStringLiteral("INSERT INTO \"incidents_search\" (\"incidents_search\") VALUES ('rebuild')")};
+                 QStringLiteral(
+                     "CREATE VIRTUAL TABLE \"incidents_search\" USING fts5(\"search_text\", "
+                     "content='incidents', content_rowid='id', tokenize='trigram case_sensitive 1')"),
+                 QStringLiteral(
+                     "CREATE TRIGGER \"incidents_search_insert\" AFTER INSERT ON \"incidents\" BEGIN "
+                     "INSERT INTO \"incidents_search\" (rowid, \"search_text\") VALUES (new.\"id\", "
+                     "new.\"search_text\"); END"),
+                 QStringLiteral(
+                     "CREATE TRIGGER \"incidents_search_delete\" AFTER DELETE ON \"incidents\" BEGIN "
+                     "INSERT INTO \"incidents_search\" (\"incidents_search\", rowid, \"search_text\") "
+                     "VALUES ('delete', old.\"id\", old.\"search_text\"); END"),
+                 QStringLiteral(
+                     "CREATE TRIGGER \"incidents_search_update\" AFTER UPDATE OF \"search_text\" ON "
+                     "\"incidents\" BEGIN INSERT INTO \"incidents_search\" (\"incidents_search\", rowid, "
+                     "\"search_text\") VALUES ('delete', old.\"id\", old.\"search_text\"); INSERT INTO "
+                     "\"incidents_search\" (rowid, \"search_text\") VALUES (new.\"id\", "
+                     "new.\"search_text\"); END"),
+                 QStringLiteral(
+                     "INSERT INTO \"incidents_search\" (\"incidents_search\") VALUES ('rebuild')")};
     bool made = true;
     for (const QString& sql : index)
         if (!exec(sql, &why)) {
@@ -719,22 +725,25 @@ QString IncidentStore::textCondition(const QString& typed, QVariantList* binds) 
 void IncidentStore::findTextIndex() {
     QSqlQuery q(m_db);
     if (isPostgres()) {
-        m_textIndex = q.exec(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                            "indexname = 'incidents_search_trgm'")) &&
-                      q.next();
+        m_textIndex =
+            q.exec(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                  "indexname = 'incidents_search_trgm'")) &&
+            q.next();
     } else {
         // A database made where SQLite had FTS5, opened where it has not, searches without it.
-        if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'incidents_search'")) && q.next()) {
+        if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'incidents_search'")) &&
+            q.next()) {
             q.finish();
             m_textIndex = q.exec(QStringLiteral("SELECT rowid FROM \"incidents_search\" WHERE 0"));
             if (!m_textIndex) m_textNote = reasonOf(q.lastError());
         }
     }
     const QString engine = isPostgres() ? QStringLiteral("pg_trgm") : QStringLiteral("FTS5 trigram");
-    m_textNote = m_textIndex ? QStringLiteral("text search by its %1 index").arg(engine)
-                 : m_textNote.isEmpty()
-                     ? QStringLiteral("text search reads the table (no %1 index in this database)").arg(engine)
-                     : QStringLiteral("text search reads the table (no %1 index: %2)").arg(engine, m_textNote);
+    m_textNote =
+        m_textIndex ? QStringLiteral("text search by its %1 index").arg(engine)
+        : m_textNote.isEmpty()
+            ? QStringLiteral("text search reads the table (no %1 index in this database)").arg(engine)
+            : QStringLiteral("text search reads the table (no %1 index: %2)").arg(engine, m_textNote);
 }
 
 bool IncidentStore::readJudgedLimits(QString* error) {
@@ -745,7 +754,8 @@ bool IncidentStore::readJudgedLimits(QString* error) {
                                "\"norm_limits\"") +
                 lock) ||
         !q.next()) {
-        *error = q.lastError().isValid() ? reasonOf(q.lastError()) : QStringLiteral("the norm limits are missing");
+        *error =
+            q.lastError().isValid() ? reasonOf(q.lastError()) : QStringLiteral("the norm limits are missing");
         return false;
     }
     m_judged = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
