@@ -18,24 +18,12 @@ QStringList exportColumns() {
     return columns;
 }
 
-namespace {
-
-int valueIndexOfField(int field) {
-    if (field < 0 || kFields[std::size_t(field)].kind == FieldKind::Reserved) return -1;
-    int reservedBefore = 0;
-    for (int i = 0; i < field; ++i)
-        if (kFields[std::size_t(i)].kind == FieldKind::Reserved) ++reservedBefore;
-    return field - reservedBefore;
-}
-
-} // namespace
-
 int exportValueIndex(const char* utf8Key) {
-    return valueIndexOfField(fieldIndexOfKey(utf8Key));
+    return keyedValueIndexOfKey(utf8Key);
 }
 
 int exportValueIndexOfControl(const char* control) {
-    return valueIndexOfField(fieldIndexOfControl(control));
+    return keyedValueIndexOfControl(control);
 }
 
 QStringList ExportRow::values() const {

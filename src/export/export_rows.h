@@ -14,7 +14,8 @@ namespace morvex::exporting {
 QStringList exportColumns();
 
 // Where the value of the field with this INI key stands among the 118 values of ExportRow
-// (catalogue order without the reserved fields); -1 for an unknown key.
+// (catalogue order without the reserved fields); -1 for an unknown key. The record's own
+// keyedValueIndexOfKey/keyedValueIndexOfControl, under the export's name.
 int exportValueIndex(const char* utf8Key);
 int exportValueIndexOfControl(const char* control);
 
