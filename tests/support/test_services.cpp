@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <QtTest>
 
 #include <utility>
 
@@ -44,6 +45,29 @@ MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
         if (onShow) onShow(request);
     });
     --open;
+    return answer;
+}
+
+ScriptedFileChooser::~ScriptedFileChooser() {
+    if (!answers.isEmpty())
+        QTest::qFail(
+            qPrintable(QStringLiteral("the file chooser was never asked for %1 scripted answer(s): %2")
+                           .arg(answers.size())
+                           .arg(answers.join(QStringLiteral(", ")))),
+            __FILE__, __LINE__);
+}
+
+QString ScriptedFileChooser::openFile(const FileOpenRequest& request) {
+    asked.append(request);
+    if (answers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected file chooser: \"%1\"").arg(request.title)),
+                     __FILE__, __LINE__);
+        return QString();
+    }
+    const QString answer = answers.takeFirst();
+    runModalLoop(kScriptedAnswerMs, [this, &request] {
+        if (onShow) onShow(request);
+    });
     return answer;
 }
 
@@ -105,6 +129,7 @@ Services TestServices::services() {
     Services s;
     s.settings = settings.get();
     s.dialogs = &dialogs;
+    s.fileChooser = &fileChooser;
     s.shell = &shell;
     s.printers = &printers;
     s.clock = &clock;
