@@ -39,7 +39,8 @@ bool parseMap(const QString& text, const Table& table, ColumnMap* map, QString* 
         }
         const Box box = boxOfName(part.left(eq).trimmed());
         if (box == Box::None) {
-            *error = QStringLiteral("--map: unknown box \"%1\" (channel, level, cber, mer, cn)").arg(part.left(eq));
+            *error = QStringLiteral("--map: unknown box \"%1\" (channel, level, cber, mer, cn)")
+                         .arg(part.left(eq));
             return false;
         }
         const QString column = part.mid(eq + 1).trimmed();
@@ -119,16 +120,17 @@ int runRows(const QStringList& args, QTextStream&, QTextStream& out, QTextStream
     if (json) {
         QJsonArray columns;
         for (std::size_t c = 0; c < table.columns.size(); ++c)
-            columns.append(QJsonObject{{QStringLiteral("number"), int(c) + 1},
-                                       {QStringLiteral("header"), table.columns[c].header},
-                                       {QStringLiteral("box"), boxName(map[c])},
-                                       {QStringLiteral("unit"),
-                                        unitName(table.columns[c].unit, table.columns[c].unitText)}});
+            columns.append(QJsonObject{
+                {QStringLiteral("number"), int(c) + 1},
+                {QStringLiteral("header"), table.columns[c].header},
+                {QStringLiteral("box"), boxName(map[c])},
+                {QStringLiteral("unit"), unitName(table.columns[c].unit, table.columns[c].unitText)}});
         QJsonArray rows;
         for (const PlannedRow& r : plan.rows) {
             QJsonObject values;
             for (Box b : kBoxes)
-                if (std::find(map.begin(), map.end(), b) != map.end()) values.insert(boxName(b), valueJson(r.value(b)));
+                if (std::find(map.begin(), map.end(), b) != map.end())
+                    values.insert(boxName(b), valueJson(r.value(b)));
             QJsonObject row{{QStringLiteral("line"), r.line},
                             {QStringLiteral("row"), r.formRow},
                             {QStringLiteral("cells"), QJsonArray::fromStringList(r.cells)},

@@ -20,9 +20,8 @@ const BiText tooLarge{"El archivo pasa de %1 KiB: no es un registro de medidas d
                       "El fitxer passa de %1 KiB: no és un registre de mesures d'un mesurador."};
 const BiText empty{"El archivo está vacío.", "El fitxer és buit."};
 const BiText binary{"No es un archivo de texto.", "No és un fitxer de text."};
-const BiText noUsableColumn{
-    "Ninguna columna se reconoce como canal, nivel, CBER, MER o C/N.",
-    "Cap columna no es reconeix com a canal, nivell, CBER, MER o C/N."};
+const BiText noUsableColumn{"Ninguna columna se reconoce como canal, nivel, CBER, MER o C/N.",
+                            "Cap columna no es reconeix com a canal, nivell, CBER, MER o C/N."};
 const BiText headerOnly{"El archivo sólo tiene la cabecera, ninguna medida.",
                         "El fitxer només té la capçalera, cap mesura."};
 const BiText tooManyRows{"El archivo tiene más de %1 líneas de medidas.",
@@ -48,7 +47,8 @@ const BiText willTake{"Se rellenarán %1 filas de canales, como digitales.",
                       "S'ompliran %1 files de canals, com a digitals."};
 const BiText chooseAtMostTen{"Hay %1 filas elegidas: elija como máximo diez.",
                              "Hi ha %1 files triades: trieu-ne com a màxim deu."};
-const BiText nothingToTake{"No hay ninguna fila que se pueda tomar.", "No hi ha cap fila que es pugui prendre."};
+const BiText nothingToTake{"No hay ninguna fila que se pueda tomar.",
+                           "No hi ha cap fila que es pugui prendre."};
 const BiText importButton{"Importar", "Importar"};
 const BiText cancelButton{"Cancelar", "Cancel·lar"};
 const BiText separatorTab{"tabulador", "tabulador"};

@@ -29,19 +29,19 @@ extern const BiText tooManyColumns; // %1 the limit
 
 // The preview.
 extern const BiText previewTitle;
-extern const BiText previewIntro;  // %1 file name, %2 encoding, %3 separator, %4 header line
+extern const BiText previewIntro; // %1 file name, %2 encoding, %3 separator, %4 header line
 extern const BiText columnsHeading;
-extern const BiText columnOfFile;  // header of the map table's first column
-extern const BiText columnBox;     // ... and of its second
+extern const BiText columnOfFile; // header of the map table's first column
+extern const BiText columnBox;    // ... and of its second
 extern const BiText columnUnit;
-extern const BiText noBox;         // "(no se usa)"
+extern const BiText noBox; // "(no se usa)"
 extern const BiText rowsHeading;
-extern const BiText take;          // header of the check column
-extern const BiText line;          // "Línea"
-extern const BiText formRow;       // "Fila"
-extern const BiText inFile;        // "En el archivo"
-extern const BiText problems;      // "No se puede usar"
-extern const BiText willTake;      // %1 how many rows
+extern const BiText take;            // header of the check column
+extern const BiText line;            // "Línea"
+extern const BiText formRow;         // "Fila"
+extern const BiText inFile;          // "En el archivo"
+extern const BiText problems;        // "No se puede usar"
+extern const BiText willTake;        // %1 how many rows
 extern const BiText chooseAtMostTen; // %1 how many are chosen
 extern const BiText nothingToTake;
 extern const BiText importButton;
@@ -56,14 +56,14 @@ extern const BiText boxMer;
 extern const BiText boxCn;
 
 // What cannot be used, and why.
-extern const BiText valueUnreadable;      // %1 the cell
-extern const BiText valueNeedsImpedance;  // dBm
+extern const BiText valueUnreadable;         // %1 the cell
+extern const BiText valueNeedsImpedance;     // dBm
 extern const BiText valueUnitNotConvertible; // %1 the unit, %2 the box's unit
 extern const BiText valueCellCut;
-extern const BiText valueNotTypable;      // %1 the character, %2 the value
-extern const BiText valueTooLong;         // %1 the value, %2 how many characters the box takes
+extern const BiText valueNotTypable; // %1 the character, %2 the value
+extern const BiText valueTooLong;    // %1 the value, %2 how many characters the box takes
 extern const BiText rowNoChannel;
-extern const BiText rowExtraCells;        // %1 how many cells more
+extern const BiText rowExtraCells; // %1 how many cells more
 extern const BiText rowBeyondTen;
 extern const BiText rowNotChosen;
 
@@ -73,14 +73,14 @@ extern const BiText replaceTitle;
 extern const BiText andWord; // " y " / " i "
 
 // The norm marks' tooltips.
-extern const BiText markWithin;       // meets the norm
-extern const BiText markOutsideHead;  // followed by one line per value
+extern const BiText markWithin;      // meets the norm
+extern const BiText markOutsideHead; // followed by one line per value
 extern const BiText markUndecidedHead;
 extern const BiText markUnreadableHead;
 extern const BiText markAnalogue;
-extern const BiText markLevel;  // %1 the value, %2 minimum, %3 maximum
-extern const BiText markMer;    // %1 the value, %2 minimum
-extern const BiText markCber;   // %1 the value, %2 maximum
+extern const BiText markLevel;       // %1 the value, %2 minimum, %3 maximum
+extern const BiText markMer;         // %1 the value, %2 minimum
+extern const BiText markCber;        // %1 the value, %2 maximum
 extern const BiText markUnreadValue; // %1 the box's name, %2 the text
 extern const BiText markNotMeasured; // %1 the box's name
 

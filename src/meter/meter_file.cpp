@@ -103,15 +103,19 @@ std::vector<Record> splitRecords(const QString& text, QChar sep, int most) {
             if (c == u'"') {
                 if (i + 1 < n && text[i + 1] == u'"') {
                     ++i;
-                    if (cell.size() < kMaxCellChars) cell += c;
-                    else current.cut = true;
+                    if (cell.size() < kMaxCellChars)
+                        cell += c;
+                    else
+                        current.cut = true;
                 } else {
                     quoted = false;
                 }
             } else {
                 if (c == u'\n') ++line;
-                if (cell.size() < kMaxCellChars) cell += c;
-                else current.cut = true;
+                if (cell.size() < kMaxCellChars)
+                    cell += c;
+                else
+                    current.cut = true;
             }
             continue;
         }
@@ -127,8 +131,10 @@ std::vector<Record> splitRecords(const QString& text, QChar sep, int most) {
             if (int(records.size()) >= most) return records;
         } else {
             any = true;
-            if (cell.size() < kMaxCellChars) cell += c;
-            else current.cut = true;
+            if (cell.size() < kMaxCellChars)
+                cell += c;
+            else
+                current.cut = true;
         }
     }
     (void)any;
@@ -145,13 +151,13 @@ struct NameRule {
 };
 
 constexpr NameRule kNames[] = {
-    {"canal", Box::Channel, 3},    {"channel", Box::Channel, 3}, {"ch", Box::Channel, 2},
-    {"chan", Box::Channel, 2},     {"can", Box::Channel, 1},     {"nivel", Box::Level, 3},
-    {"nivell", Box::Level, 3},     {"level", Box::Level, 3},     {"potencia", Box::Level, 2},
-    {"power", Box::Level, 2},      {"lvl", Box::Level, 1},       {"niv", Box::Level, 1},
-    {"pot", Box::Level, 1},        {"pwr", Box::Level, 1},       {"mer", Box::Mer, 3},
-    {"cber", Box::Cber, 3},        {"preber", Box::Cber, 3},     {"berpre", Box::Cber, 3},
-    {"ber", Box::Cber, 2},         {"cn", Box::CarrierToNoise, 3}, {"snr", Box::CarrierToNoise, 2},
+    {"canal", Box::Channel, 3},      {"channel", Box::Channel, 3},   {"ch", Box::Channel, 2},
+    {"chan", Box::Channel, 2},       {"can", Box::Channel, 1},       {"nivel", Box::Level, 3},
+    {"nivell", Box::Level, 3},       {"level", Box::Level, 3},       {"potencia", Box::Level, 2},
+    {"power", Box::Level, 2},        {"lvl", Box::Level, 1},         {"niv", Box::Level, 1},
+    {"pot", Box::Level, 1},          {"pwr", Box::Level, 1},         {"mer", Box::Mer, 3},
+    {"cber", Box::Cber, 3},          {"preber", Box::Cber, 3},       {"berpre", Box::Cber, 3},
+    {"ber", Box::Cber, 2},           {"cn", Box::CarrierToNoise, 3}, {"snr", Box::CarrierToNoise, 2},
     {"cnr", Box::CarrierToNoise, 2}, {"sn", Box::CarrierToNoise, 1},
 };
 
@@ -196,8 +202,9 @@ HeaderName readHeader(const QString& header) {
             QString name;
             for (QChar c : f.left(f.size() - unit.size()))
                 if (c.isLetterOrNumber()) name += c;
-            const bool known = std::any_of(std::begin(kNames), std::end(kNames),
-                                           [&](const NameRule& r) { return name == QLatin1String(r.folded); });
+            const bool known = std::any_of(std::begin(kNames), std::end(kNames), [&](const NameRule& r) {
+                return name == QLatin1String(r.folded);
+            });
             if (known) {
                 if (unitText.isEmpty()) unitText = words.first().right(unit.size());
                 words.first().chop(unit.size());

@@ -17,8 +17,8 @@ namespace morvex::meter {
 // A meter's log of ten or a hundred channels is a few kilobytes; anything larger than this is
 // not one, and is refused before it is read.
 inline constexpr qint64 kMaxFileBytes = 1024 * 1024;
-inline constexpr int kMaxRows = 1000;   // measurement lines
-inline constexpr int kMaxColumns = 64;  // cells of a line
+inline constexpr int kMaxRows = 1000;     // measurement lines
+inline constexpr int kMaxColumns = 64;    // cells of a line
 inline constexpr int kMaxCellChars = 256; // a longer cell is kept cut here, and marked as cut
 
 // The boxes of a channel row a column can go to.
@@ -36,15 +36,15 @@ enum class Unit {
 };
 
 struct Column {
-    QString header;   // the header cell as the file has it
+    QString header; // the header cell as the file has it
     Box guess = Box::None;
     Unit unit = Unit::Unstated;
     QString unitText; // the unit as written ("dBµV", "MHz"), empty when none
 };
 
 struct Row {
-    int line = 0;      // line number in the file, from 1
-    QStringList cells; // one per column (missing cells empty)
+    int line = 0;       // line number in the file, from 1
+    QStringList cells;  // one per column (missing cells empty)
     int extraCells = 0; // cells beyond the header's columns
     bool cut = false;   // a cell longer than kMaxCellChars was cut
 };
@@ -62,15 +62,15 @@ struct Table {
 
 enum class Refusal {
     None,
-    Unreadable,   // the system's reason in detail
-    Link,         // a symbolic link: not followed
-    NotRegular,   // a folder, a device, a pipe
-    TooLarge,     // over kMaxFileBytes
-    Empty,        // no bytes, or only blanks
-    Binary,       // NUL bytes or control characters: not text
+    Unreadable,     // the system's reason in detail
+    Link,           // a symbolic link: not followed
+    NotRegular,     // a folder, a device, a pipe
+    TooLarge,       // over kMaxFileBytes
+    Empty,          // no bytes, or only blanks
+    Binary,         // NUL bytes or control characters: not text
     NoUsableColumn, // no header names a channel, level, CBER, MER or C/N column
-    HeaderOnly,   // a header and no measurement line
-    TooManyRows,  // over kMaxRows
+    HeaderOnly,     // a header and no measurement line
+    TooManyRows,    // over kMaxRows
     TooManyColumns, // over kMaxColumns
 };
 

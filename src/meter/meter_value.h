@@ -13,10 +13,10 @@ namespace morvex::meter {
 
 enum class ValueProblem {
     None,
-    Unreadable,       // not a number (detail: the cell)
+    Unreadable,         // not a number (detail: the cell)
     UnitNeedsImpedance, // dBm: a power, whose dBµV depend on the input's impedance
     UnitNotConvertible, // another unit than the box's (detail: the unit)
-    CellCut,          // the file's cell was longer than the reader keeps
+    CellCut,            // the file's cell was longer than the reader keeps
 };
 
 struct CellValue {

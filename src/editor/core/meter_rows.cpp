@@ -173,7 +173,8 @@ QString englishProblem(const PlannedValue& v) {
     case ValueProblem::Unreadable:
         return QStringLiteral("\"%1\" is not a number").arg(v.detail);
     case ValueProblem::UnitNeedsImpedance:
-        return QStringLiteral("dBm is a power: its dBµV depend on the impedance, which the file does not give");
+        return QStringLiteral(
+            "dBm is a power: its dBµV depend on the impedance, which the file does not give");
     case ValueProblem::UnitNotConvertible:
         return QStringLiteral("the unit \"%1\" cannot be turned into the box's").arg(v.detail);
     case ValueProblem::CellCut:

@@ -57,7 +57,7 @@ struct PlannedRow {
 struct Plan {
     ColumnMap map;
     std::vector<PlannedRow> rows;
-    int taken() const;     // rows that go into the form
+    int taken() const; // rows that go into the form
     int chosenCount() const;
     bool tooManyChosen() const { return chosenCount() > kFormRows; }
 };
