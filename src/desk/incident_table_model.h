@@ -10,7 +10,6 @@
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QVariantList>
 
@@ -22,20 +21,22 @@ class IncidentTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The query's columns as the view has them; the id (hidden in the view) comes first.
+    // The query's columns (export/incident_list.h) as the view has them.
+    using L = exporting::ListColumn;
     enum Column {
-        Id,
-        Date,
-        Company,
-        Province,
-        Town,
-        Signal,
-        Channels,
-        WorstMer,
-        Status,
-        BelowNorm,
-        Assignee,
-        Priority,
-        Duplicate, // not a column of the query: looked up for each page of rows
+        Id = int(L::Id),
+        Date = int(L::Date),
+        Company = int(L::Company),
+        Province = int(L::Province),
+        Town = int(L::Town),
+        Signal = int(L::Signal),
+        Channels = int(L::Channels),
+        WorstMer = int(L::WorstMer),
+        Status = int(L::Status),
+        BelowNorm = int(L::BelowNorm),
+        Assignee = int(L::Assignee),
+        Priority = int(L::Priority),
+        Duplicate = int(L::Count), // not a column of the query: looked up for each page of rows
         ColumnCount
     };
 
@@ -43,21 +44,24 @@ public:
 
     // Runs the query for this filter; false with the database's reason when it failed (the
     // table is empty then).
-    bool refresh(const QSqlDatabase& db, const IncidentFilter& filter, const norm::NormLimits& limits,
-                 QString* error);
-    // How many incidents the filter lets through (one COUNT query); -1 when it failed.
+    bool refresh(const exporting::IncidentStore& store, const IncidentFilter& filter,
+                 const norm::NormLimits& limits, QString* error);
+    // How many incidents the filter lets through: the rows held when they are all of them, else
+    // one COUNT query; -1 when it failed.
     qint64 countMatching(QString* error) const;
-    // Whether the filter lets this incident through (fetched or not); nullopt when it failed.
-    std::optional<bool> matches(qint64 id, QString* error) const;
+    // The count is known without a query (every row of the filter is held).
+    bool countKnown() const { return m_atEnd && m_fetchedAll; }
     void clear();
     // Rows asked for at a time.
     static constexpr int kPage = 256;
 
     qint64 idAt(int row) const;
     const IncidentFilter& filter() const { return m_filter; }
-    // The table's ORDER BY (without the words), for lists given out in the same order.
-    QString orderClause() const;
     const norm::NormLimits& limits() const { return m_limits; }
+    // The table's ORDER BY (without the words) and its values, for lists in the same order.
+    QString orderClause(QVariantList* binds) const;
+    // Whether the filter lets this incident through (fetched or not); nullopt when it failed.
+    std::optional<bool> matches(qint64 id, QString* error) const;
     // The row of an incident among those fetched so far; -1 when it is not (yet) there.
     int rowOf(qint64 id) const;
 
@@ -82,6 +86,7 @@ private:
     bool fetchPage(QList<QVariantList>* page, QString* error) const;
 
     Lang m_lang;
+    const exporting::IncidentStore* m_store = nullptr;
     QSqlDatabase m_db;
     IncidentFilter m_filter;
     norm::NormLimits m_limits;
@@ -90,8 +95,8 @@ private:
     QString m_sql;        // the query without its LIMIT
     QVariantList m_binds; // its values
     QList<QVariantList> m_rows;
-    QSet<qint64> m_duplicates; // of the rows fetched
     bool m_atEnd = true;
+    bool m_fetchedAll = false; // m_atEnd because the rows ran out (not a failed query)
 };
 
 // Status word of the database in the window's language.

@@ -56,17 +56,17 @@ QString filterDescription(Lang lang, const IncidentFilter& f) {
 }
 
 QStringList listLines(Lang lang, const exporting::IncidentStore& store, const IncidentFilter& filter,
-                      const norm::NormLimits& limits, const QString& order, const QDateTime& now, int* count,
-                      QString* error) {
+                      const norm::NormLimits& limits, const ListOrder& order, const QDateTime& now,
+                      int* count, QString* error) {
     QVariantList binds;
-    const QString where = whereClause(filter, limits, &binds);
+    const QString where = exporting::whereClause(store, filter, limits, &binds);
     QStringList lines;
     const int company = exporting::exportValueIndex("Instaladora_empresa") + 2;
     const int town = exporting::exportValueIndex("Instaladora_localidad") + 2;
     const int province = exporting::exportValueIndex("Instaladora_provincia") + 2;
     int n = 0;
     const bool ok = store.list(
-        where, binds, order, limits,
+        where, binds, order.clause, order.binds, limits,
         [&](const exporting::IncidentStore::Listed& l) {
             QStringList parts{shownDate(l.measuredOn), shortened(l.cells.value(company), 32),
                               shortened(l.cells.value(town), 24) + QStringLiteral(" (") +
@@ -92,7 +92,7 @@ QStringList listLines(Lang lang, const exporting::IncidentStore& store, const In
 }
 
 bool writeListCsv(const exporting::IncidentStore& store, const IncidentFilter& filter,
-                  const norm::NormLimits& limits, const QString& order, const QString& path, int* count,
+                  const norm::NormLimits& limits, const ListOrder& order, const QString& path, int* count,
                   QString* error) {
     ReplacingFile file(path);
     if (!file.open(error)) return false;
@@ -101,9 +101,9 @@ bool writeListCsv(const exporting::IncidentStore& store, const IncidentFilter& f
     bool written = true;
     int n = 0;
     QVariantList binds;
-    const QString where = whereClause(filter, limits, &binds);
+    const QString where = exporting::whereClause(store, filter, limits, &binds);
     const bool ok = store.list(
-        where, binds, order, limits,
+        where, binds, order.clause, order.binds, limits,
         [&](const exporting::IncidentStore::Listed& l) {
             pending += exporting::csvLine(
                            l.cells + QStringList{l.importedAt, QString::number(l.pictureCount), l.status,
@@ -129,7 +129,7 @@ bool writeListCsv(const exporting::IncidentStore& store, const IncidentFilter& f
 }
 
 bool writeListPdf(Lang lang, const exporting::IncidentStore& store, const IncidentFilter& filter,
-                  const norm::NormLimits& limits, const QString& order, const QDateTime& now,
+                  const norm::NormLimits& limits, const ListOrder& order, const QDateTime& now,
                   const QString& path, int* count, QString* error) {
     int n = 0;
     const QStringList lines = listLines(lang, store, filter, limits, order, now, &n, error);

@@ -22,17 +22,22 @@ QStringList listCsvColumns();
 QString filterDescription(Lang lang, const IncidentFilter& filter);
 
 // The lines of the PDF list: the heading, an empty line, one line per incident.
+// order: the table's (IncidentTableModel::orderClause()) with its values.
+struct ListOrder {
+    QString clause;
+    QVariantList binds;
+};
 QStringList listLines(Lang lang, const exporting::IncidentStore& store, const IncidentFilter& filter,
-                      const norm::NormLimits& limits, const QString& order, const QDateTime& now, int* count,
-                      QString* error);
+                      const norm::NormLimits& limits, const ListOrder& order, const QDateTime& now,
+                      int* count, QString* error);
 
 // Write the list to a file (replaced whole, or left as it was on failure); *count: how many
 // incidents it holds. False with the reason.
 bool writeListCsv(const exporting::IncidentStore& store, const IncidentFilter& filter,
-                  const norm::NormLimits& limits, const QString& order, const QString& path, int* count,
+                  const norm::NormLimits& limits, const ListOrder& order, const QString& path, int* count,
                   QString* error);
 bool writeListPdf(Lang lang, const exporting::IncidentStore& store, const IncidentFilter& filter,
-                  const norm::NormLimits& limits, const QString& order, const QDateTime& now,
+                  const norm::NormLimits& limits, const ListOrder& order, const QDateTime& now,
                   const QString& path, int* count, QString* error);
 
 } // namespace morvex::desk

@@ -62,6 +62,12 @@ QString printProblem(const PrintResult& result, Lang lang) {
     return text;
 }
 
+ListOrder tableOrder(const IncidentTableModel& model) {
+    ListOrder order;
+    order.clause = model.orderClause(&order.binds);
+    return order;
+}
+
 } // namespace
 
 QString WorkActions::replyAddress(const QString& installerMail, const QString& subject) {
@@ -251,7 +257,7 @@ bool WorkActions::exportCsv() {
     int count = 0;
     QString error;
     const IncidentTableModel& model = *m_window.model();
-    if (!writeListCsv(m_window.store(), model.filter(), m_window.limits(), model.orderClause(), path, &count,
+    if (!writeListCsv(m_window.store(), model.filter(), m_window.limits(), tableOrder(model), path, &count,
                       &error)) {
         m_services.dialogs->message(
             t::exportFailed.in(m_lang).arg(QDir::toNativeSeparators(path), texts::reasonIn(error, m_lang)),
@@ -272,7 +278,7 @@ bool WorkActions::exportPdf() {
     int count = 0;
     QString error;
     const IncidentTableModel& model = *m_window.model();
-    if (!writeListPdf(m_lang, m_window.store(), model.filter(), m_window.limits(), model.orderClause(),
+    if (!writeListPdf(m_lang, m_window.store(), model.filter(), m_window.limits(), tableOrder(model),
                       m_services.clock->now(), path, &count, &error)) {
         m_services.dialogs->message(
             t::exportFailed.in(m_lang).arg(QDir::toNativeSeparators(path), texts::reasonIn(error, m_lang)),

@@ -131,8 +131,8 @@ QStringList IncidentStore::workSchema(bool upgrade) const {
             << QStringLiteral(
                    "ALTER TABLE \"incidents\" ADD COLUMN \"priority\" TEXT NOT NULL DEFAULT 'normal' "
                    "CHECK (\"priority\" IN ('low', 'normal', 'high', 'urgent'))");
-    sql << QStringLiteral("CREATE INDEX \"incidents_assigned_to\" ON \"incidents\" (\"assigned_to\")")
-        << QStringLiteral("CREATE INDEX \"incidents_priority\" ON \"incidents\" (\"priority\")")
+    sql << QStringLiteral("CREATE INDEX \"incidents_assigned_to\" ON \"incidents\" (\"assigned_to\", \"id\")")
+        << QStringLiteral("CREATE INDEX \"incidents_priority\" ON \"incidents\" (\"priority\", \"id\")")
         << QStringLiteral("CREATE INDEX \"incidents_latitude\" ON \"incidents\" (\"latitude\")")
         << QStringLiteral("CREATE INDEX \"pictures_sha256\" ON \"pictures\" (\"sha256\")")
         << QStringLiteral("CREATE TABLE \"assignees\" (\"name\" TEXT NOT NULL PRIMARY KEY)")
@@ -383,12 +383,13 @@ std::optional<QSet<qint64>> IncidentStore::withDuplicates(const QSqlDatabase& db
 
 namespace morvex::exporting {
 
-bool IncidentStore::list(const QString& where, const QVariantList& binds, const QString& order,
-                         const norm::NormLimits& limits, const std::function<bool(const Listed&)>& each,
-                         QString* error) const {
+bool IncidentStore::list(const QString& where, const QVariantList& whereBinds, const QString& order,
+                         const QVariantList& orderBinds, const norm::NormLimits& limits,
+                         const std::function<bool(const Listed&)>& each, QString* error) const {
     QVariantList values;
-    const QString below = belowNormCondition(limits, &values);
-    values += binds;
+    const QString below = belowNormTest(limits, &values);
+    values += whereBinds;
+    values += orderBinds;
     QStringList names{QStringLiteral("\"id\"")};
     for (const QString& c : exportColumns())
         names.append(QLatin1Char('"') + QString(c).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +

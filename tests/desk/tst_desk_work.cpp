@@ -469,6 +469,7 @@ void TestDeskWork::manyIncidentsChangeStatusInOneTransaction() {
     QCOMPARE(error, QStringLiteral("there is no incident 999999"));
     QCOMPARE(window->store().incident(ids[0], &error)->history.size(), 2);
     // Cancelling the note changes nothing.
+    window->table()->selectAll();
     prompts.notes = {std::nullopt};
     QVERIFY(!window->work()->changeStatus(QStringLiteral("closed")));
     QCOMPARE(window->store().incident(ids[0], &error)->history.size(), 2);
@@ -599,9 +600,10 @@ void TestDeskWork::theListGoesOutAsCsvAndPdf() {
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("2 incidencias exportadas a %1.pdf").arg(pdf));
     int count = 0;
-    const QStringList lines =
-        listLines(Lang::Spanish, window->store(), window->model()->filter(), window->limits(),
-                  window->model()->orderClause(), services.clock.now(), &count, &error);
+    ListOrder order;
+    order.clause = window->model()->orderClause(&order.binds);
+    const QStringList lines = listLines(Lang::Spanish, window->store(), window->model()->filter(),
+                                        window->limits(), order, services.clock.now(), &count, &error);
     QCOMPARE(lines,
              (QStringList{
                  "Incidencias: desde 01/01/2012, hasta 01/01/2012 — 2 incidencias — 05/03/2012 10:30", "",
@@ -634,6 +636,7 @@ void TestDeskWork::oneReportIsPrinted() {
              QStringLiteral("Informe enviado a la impresora Printer A."));
     // A printer that refuses the job is named with the reason, in a box.
     services.printers.result.problem = PrintResult::Problem::NotAccepting;
+    services.dialogs.script = {MsgAnswer::Ok};
     QVERIFY(!window->work()->printReport());
     QCOMPARE(services.dialogs.shown.size(), 1);
     QVERIFY(services.dialogs.shown[0].text.contains(QStringLiteral("Printer A")));
@@ -694,6 +697,7 @@ void TestDeskWork::theInstallerIsAnsweredByMail() {
     window->textFilter()->setText(QStringLiteral("Reus"));
     QVERIFY(window->applyFilter());
     window->table()->selectRow(0);
+    services.dialogs.script = {MsgAnswer::Ok};
     QVERIFY(!window->work()->replyToInstaller());
     QCOMPARE(services.shell.requests.size(), 1);
     QCOMPARE(services.dialogs.shown.size(), 1);
