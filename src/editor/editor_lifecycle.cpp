@@ -2,6 +2,7 @@
 
 #include "editor/incident_editor.h"
 
+#include "editor/incident_sending.h"
 #include "lang/file_reasons.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
@@ -25,8 +26,10 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
     : QWidget(parent), m_lang(lang), m_services(services) {
     setObjectName(variantName(lang));
     buildForm();
+    m_sending = new IncidentSending(*this);
     connectPrinting();
     connectModes();
+    connectOutbox();
     auto* clock = new QTimer(this);
     clock->setObjectName(QStringLiteral("tmrHora"));
     clock->setInterval(1000);

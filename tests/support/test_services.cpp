@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <QtTest>
 
 #include <utility>
 
@@ -116,6 +117,26 @@ Services TestServices::services() {
         runModalLoop(kScriptedAnswerMs, [this, top, left] {
             if (onDateRequest) onDateRequest(top, left);
         });
+        return answer;
+    };
+    s.textRequest = [this](const TextQuestion& question) -> std::optional<QString> {
+        textQuestions.append(question);
+        if (textAnswers.isEmpty()) {
+            QTest::qFail(qPrintable(QStringLiteral("an unexpected question: ") + question.title), __FILE__,
+                         __LINE__);
+            return std::nullopt;
+        }
+        const std::optional<QString> answer = textAnswers.takeFirst();
+        if (answer && question.problem) {
+            const QString why = question.problem(*answer);
+            if (!why.isEmpty()) {
+                QTest::qFail(
+                    qPrintable(QStringLiteral("the question would not take \"%1\": %2").arg(*answer, why)),
+                    __FILE__, __LINE__);
+                return std::nullopt;
+            }
+        }
+        runModalLoop(kScriptedAnswerMs, [] {});
         return answer;
     };
     return s;
