@@ -723,29 +723,30 @@ void DeskWindow::resumeInbox() {
 
 void DeskWindow::scanInbox() {
     if (m_inbox.isEmpty()) return;
-    QStringList ready;
+    QList<bundle::ReceivedPath> ready;
     QHash<QString, QPair<qint64, qint64>> waiting;
-    for (const QString& path : receivedFilesIn({m_inbox})) {
+    for (const bundle::ReceivedPath& file : receivedFilesIn({m_inbox})) {
+        const QString& path = file.path;
         const QFileInfo info(path);
         const QPair<qint64, qint64> seen{info.size(), info.lastModified().toMSecsSinceEpoch()};
         if (m_inboxSeen.value(path) == seen) continue;
         // Read once it looks the same twice in a row: a file still being copied keeps growing.
         if (m_inboxWaiting.value(path) == seen) {
-            ready.append(path);
+            ready.append(file);
         } else {
             waiting.insert(path, seen);
         }
     }
     // What could not be imported now (no database, a failing server) is read at a later look.
-    if (!ready.isEmpty() && m_store->isOpen() && importPaths(ready).size() == ready.size()) {
-        for (const QString& path : ready) {
-            const QFileInfo info(path);
-            m_inboxSeen.insert(path, {info.size(), info.lastModified().toMSecsSinceEpoch()});
+    if (!ready.isEmpty() && m_store->isOpen() && importFiles(ready).size() == ready.size()) {
+        for (const bundle::ReceivedPath& file : ready) {
+            const QFileInfo info(file.path);
+            m_inboxSeen.insert(file.path, {info.size(), info.lastModified().toMSecsSinceEpoch()});
         }
     } else {
-        for (const QString& path : ready)
-            waiting.insert(path,
-                           {QFileInfo(path).size(), QFileInfo(path).lastModified().toMSecsSinceEpoch()});
+        for (const bundle::ReceivedPath& file : ready)
+            waiting.insert(file.path, {QFileInfo(file.path).size(),
+                                       QFileInfo(file.path).lastModified().toMSecsSinceEpoch()});
     }
     m_inboxWaiting = waiting;
     // Look again soon while something is arriving.
@@ -753,13 +754,16 @@ void DeskWindow::scanInbox() {
 }
 
 QList<ImportLine> DeskWindow::importPaths(const QStringList& paths) {
+    return importFiles(receivedFilesIn(paths));
+}
+
+QList<ImportLine> DeskWindow::importFiles(const QList<bundle::ReceivedPath>& files) {
     QList<ImportLine> lines;
     if (!m_store->isOpen()) {
         m_services.dialogs->message(t::noDatabase.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
                                     t::windowTitle.in(m_lang));
         return lines;
     }
-    const QStringList files = receivedFilesIn(paths);
     QString error;
     if (!m_store->beginImport(&error)) {
         databaseFailed(error);
@@ -767,9 +771,9 @@ QList<ImportLine> DeskWindow::importPaths(const QStringList& paths) {
     }
     const QString importedAt = m_services.clock->now().toUTC().toString(Qt::ISODate);
     int added = 0, skipped = 0;
-    for (const QString& file : files) {
+    for (const bundle::ReceivedPath& file : files) {
         ImportLine line;
-        line.file = file;
+        line.file = file.path;
         const IncomingFile incoming = readIncoming(file);
         if (!incoming.ok) {
             line.detail = incoming.reason;

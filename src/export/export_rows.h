@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bundle/bundle_reader.h"
 #include "record/incident_record.h"
 
 #include <QByteArray>
@@ -45,10 +46,11 @@ struct ExportRow {
     QStringList csvCells(const QString& file) const;
 };
 
-// Reads record 1 of a loose data file (only its first 4564 bytes, whatever the file's size; a
-// file of 2283 to 4563 bytes has its missing tail read as the blank form), or the incident of a
-// bundle, checked against its incidencia.json. A picture archive is skipped as such. With
-// pictureBytes the bundle's pictures come with their bytes (for the database).
+// Reads record 1 of a loose data file (its first 4564 bytes, whatever the file's size; a shorter
+// file is skipped as incomplete), or the incident of a bundle, checked against its
+// incidencia.json. A picture archive is skipped as such. With pictureBytes the bundle's
+// pictures come with their bytes (each within the reader's limits).
+ExportRow readExportRow(const bundle::ReceivedPath& path, bool pictureBytes = false);
 ExportRow readExportRow(const QString& path, bool pictureBytes = false);
 
 } // namespace morvex::exporting
