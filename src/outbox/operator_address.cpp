@@ -16,13 +16,15 @@ QString placeholderAddress() {
 AddressProblem addressProblem(const QString& typed) {
     const QString a = cleanAddress(typed);
     if (a.isEmpty()) return AddressProblem::Empty;
-    for (const QChar c : a) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x2028) || c == QChar(0x2029) ||
-            c.category() == QChar::Other_Control)
+    for (const QChar c : a)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x85) || c == QChar(0x2028) ||
+            c == QChar(0x2029))
             return AddressProblem::LineBreak;
-    }
     for (const QChar c : a)
         if (c.isSpace()) return AddressProblem::Blank;
+    for (const QChar c : a)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return AddressProblem::NotAnAddress;
     if (a.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) return AddressProblem::Mailto;
     if (a.contains(QLatin1Char('?')) || a.contains(QLatin1Char('&'))) return AddressProblem::QueryOrList;
     for (const char bad : {',', ';', '<', '>', '%', '"', '\'', '(', ')', '[', ']', '\\', '/', ':'})

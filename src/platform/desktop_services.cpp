@@ -329,7 +329,11 @@ void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDon
 #else
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (program.isEmpty()) {
-        done(false, QStringLiteral("xdg-email is not installed (package xdg-utils)"));
+        // Later, as every other answer comes: the caller may still be setting up.
+        QPointer<QObject> guard(context);
+        QTimer::singleShot(0, QCoreApplication::instance(), [guard, done] {
+            if (guard) done(false, QStringLiteral("xdg-email is not installed (package xdg-utils)"));
+        });
         return;
     }
     // Arguments, never a command line: no text of the incident reaches a shell. The address
