@@ -13,6 +13,7 @@
 #include <optional>
 
 class QObject;
+class QWidget;
 
 namespace morvex {
 
@@ -168,6 +169,23 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Choosing a file to open: the system's file dialog, modal.
+
+struct FileOpenRequest {
+    QString title;
+    QString folder;      // where the dialog starts; empty: the user's home folder
+    QStringList filters; // name filters as the dialog lists them: "Medidas (*.csv *.txt)"
+    QWidget* parent = nullptr;
+};
+
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // The chosen file's path, or an empty text when the user cancels.
+    virtual QString openFile(const FileOpenRequest& request) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Ending the program at once: no further close handling of any window runs.
 
 class ProgramEnd {
@@ -204,6 +222,7 @@ struct Services {
     DateRequest dateRequest;
     TextRequest textRequest;
     ProgramEnd* programEnd = nullptr;
+    FileChooser* fileChooser = nullptr;
 };
 
 } // namespace morvex
