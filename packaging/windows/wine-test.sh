@@ -49,6 +49,14 @@ fail() {
     import -window root "$root/$build/wine-failure-$failures.png" 2>/dev/null || true
 }
 
+# Every test function a Qt test skipped, with its name and its reason, from its text output ($1):
+#     SKIP: tst_platform_win linkIsRefused(): this system makes no symbolic link ...
+skipped() {
+    tr -d '\r' <"$1" 2>/dev/null | sed -n 's/^SKIP   : [A-Za-z_]*::\([^ ]*\) \(.*\)$/\1: \2/p' | while read -r line; do
+        echo "SKIP: $2 $line"
+    done
+}
+
 # Waits up to $2 seconds for a condition (a command), checking every 0.2 s.
 wait_for() {
     local what=$1 limit=$2 end
@@ -103,6 +111,7 @@ gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 if WINEPATH="$qt_prefix/bin;$gcc_dlls;/usr/x86_64-w64-mingw32/lib" timeout 300 \
     wine "$root/$build/tests/platform/tst_platform_win.exe" -o 'C:\platform-test.txt,txt' >/dev/null 2>&1; then
     pass "tst_platform_win: $(grep '^Totals' "$WINEPREFIX/drive_c/platform-test.txt" 2>/dev/null || true)"
+    skipped "$WINEPREFIX/drive_c/platform-test.txt" tst_platform_win
 else
     fail "tst_platform_win"
     grep -v '^PASS' "$WINEPREFIX/drive_c/platform-test.txt" 2>/dev/null || true
