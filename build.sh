@@ -26,7 +26,7 @@ case "${1:-run}" in
 windows | windows-test)
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 xvfb xauth openbox x11-utils
-               xdotool imagemagick poppler-utils msitools wixl librsvg2-bin) ;;
+               xdotool imagemagick poppler-utils msitools wixl librsvg2-bin xclip) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
