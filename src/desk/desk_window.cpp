@@ -6,6 +6,7 @@
 #include "desk/incoming.h"
 #include "desk/map_view.h"
 #include "lang/desk_texts.h"
+#include "norm/norm_settings.h"
 #include "platform/settings_store.h"
 #include "settings/settings_catalogue.h"
 
@@ -77,13 +78,6 @@ bool wantsPassword(const QString& reason) {
            reason.contains(QLatin1String("fe_sendauth"), Qt::CaseInsensitive);
 }
 
-double settingNumber(const SettingsStore& store, const SettingSpec& entry) {
-    bool ok = false;
-    const double v =
-        readSetting(store, entry).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? v : QString::fromUtf8(entry.defaultValue).toDouble();
-}
-
 QString shortened(const QString& text, int most) {
     const QString one = text.simplified();
     return one.size() <= most ? one : one.left(most - 1) + QStringLiteral("…");
@@ -98,10 +92,7 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     setWindowTitle(t::windowTitle.in(lang));
     setAcceptDrops(true);
     const SettingsStore& settings = *services.settings;
-    m_limits.levelMin = settingNumber(settings, setting::NormLevelMin);
-    m_limits.levelMax = settingNumber(settings, setting::NormLevelMax);
-    m_limits.merMin = settingNumber(settings, setting::NormMerMin);
-    m_limits.cberMax = settingNumber(settings, setting::NormCberMax);
+    m_limits = norm::readNormLimits(settings);
 
     m_model = new IncidentTableModel(lang, this);
     connect(m_model, &IncidentTableModel::queryFailed, this, &DeskWindow::databaseFailed);
@@ -389,11 +380,7 @@ void DeskWindow::closeEvent(QCloseEvent* event) {
 
 void DeskWindow::setLimits(const norm::NormLimits& limits) {
     m_limits = limits;
-    SettingsStore::Batch batch(*m_services.settings);
-    writeSetting(*m_services.settings, setting::NormLevelMin, QString::number(limits.levelMin));
-    writeSetting(*m_services.settings, setting::NormLevelMax, QString::number(limits.levelMax));
-    writeSetting(*m_services.settings, setting::NormMerMin, QString::number(limits.merMin));
-    writeSetting(*m_services.settings, setting::NormCberMax, QString::number(limits.cberMax, 'g', 6));
+    norm::writeNormLimits(*m_services.settings, limits);
     if (!m_store->isOpen()) return;
     const auto shown = m_detail->incidentShown();
     applyFilter();
@@ -736,29 +723,30 @@ void DeskWindow::resumeInbox() {
 
 void DeskWindow::scanInbox() {
     if (m_inbox.isEmpty()) return;
-    QStringList ready;
+    QList<bundle::ReceivedPath> ready;
     QHash<QString, QPair<qint64, qint64>> waiting;
-    for (const QString& path : receivedFilesIn({m_inbox})) {
+    for (const bundle::ReceivedPath& file : receivedFilesIn({m_inbox})) {
+        const QString& path = file.path;
         const QFileInfo info(path);
         const QPair<qint64, qint64> seen{info.size(), info.lastModified().toMSecsSinceEpoch()};
         if (m_inboxSeen.value(path) == seen) continue;
         // Read once it looks the same twice in a row: a file still being copied keeps growing.
         if (m_inboxWaiting.value(path) == seen) {
-            ready.append(path);
+            ready.append(file);
         } else {
             waiting.insert(path, seen);
         }
     }
     // What could not be imported now (no database, a failing server) is read at a later look.
-    if (!ready.isEmpty() && m_store->isOpen() && importPaths(ready).size() == ready.size()) {
-        for (const QString& path : ready) {
-            const QFileInfo info(path);
-            m_inboxSeen.insert(path, {info.size(), info.lastModified().toMSecsSinceEpoch()});
+    if (!ready.isEmpty() && m_store->isOpen() && importFiles(ready).size() == ready.size()) {
+        for (const bundle::ReceivedPath& file : ready) {
+            const QFileInfo info(file.path);
+            m_inboxSeen.insert(file.path, {info.size(), info.lastModified().toMSecsSinceEpoch()});
         }
     } else {
-        for (const QString& path : ready)
-            waiting.insert(path,
-                           {QFileInfo(path).size(), QFileInfo(path).lastModified().toMSecsSinceEpoch()});
+        for (const bundle::ReceivedPath& file : ready)
+            waiting.insert(file.path, {QFileInfo(file.path).size(),
+                                       QFileInfo(file.path).lastModified().toMSecsSinceEpoch()});
     }
     m_inboxWaiting = waiting;
     // Look again soon while something is arriving.
@@ -766,13 +754,16 @@ void DeskWindow::scanInbox() {
 }
 
 QList<ImportLine> DeskWindow::importPaths(const QStringList& paths) {
+    return importFiles(receivedFilesIn(paths));
+}
+
+QList<ImportLine> DeskWindow::importFiles(const QList<bundle::ReceivedPath>& files) {
     QList<ImportLine> lines;
     if (!m_store->isOpen()) {
         m_services.dialogs->message(t::noDatabase.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
                                     t::windowTitle.in(m_lang));
         return lines;
     }
-    const QStringList files = receivedFilesIn(paths);
     QString error;
     if (!m_store->beginImport(&error)) {
         databaseFailed(error);
@@ -780,9 +771,9 @@ QList<ImportLine> DeskWindow::importPaths(const QStringList& paths) {
     }
     const QString importedAt = m_services.clock->now().toUTC().toString(Qt::ISODate);
     int added = 0, skipped = 0;
-    for (const QString& file : files) {
+    for (const bundle::ReceivedPath& file : files) {
         ImportLine line;
-        line.file = file;
+        line.file = file.path;
         const IncomingFile incoming = readIncoming(file);
         if (!incoming.ok) {
             line.detail = incoming.reason;

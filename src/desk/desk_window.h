@@ -6,6 +6,7 @@
 // of imports. Files and folders dropped on the window, or arriving in the watched inbox, are
 // imported with the same reader as morvex-tool export.
 
+#include "bundle/bundle_reader.h"
 #include "desk/incident_filter.h"
 #include "export/database_target.h"
 #include "export/incident_store.h"
@@ -63,6 +64,7 @@ public:
     // Imports files and folders (folders walked for data files and bundles); the panel lists
     // what became of each file. Returns those lines.
     QList<ImportLine> importPaths(const QStringList& paths);
+    QList<ImportLine> importFiles(const QList<bundle::ReceivedPath>& files);
     // Watches a folder: what lands there is imported once its size has stood still for one
     // look (so a file being copied is not read half-written).
     void watchInbox(const QString& folder);

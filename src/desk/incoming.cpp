@@ -5,11 +5,11 @@
 
 namespace morvex::desk {
 
-QStringList receivedFilesIn(const QStringList& paths) {
-    return bundle::receivedFiles(paths);
+QList<bundle::ReceivedPath> receivedFilesIn(const QStringList& paths) {
+    return bundle::receivedPaths(paths);
 }
 
-IncomingFile readIncoming(const QString& file) {
+IncomingFile readIncoming(const bundle::ReceivedPath& file) {
     IncomingFile in;
     // The pictures a bundle carries come with their bytes: the database keeps them.
     const exporting::ExportRow row = exporting::readExportRow(file, true);
@@ -19,7 +19,7 @@ IncomingFile readIncoming(const QString& file) {
     }
     in.ok = true;
     in.sha256 = row.sha256;
-    in.incident.cells = row.cells(file);
+    in.incident.cells = row.cells(file.path);
     for (const exporting::ExportRow::Picture& p : row.pictures)
         in.incident.pictures.append({p.name, p.bytes});
     return in;

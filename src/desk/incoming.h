@@ -3,6 +3,7 @@
 // What the desk imports: the files behind the paths it is given, each read into an incident
 // for the store or named with the reason it is skipped, with the reader morvex-tool export uses.
 
+#include "bundle/bundle_reader.h"
 #include "export/incident_store.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ struct IncomingFile {
 };
 
 // Files as given, folders walked for their data files and bundles (as morvex-tool export).
-QStringList receivedFilesIn(const QStringList& paths);
-IncomingFile readIncoming(const QString& file);
+QList<bundle::ReceivedPath> receivedFilesIn(const QStringList& paths);
+IncomingFile readIncoming(const bundle::ReceivedPath& file);
 
 } // namespace morvex::desk

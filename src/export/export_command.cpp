@@ -211,7 +211,10 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     const bool postgres = kind == QLatin1String("--postgres");
     if (!csv && !postgres && kind != QLatin1String("--sqlite")) return usage(err);
     const QString target = args[1];
-    const QStringList files = bundle::receivedFiles(args.mid(2));
+    const QList<bundle::ReceivedPath> received = bundle::receivedPaths(args.mid(2));
+    QStringList files;
+    for (const bundle::ReceivedPath& p : received)
+        files.append(p.path);
     const bool toStdout = csv && target == QLatin1String("-");
     // An empty connection text is allowed: libpq then takes everything from PG* variables.
     if ((target.isEmpty() && !postgres) || (!csv && target == QLatin1String("-"))) return usage(err);
@@ -267,9 +270,10 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     qsizetype read = 0, written = 0, skipped = 0, already = 0;
     QHash<QString, QString> seen; // CSV: record_sha256 to the first file that had it
     Progress progress(err, options.progress, files.size());
-    for (const QString& f : files) {
+    for (const bundle::ReceivedPath& path : received) {
+        const QString& f = path.path;
         // The database stores the pictures a bundle carries; a table only counts them.
-        const ExportRow row = readExportRow(f, !csv);
+        const ExportRow row = readExportRow(path, !csv);
         ++read;
         if (!row.ok) {
             progress.clear();

@@ -1,5 +1,7 @@
 #include "platform/desktop_services.h"
 
+#include "platform/program_lock.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -327,7 +329,11 @@ void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDon
 #else
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (program.isEmpty()) {
-        done(false, QStringLiteral("xdg-email is not installed (package xdg-utils)"));
+        // Later, as every other answer comes: the caller may still be setting up.
+        QPointer<QObject> guard(context);
+        QTimer::singleShot(0, QCoreApplication::instance(), [guard, done] {
+            if (guard) done(false, QStringLiteral("xdg-email is not installed (package xdg-utils)"));
+        });
         return;
     }
     // Arguments, never a command line: no text of the incident reaches a shell. The address
@@ -366,7 +372,8 @@ void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDon
 
 void ExitProgramEnd::endNow() {
     // Everything the program writes is flushed when written; end without running any more
-    // close handling, as the user asked.
+    // close handling, as the user asked. The folder's lock goes first: no destructor runs.
+    releaseProgramLocks();
     std::fflush(nullptr);
     std::_Exit(0);
 }
