@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -368,6 +369,12 @@ void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDon
     QTimer::singleShot(kMailProgramWaitMs, process, [answer] { answer(true, QString()); });
     process->start(program, args);
 #endif
+}
+
+QString DialogFileChooser::openFile(const FileOpenRequest& request) {
+    const QString folder = request.folder.isEmpty() ? QDir::homePath() : request.folder;
+    return QFileDialog::getOpenFileName(request.parent, request.title, folder,
+                                        request.filters.join(QStringLiteral(";;")));
 }
 
 void ExitProgramEnd::endNow() {

@@ -423,8 +423,9 @@ void TstEditorModes::hoverResetsTheLinkBoxes() {
     // Over a text box nothing changes; over the background (a label counts as background) it does.
     QTest::mouseMove(f.get("TextContactoEmpresa"), QPoint(3, 3));
     QCOMPARE(textColour(f.get("TextCorreo"), QPalette::Text), QColor(Qt::red));
-    QMouseEvent move(QEvent::MouseMove, QPointF(twipsToPixels(4400), twipsToPixels(5200)),
-                     background->mapToGlobal(QPointF(twipsToPixels(4400), twipsToPixels(5200))), Qt::NoButton,
+    // Below the last channel row's norm mark, in section 2's margin.
+    QMouseEvent move(QEvent::MouseMove, QPointF(twipsToPixels(4400), twipsToPixels(5400)),
+                     background->mapToGlobal(QPointF(twipsToPixels(4400), twipsToPixels(5400))), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QVERIFY(!background->childAt(move.position().toPoint()));
     QApplication::sendEvent(background, &move);

@@ -100,6 +100,29 @@ MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
     return answer;
 }
 
+ScriptedFileChooser::~ScriptedFileChooser() {
+    if (!answers.isEmpty())
+        QTest::qFail(
+            qPrintable(QStringLiteral("the file chooser was never asked for %1 scripted answer(s): %2")
+                           .arg(answers.size())
+                           .arg(answers.join(QStringLiteral(", ")))),
+            __FILE__, __LINE__);
+}
+
+QString ScriptedFileChooser::openFile(const FileOpenRequest& request) {
+    asked.append(request);
+    if (answers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected file chooser: \"%1\"").arg(request.title)),
+                     __FILE__, __LINE__);
+        return QString();
+    }
+    const QString answer = answers.takeFirst();
+    runModalLoop(kScriptedAnswerMs, [this, &request] {
+        if (onShow) onShow(request);
+    });
+    return answer;
+}
+
 bool RecordingShell::openUrl(const QString& address) {
     requests.append({Kind::Url, address});
     return succeed;
@@ -168,6 +191,7 @@ Services TestServices::services() {
     Services s;
     s.settings = settings.get();
     s.dialogs = &dialogs;
+    s.fileChooser = &fileChooser;
     s.shell = &shell;
     s.printers = &printers;
     s.clock = &clock;

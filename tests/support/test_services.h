@@ -139,6 +139,20 @@ public:
     bool programFolderIsInstalled() const override { return installed; }
 };
 
+// The file dialog, strict: each request takes the next scripted answer (a path, or an empty
+// text for a cancel) after a nested event loop, as the modal dialog runs one. A request with no
+// answer left fails the running test (and is answered as a cancel); answers left over when the
+// double goes away fail it too.
+class ScriptedFileChooser final : public FileChooser {
+public:
+    ~ScriptedFileChooser() override;
+    QStringList answers;
+    QList<FileOpenRequest> asked;
+    // Runs while the dialog is up, just before it is answered.
+    std::function<void(const FileOpenRequest&)> onShow;
+    QString openFile(const FileOpenRequest& request) override;
+};
+
 class RecordingProgramEnd final : public ProgramEnd {
 public:
     int calls = 0;
@@ -162,6 +176,7 @@ struct TestServices {
     FixedClock clock;
     std::unique_ptr<TempFolders> folders;
     RecordingProgramEnd programEnd;
+    ScriptedFileChooser fileChooser;
     QStringList dateAnswers;
     QList<QPair<int, int>> dateRequests; // (top, left)
     std::function<void(int top, int left)> onDateRequest;
