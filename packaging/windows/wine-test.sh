@@ -59,10 +59,21 @@ fail() {
 
 # Every test function a Qt test skipped, with its name and its reason, from its text output ($1):
 #     SKIP: tst_platform_win linkIsRefused(): this system makes no symbolic link ...
+# With MORVEX_REQUIRE_ALL=1 (as .ci/run sets it) a skip fails, unless it is one of what Wine
+# cannot do at all, named here: it makes no symbolic links or junctions (CreateSymbolicLinkW
+# answers yes and makes none; FSCTL_SET_REPARSE_POINT is not supported).
+wine_cannot=("tst_platform_win linkIsRefused()")
 skipped() {
-    tr -d '\r' <"$1" 2>/dev/null | sed -n 's/^SKIP   : [A-Za-z_]*::\([^ ]*\) \(.*\)$/\1: \2/p' | while read -r line; do
+    local line name known
+    while read -r line; do
         echo "SKIP: $2 $line"
-    done
+        name="$2 ${line%%:*}"
+        known=0
+        for w in "${wine_cannot[@]}"; do [ "$w" = "$name" ] && known=1; done
+        if [ "${MORVEX_REQUIRE_ALL:-0}" = 1 ] && [ "$known" = 0 ]; then
+            fail "$name skipped, and MORVEX_REQUIRE_ALL=1 asks for every test to run"
+        fi
+    done < <(tr -d '\r' <"$1" 2>/dev/null | sed -n 's/^SKIP   : [A-Za-z_]*::\([^ ]*\) \(.*\)$/\1: \2/p')
 }
 
 # Waits up to $2 seconds for a condition (a command), checking every 0.2 s.
