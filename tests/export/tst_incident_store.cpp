@@ -131,7 +131,7 @@ void TestIncidentStore::createsTheSchemaOnce() {
     {
         IncidentStore store;
         QVERIFY2(store.open(t, &error), qPrintable(error));
-        QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
+        QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
         QVERIFY(store.beginImport(&error));
         QString storedAs;
         QCOMPARE(store.add({cellsOf(QStringLiteral("a.dat"), {}), {}}, QStringLiteral("2026-12-22T09:00:00Z"),
@@ -142,7 +142,7 @@ void TestIncidentStore::createsTheSchemaOnce() {
     // Opened again: the same schema and rows, nothing created twice.
     IncidentStore store;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
     QCOMPARE(column(store, QStringLiteral("SELECT file FROM incidents")), QStringList{"a.dat"});
     QCOMPARE(column(store, QStringLiteral("SELECT status FROM status")), QStringList{"new"});
 }
@@ -167,7 +167,7 @@ void TestIncidentStore::refusesOtherDatabases_data() {
             << pg << otherApplication << "not a Morvex database";
         QTest::addRow("%s: a newer Morvex", engine)
             << pg << newer
-            << "made by a newer Morvex (schema version 99; this program knows up to version 2)";
+            << "made by a newer Morvex (schema version 99; this program knows up to version 3)";
     }
     QTest::addRow("sqlite: a text file") << false << "text"
                                          << "not a Morvex database";
@@ -253,7 +253,7 @@ void TestIncidentStore::upgradesTheExportTable() {
     IncidentStore store;
     QString error;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
     QCOMPARE(column(store, QStringLiteral("SELECT file FROM incidents ORDER BY id")),
              (QStringList{"inbox/old.dat", "inbox/newer.dat"}));
     const auto old = store.incident(1, &error);
@@ -296,7 +296,7 @@ void TestIncidentStore::schemaOfItsOwnInASharedDatabase() {
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'incidencias' ORDER BY 1")),
-        (QStringList{"channels", "incidents", "morvex_schema", "pictures", "status"}));
+        (QStringList{"channels", "import_failures", "incidents", "morvex_schema", "pictures", "status"}));
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'public'")),
@@ -322,10 +322,11 @@ void TestIncidentStore::upgradesVersion1() {
     }
     // What version 1 was: this table without its last column.
     QVERIFY(execOn(t, QStringLiteral("ALTER TABLE incidents DROP COLUMN search_text")));
+    QVERIFY(execOn(t, QStringLiteral("DROP TABLE import_failures")));
     QVERIFY(execOn(t, QStringLiteral("UPDATE morvex_schema SET version = 1")));
     IncidentStore store;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
     QCOMPARE(column(store, QStringLiteral("SELECT search_text FROM incidents")),
              QStringList{QStringLiteral("antenas peña\n\n\n\ncollserola\ninbox/peña.zip")});
 }
