@@ -53,8 +53,8 @@ Arranque_FRM::Probe Arranque_FRM::probeFolder(const QString& folder, QString* re
         *reason = QStringLiteral("the folder cannot be created");
         return Probe::Unusable;
     }
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("Morvex.lock")));
-    const LockOutcome locked = takeProgramLock(*lock);
+    auto lock = std::make_unique<ProgramLock>(QDir(folder).filePath(QStringLiteral("Morvex.lock")));
+    const LockOutcome locked = lock->take();
     if (locked != LockOutcome::Taken) {
         if (locked == LockOutcome::InUse) return Probe::InUse;
         QFile probe(dataPath);

@@ -3,7 +3,6 @@
 #include "lang/lang.h"
 #include "platform/services.h"
 
-#include <QLockFile>
 #include <QPointer>
 #include <QTranslator>
 #include <QWidget>
@@ -16,6 +15,7 @@ namespace morvex {
 
 class IncidentEditor;
 class MDI_Morvex;
+class ProgramLock;
 
 // The start-up window: never shown. It picks the folder the program's files live in, reads the
 // stored language, opens the editor of that language inside the host window and closes itself.
@@ -48,7 +48,7 @@ private:
 
     Services m_services;
     QLabel* m_labelPasword;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ProgramLock> m_lock;
     std::unique_ptr<Folders> m_foldersInUse;
     QTranslator m_toolkitTexts;
     std::unique_ptr<MDI_Morvex> m_host;

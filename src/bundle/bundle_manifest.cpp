@@ -63,7 +63,18 @@ qint64 memberSizeCap(const QString& name) {
     if (name == QLatin1String(kManifestMember)) return kMaxManifestSize;
     if (name == QLatin1String(kDataMember)) return kMaxDataRecords * kRecordSize;
     if (name == QLatin1String(kReportMember)) return kMaxReportSize;
+    if (name == QLatin1String(kPictureMember)) return kMaxBundlePictures;
     return std::numeric_limits<qint64>::max();
+}
+
+QString memberSizeLimit(const QString& name) {
+    if (name == QLatin1String(kManifestMember)) return QStringLiteral("the 64 KiB %1 may take").arg(name);
+    if (name == QLatin1String(kDataMember))
+        return QStringLiteral("the %1 records a data file may hold").arg(kMaxDataRecords);
+    if (name == QLatin1String(kReportMember)) return QStringLiteral("the 16 MiB a report may take");
+    if (name == QLatin1String(kPictureMember))
+        return QStringLiteral("the 2 GiB a bundle's pictures may take");
+    return QStringLiteral("what such a file can be");
 }
 
 QByteArray manifestJson(const Manifest& manifest) {
@@ -129,9 +140,10 @@ bool parseManifest(const QByteArray& json, Manifest* manifest, QString* error) {
             return fail(QStringLiteral("the size of \"%1\" is not a whole number of bytes").arg(m.name));
         m.size = qint64(d);
         if (m.size > memberSizeCap(m.name))
-            return fail(QStringLiteral("\"%1\" is said to be %2 bytes, more than such a file can be")
+            return fail(QStringLiteral("\"%1\" is said to be %2 bytes, more than %3")
                             .arg(m.name)
-                            .arg(m.size));
+                            .arg(m.size)
+                            .arg(memberSizeLimit(m.name)));
         if (!mo.value(kKeySha).isString() || !isSha256Hex(mo.value(kKeySha).toString()))
             return fail(
                 QStringLiteral("the SHA-256 of \"%1\" is not 64 lowercase hexadecimal digits").arg(m.name));

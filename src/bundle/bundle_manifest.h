@@ -22,6 +22,11 @@ inline constexpr const char* kManifestMember = "incidencia.json";
 inline constexpr qint64 kMaxManifestSize = 64 * 1024;
 inline constexpr qint64 kMaxDataRecords = 100;
 inline constexpr qint64 kMaxReportSize = 16 * 1024 * 1024;
+// What one received bundle's pictures may take: one picture at most kMaxPictureSize, the
+// picture archive (every picture with its name and header) at most kMaxBundlePictures. A
+// bundle beyond a limit is skipped, the limit named in the reason.
+inline constexpr qint64 kMaxPictureSize = 64LL * 1024 * 1024;
+inline constexpr qint64 kMaxBundlePictures = 2LL * 1024 * 1024 * 1024;
 
 struct ManifestMember {
     QString name;
@@ -47,9 +52,11 @@ QByteArray manifestJson(const Manifest& manifest);
 // file among the members. False with the reason otherwise.
 bool parseManifest(const QByteArray& json, Manifest* manifest, QString* error);
 
-// The largest size a member of that name may have (kMaxManifestSize for the manifest itself;
-// the picture archive has no cap of its own beyond what its manifest line declares).
+// The largest size a member of that name may have (kMaxManifestSize for the manifest itself,
+// kMaxBundlePictures for the picture archive).
 qint64 memberSizeCap(const QString& name);
+// The limit as a message names it: "the 16 MiB a report may take".
+QString memberSizeLimit(const QString& name);
 
 // The members a bundle may hold besides the manifest.
 bool isKnownMember(const QString& name);

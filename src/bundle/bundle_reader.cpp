@@ -3,6 +3,7 @@
 #include "bundle/file_kind.h"
 #include "bundle/zip_io.h"
 #include "platform/cp1252.h"
+#include "platform/file_rules.h"
 #include "record/data_file.h"
 #include "record/incident_record.h"
 
@@ -46,24 +47,37 @@ bool pointsOutside(const QByteArray& raw) {
     return std::any_of(parts.begin(), parts.end(), [](const QByteArray& p) { return p == ".."; });
 }
 
-// The pictures of a picture archive as its bytes go by: the entries' names and sizes, and their
-// bytes when asked for. A damaged tail ends the walk; what came before it counts.
+// "64 MiB", "2 GiB": a limit as messages name it.
+QString sizeText(qint64 bytes) {
+    if (bytes % (1024LL * 1024 * 1024) == 0)
+        return QStringLiteral("%1 GiB").arg(bytes / (1024LL * 1024 * 1024));
+    return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+}
+
+// The pictures of a picture archive as its bytes go by: the entries' names and sizes, and, for a
+// sink that wants them, each picture's bytes, one picture at a time. A picture beyond
+// kMaxPictureSize stops the walk at its header, before its bytes; so does a sink's refusal. A
+// damaged tail ends the walk; what came before it counts.
 class PictureWalker {
 public:
-    explicit PictureWalker(bool keepBytes) : m_keepBytes(keepBytes) {}
-    void feed(QByteArrayView bytes) {
+    explicit PictureWalker(PictureSink* sink) : m_sink(sink) {}
+    // False when the walk is stopped: error() says why.
+    bool feed(QByteArrayView bytes) {
         while (!bytes.isEmpty() && !m_broken) {
+            if (!m_error.isEmpty()) return false;
             if (m_skip > 0) {
                 const qint64 n = std::min<qint64>(m_skip, bytes.size());
                 m_skip -= n;
                 bytes = bytes.sliced(n);
+                if (m_skip == 0) startData();
                 continue;
             }
             if (m_dataLeft > 0) {
                 const qint64 n = std::min<qint64>(m_dataLeft, bytes.size());
-                if (m_keepBytes) pictures.last().bytes.append(bytes.first(n));
+                if (m_sink) m_picture.append(bytes.first(n));
                 m_dataLeft -= n;
                 bytes = bytes.sliced(n);
+                if (m_dataLeft == 0) endPicture();
                 continue;
             }
             const qint64 take = std::min<qint64>(m_need - m_buffer.size(), bytes.size());
@@ -72,7 +86,9 @@ public:
             if (m_buffer.size() < m_need) continue;
             step();
         }
+        return m_error.isEmpty();
     }
+    const QString& error() const { return m_error; }
     QList<ReceivedPicture> pictures;
 
 private:
@@ -106,24 +122,82 @@ private:
         m_buffer.clear();
     }
     void finishName() {
-        pictures.append({decodeCp1252(m_buffer), m_dataLength, {}});
+        pictures.append({decodeCp1252(m_buffer), m_dataLength});
         m_buffer.clear();
-        m_skip = m_nameSkip;
-        m_dataLeft = m_dataLength;
         m_state = State::Header;
         m_need = 12;
+        if (m_dataLength > kMaxPictureSize) {
+            m_error = QStringLiteral("picture \"%1\" is %2 bytes, more than the %3 one picture may take")
+                          .arg(shown(pictures.last().name.toUtf8()))
+                          .arg(m_dataLength)
+                          .arg(sizeText(kMaxPictureSize));
+            return;
+        }
+        m_skip = m_nameSkip;
+        if (m_skip == 0) startData();
+    }
+    void startData() {
+        m_dataLeft = m_dataLength;
+        if (m_sink) {
+            m_picture.clear();
+            m_picture.reserve(m_dataLength);
+        }
+        if (m_dataLeft == 0) endPicture();
+    }
+    void endPicture() {
+        if (!m_sink) return;
+        QString why;
+        if (!m_sink->picture(pictures.last(), m_picture, &why))
+            m_error = why.isEmpty() ? QStringLiteral("the picture could not be taken") : why;
+        m_picture.clear();
     }
 
-    bool m_keepBytes;
+    PictureSink* m_sink;
     State m_state = State::Count;
     qint64 m_need = 4;
     QByteArray m_buffer;
+    QByteArray m_picture; // the picture being read, for the sink
     qint64 m_skip = 0;
     qint64 m_nameSkip = 0;
     qint64 m_dataLeft = 0;
     qint64 m_dataLength = 0;
     bool m_broken = false;
+    QString m_error;
 };
+
+// What a member is when it is not a regular file ("a symbolic link", "a folder", "a device"), by
+// its name and the attributes of the system that made it; empty for a regular file.
+QString memberKind(zip_t* archive, zip_uint64_t index, const QByteArray& name) {
+    if (name.endsWith('/') || name.endsWith('\\')) return QStringLiteral("a folder");
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return QStringLiteral("of a kind that cannot be told");
+    if (system == ZIP_OPSYS_DOS || system == ZIP_OPSYS_WINDOWS_NTFS || system == ZIP_OPSYS_VFAT ||
+        system == ZIP_OPSYS_OS_2) {
+        if (attributes & 0x10) return QStringLiteral("a folder"); // FILE_ATTRIBUTE_DIRECTORY
+        if (attributes & 0x400) return QStringLiteral("a link");  // FILE_ATTRIBUTE_REPARSE_POINT
+        return QString();
+    }
+    // Unix-like systems keep the file's mode in the high half; 0 there says nothing.
+    const quint32 type = (attributes >> 16) & 0170000;
+    switch (type) {
+    case 0:
+    case 0100000:
+        return QString();
+    case 0120000:
+        return QStringLiteral("a symbolic link");
+    case 0040000:
+        return QStringLiteral("a folder");
+    case 0020000:
+    case 0060000:
+        return QStringLiteral("a device");
+    case 0010000:
+        return QStringLiteral("a pipe");
+    default:
+        return QStringLiteral("a special file");
+    }
+}
 
 // One bundle, opened and checked against its manifest; members are read on demand.
 class OpenBundle {
@@ -134,7 +208,8 @@ public:
         zip_source_t* source = deviceSource(device, &zerr);
         zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr) : nullptr;
         if (!archive) {
-            *error = QStringLiteral("not a readable ZIP archive (%1)").arg(zipErrorText(&zerr));
+            *error =
+                QStringLiteral("a damaged bundle: not a readable ZIP archive (%1)").arg(zipErrorText(&zerr));
             if (source) zip_source_free(source);
             zip_error_fini(&zerr);
             return false;
@@ -153,6 +228,12 @@ public:
         for (const QByteArray& n : names)
             if (pointsOutside(n))
                 return fail(error, QStringLiteral("member \"%1\" lies outside the bundle").arg(shown(n)));
+        // Then what is not a regular file: unpacked, a link would point anywhere.
+        for (zip_int64_t i = 0; i < count; ++i)
+            if (const QString kind = memberKind(archive, zip_uint64_t(i), names[i]); !kind.isEmpty())
+                return fail(
+                    error,
+                    QStringLiteral("member \"%1\" is %2, not a regular file").arg(shown(names[i]), kind));
         for (zip_int64_t i = 0; i < count; ++i) {
             const QByteArray& n = names[i];
             const QString name = QString::fromUtf8(n);
@@ -176,7 +257,12 @@ public:
                                    .arg(QLatin1String(kManifestMember))
                                    .arg(kMaxManifestSize));
         if (!inflate(
-                QLatin1String(kManifestMember), jsonSize, [&](QByteArrayView b) { json.append(b); }, error))
+                QLatin1String(kManifestMember), jsonSize,
+                [&](QByteArrayView b) {
+                    json.append(b);
+                    return true;
+                },
+                error))
             return false;
         if (!parseManifest(json, &manifest, error)) return false;
 
@@ -201,14 +287,15 @@ public:
 
     // Streams a listed member to sink, never inflating more than its declared size, and checks
     // its size and SHA-256 at the end.
-    bool readMember(const ManifestMember& m, const std::function<void(QByteArrayView)>& sink,
+    // A sink that gives false stops the read (and sets *error itself).
+    bool readMember(const ManifestMember& m, const std::function<bool(QByteArrayView)>& sink,
                     QString* error) {
         QCryptographicHash hash(QCryptographicHash::Sha256);
         if (!inflate(
                 m.name, m.size,
                 [&](QByteArrayView b) {
                     hash.addData(b);
-                    sink(b);
+                    return sink(b);
                 },
                 error))
             return false;
@@ -234,7 +321,7 @@ private:
         return st.size > zip_uint64_t(std::numeric_limits<qint64>::max()) ? -1 : qint64(st.size);
     }
 
-    bool inflate(const QString& name, qint64 size, const std::function<void(QByteArrayView)>& sink,
+    bool inflate(const QString& name, qint64 size, const std::function<bool(QByteArrayView)>& sink,
                  QString* error) {
         zip_file_t* file = zip_fopen_index(m_zip.get(), m_index.value(name), 0);
         if (!file)
@@ -260,7 +347,10 @@ private:
                                      .arg(size));
                 break;
             }
-            sink(QByteArrayView(buffer.constData(), n));
+            if (!sink(QByteArrayView(buffer.constData(), n))) {
+                ok = false;
+                break;
+            }
         }
         zip_fclose(file);
         if (ok && total != size)
@@ -281,7 +371,7 @@ ReceivedFile skipped(const QString& reason) {
     return f;
 }
 
-ReceivedFile readBundle(QIODevice* device, const QString& source, const QString& name, PictureBytes keep) {
+ReceivedFile readBundle(QIODevice* device, const QString& source, const QString& name, PictureSink* sink) {
     OpenBundle bundle;
     QString error;
     if (!bundle.open(device, &error)) return skipped(error);
@@ -293,30 +383,39 @@ ReceivedFile readBundle(QIODevice* device, const QString& source, const QString&
 
     QByteArray data;
     if (!bundle.readMember(
-            *bundle.manifest.member(QLatin1String(kDataMember)), [&](QByteArrayView b) { data.append(b); },
+            *bundle.manifest.member(QLatin1String(kDataMember)),
+            [&](QByteArrayView b) {
+                data.append(b);
+                return true;
+            },
             &error))
         return skipped(error);
-    if (!DataFile::reportExists(data.size()))
-        return skipped(QStringLiteral("its %1 holds no report (%2 bytes)")
+    if (data.size() < kRecordSize)
+        return skipped(QStringLiteral("its %1 is incomplete (%2 bytes; a record is %3)")
                            .arg(QLatin1String(kDataMember))
-                           .arg(data.size()));
-    incident.record = IncidentRecord::fromBytes(data).bytes();
+                           .arg(data.size())
+                           .arg(kRecordSize));
+    incident.record = data.first(kRecordSize);
     incident.recordSha256 = sha256Hex(incident.record);
     if (incident.recordSha256 != bundle.manifest.recordSha256)
         return skipped(QStringLiteral("the record of its %1 is not the one %2 names")
                            .arg(QLatin1String(kDataMember), QLatin1String(kManifestMember)));
-    for (const ManifestMember& m : bundle.manifest.members) {
-        if (m.name == QLatin1String(kDataMember)) continue;
-        PictureWalker walker(keep == PictureBytes::Keep);
-        const bool pictures = m.name == QLatin1String(kPictureMember);
+    // The report is checked before the incident goes to the sink; the pictures come last.
+    const ManifestMember* report = bundle.manifest.member(QLatin1String(kReportMember));
+    if (report && !bundle.readMember(
+                      *report, [](QByteArrayView) { return true; }, &error))
+        return skipped(error);
+    PictureSink::Wanted wanted = PictureSink::Wanted::NoPictures;
+    if (sink) {
+        wanted = sink->incident(incident, &error);
+        if (wanted == PictureSink::Wanted::Stop) return skipped(error);
+    }
+    if (const ManifestMember* pictures = bundle.manifest.member(QLatin1String(kPictureMember))) {
+        PictureWalker walker(wanted == PictureSink::Wanted::Pictures ? sink : nullptr);
         if (!bundle.readMember(
-                m,
-                [&](QByteArrayView b) {
-                    if (pictures) walker.feed(b);
-                },
-                &error))
-            return skipped(error);
-        if (pictures) incident.pictures = walker.pictures;
+                *pictures, [&](QByteArrayView b) { return walker.feed(b); }, &error))
+            return skipped(walker.error().isEmpty() ? error : walker.error());
+        incident.pictures = walker.pictures;
     }
     f.ok = true;
     return f;
@@ -334,64 +433,133 @@ bool mayBePictureArchive(QByteArrayView head, qint64 size) {
 }
 
 bool looksLikeZip(QByteArrayView head) {
-    return head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
-           ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+    if (head.size() < 4 || head[0] != 'P' || head[1] != 'K') return false;
+    const char a = head[2], b = head[3];
+    return (a == 3 && b == 4) || (a == 5 && b == 6) || (a == 7 && b == 8) || (a == '0' && b == '0');
 }
 
-ReceivedFile readReceivedFile(const QString& path, PictureBytes pictures) {
-    // One stat and one read for a loose data file: an export reads thousands of them.
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return skipped(!info.exists() ? QStringLiteral("no such file")
-                       : info.isDir() ? QStringLiteral("a folder, not a file")
-                                      : QStringLiteral("not a regular file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return skipped(file.errorString());
-    const qint64 size = info.size();
+bool endsLikeZip(QByteArrayView tail) {
+    // The record is 22 bytes and its comment (of the length it states) runs to the end.
+    for (qsizetype at = tail.size() - 22; at >= 0; --at) {
+        if (tail[at] != 'P' || tail[at + 1] != 'K' || tail[at + 2] != 5 || tail[at + 3] != 6) continue;
+        if (at + 22 + qFromLittleEndian<quint16>(tail.data() + at + 20) == tail.size()) return true;
+    }
+    return false;
+}
+
+namespace {
+
+QString openReason(ReceivedOpen kind, const QString& error) {
+    switch (kind) {
+    case ReceivedOpen::Opened:
+        break;
+    case ReceivedOpen::Missing:
+        return QStringLiteral("no such file");
+    case ReceivedOpen::Folder:
+        return QStringLiteral("a folder, not a file");
+    case ReceivedOpen::NotRegular:
+        return QStringLiteral("not a regular file");
+    case ReceivedOpen::Link:
+        return QStringLiteral("a link, not followed inside a folder");
+    case ReceivedOpen::Failed:
+        return error;
+    }
+    return error;
+}
+
+ReceivedFile readOpened(QFile& file, const QString& path, PictureSink* sink) {
+    const qint64 size = file.size();
     const QByteArray head = file.read(kRecordSize);
     if (file.error() != QFileDevice::NoError) return skipped(file.errorString());
-    if (looksLikeZip(head)) {
-        if (!file.seek(0)) return skipped(file.errorString());
-        return readBundle(&file, path, info.fileName(), pictures);
+    QByteArray tail;
+    if (!looksLikeZip(head) && size > head.size()) {
+        const qint64 from = std::max<qint64>(head.size(), size - kZipTailSize);
+        if (!file.seek(from)) return skipped(file.errorString());
+        tail = file.read(size - from);
+        if (file.error() != QFileDevice::NoError) return skipped(file.errorString());
     }
-    if (mayBePictureArchive(head, size) && isPictureArchive(path))
-        return skipped(pictureArchiveNotDataFile(path));
-    if (!DataFile::reportExists(size)) return skipped(QStringLiteral("holds no report (%1 bytes)").arg(size));
+    const QString name = QFileInfo(path).fileName();
+    switch (receivedKind(head, tail, size)) {
+    case FileKind::Bundle: {
+        if (!file.seek(0)) return skipped(file.errorString());
+        return readBundle(&file, path, name, sink);
+    }
+    case FileKind::PictureArchive:
+        if (isPictureArchive(file)) return skipped(pictureArchiveNotDataFile(path));
+        break;
+    case FileKind::DataFile:
+        break;
+    }
+    if (size < kRecordSize)
+        return skipped(
+            QStringLiteral("an incomplete data file (%1 bytes; a record is %2)").arg(size).arg(kRecordSize));
     ReceivedFile f;
-    f.ok = true;
     f.incident.source = path;
-    f.incident.record = IncidentRecord::fromBytes(head).bytes();
+    f.incident.record = head;
     f.incident.recordSha256 = sha256Hex(f.incident.record);
+    if (sink) {
+        QString error;
+        if (sink->incident(f.incident, &error) == PictureSink::Wanted::Stop) return skipped(error);
+    }
+    f.ok = true;
     return f;
 }
 
-ReceivedFile readBundleBytes(const QByteArray& zip, const QString& name) {
+} // namespace
+
+ReceivedFile readReceivedFile(const ReceivedPath& path, PictureSink* sink) {
+    // One open, one stat and one read for a loose data file: an export reads thousands of them.
+    QFile file;
+    QString error;
+    const ReceivedOpen opened = openReceivedFile(file, path.path, path.walked, &error);
+    if (opened != ReceivedOpen::Opened) return skipped(openReason(opened, error));
+    return readOpened(file, path.path, sink);
+}
+
+ReceivedFile readReceivedFile(const QString& path, PictureSink* sink) {
+    return readReceivedFile(ReceivedPath{path, QString()}, sink);
+}
+
+ReceivedFile readBundleBytes(const QByteArray& zip, const QString& name, PictureSink* sink) {
     QByteArray copy = zip;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    return readBundle(&buffer, name, name, PictureBytes::Keep);
+    return readBundle(&buffer, name, name, sink);
 }
 
-QStringList receivedFiles(const QStringList& paths) {
-    QStringList files;
+QList<ReceivedPath> receivedPaths(const QStringList& paths) {
+    QList<ReceivedPath> files;
     for (const QString& p : paths) {
         if (!QFileInfo(p).isDir()) {
-            files.append(p);
+            files.append({p, QString()});
             continue;
         }
         QStringList found;
-        QDirIterator it(p, {QStringLiteral("*.dat"), QStringLiteral("*.zip")}, QDir::Files,
+        // Links are left out: to a folder (not walked into) and to a file (not read). What
+        // becomes a link after the walk is refused when it is opened.
+        QDirIterator it(p, {QStringLiteral("*.dat"), QStringLiteral("*.zip")}, QDir::Files | QDir::NoSymLinks,
                         QDirIterator::Subdirectories);
+        const QDir root(p);
         while (it.hasNext()) {
             const QString f = it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isSymLink() || info.isJunction() || !info.isFile()) continue;
             // Hidden files and files inside hidden folders stay out.
-            const QString relative = QDir(p).relativeFilePath(f);
+            const QString relative = root.relativeFilePath(f);
             if (relative.startsWith(QLatin1Char('.')) || relative.contains(QStringLiteral("/."))) continue;
             found.append(f);
         }
         std::sort(found.begin(), found.end());
-        files.append(found);
+        for (const QString& f : found)
+            files.append({f, p});
     }
+    return files;
+}
+
+QStringList receivedFiles(const QStringList& paths) {
+    QStringList files;
+    for (const ReceivedPath& p : receivedPaths(paths))
+        files.append(p.path);
     return files;
 }
 
@@ -413,6 +581,7 @@ bool extractBundleMember(const QString& bundlePath, const QString& member, QIODe
             *m,
             [&](QByteArrayView b) {
                 if (written && out->write(b.data(), b.size()) != b.size()) written = false;
+                return true;
             },
             error))
         return false;

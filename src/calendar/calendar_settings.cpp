@@ -1,7 +1,7 @@
 #include "calendar/calendar_settings.h"
 
-#include "settings/settings_catalogue.h"
 #include "platform/settings_store.h"
+#include "settings/settings_catalogue.h"
 
 namespace morvex {
 

@@ -8,6 +8,7 @@
 #include "desk/map_view.h"
 #include "lang/desk_texts.h"
 #include "lang/import_texts.h"
+#include "norm/norm_settings.h"
 #include "platform/settings_store.h"
 #include "settings/settings_catalogue.h"
 
@@ -78,13 +79,6 @@ bool wantsPassword(const QString& reason) {
            reason.contains(QLatin1String("fe_sendauth"), Qt::CaseInsensitive);
 }
 
-double settingNumber(const SettingsStore& store, const SettingSpec& entry) {
-    bool ok = false;
-    const double v =
-        readSetting(store, entry).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? v : QString::fromUtf8(entry.defaultValue).toDouble();
-}
-
 QString shortened(const QString& text, int most) {
     const QString one = text.simplified();
     return one.size() <= most ? one : one.left(most - 1) + QStringLiteral("…");
@@ -99,10 +93,7 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     setWindowTitle(t::windowTitle.in(lang));
     setAcceptDrops(true);
     const SettingsStore& settings = *services.settings;
-    m_limits.levelMin = settingNumber(settings, setting::NormLevelMin);
-    m_limits.levelMax = settingNumber(settings, setting::NormLevelMax);
-    m_limits.merMin = settingNumber(settings, setting::NormMerMin);
-    m_limits.cberMax = settingNumber(settings, setting::NormCberMax);
+    m_limits = norm::readNormLimits(settings);
 
     m_model = new IncidentTableModel(lang, this);
     connect(m_model, &IncidentTableModel::queryFailed, this, &DeskWindow::databaseFailed);
@@ -390,11 +381,7 @@ void DeskWindow::closeEvent(QCloseEvent* event) {
 
 void DeskWindow::setLimits(const norm::NormLimits& limits) {
     m_limits = limits;
-    SettingsStore::Batch batch(*m_services.settings);
-    writeSetting(*m_services.settings, setting::NormLevelMin, QString::number(limits.levelMin));
-    writeSetting(*m_services.settings, setting::NormLevelMax, QString::number(limits.levelMax));
-    writeSetting(*m_services.settings, setting::NormMerMin, QString::number(limits.merMin));
-    writeSetting(*m_services.settings, setting::NormCberMax, QString::number(limits.cberMax, 'g', 6));
+    norm::writeNormLimits(*m_services.settings, limits);
     if (!m_store->isOpen()) return;
     const auto shown = m_detail->incidentShown();
     applyFilter();

@@ -3,6 +3,7 @@
 #include "desk/incoming.h"
 #include "lang/desk_texts.h"
 #include "lang/import_texts.h"
+#include "platform/file_rules.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -36,10 +37,12 @@ constexpr int kDrainInterval = 50; // ms between moves of new lines into the lis
 constexpr int kLinesPerDrain = 400;
 constexpr qint64 kCommitEvery = 1000; // ms: a status change waits at most about this long
 
-// The SHA-256 of a whole file, read in pieces; empty when it cannot be read.
-QString fileSha256(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+// The SHA-256 of a whole file, read in pieces, opened as the import opens it (never through a
+// link inside the walked folder); empty when it cannot be read.
+QString fileSha256(const bundle::ReceivedPath& path) {
+    QFile f;
+    QString error;
+    if (openReceivedFile(f, path.path, path.walked, &error) != ReceivedOpen::Opened) return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray piece(1 << 20, Qt::Uninitialized);
     for (;;) {
@@ -166,32 +169,35 @@ void ImportPanel::run(const ImportJob& job) {
         return finish(summary);
     }
     const QString now = m_services.clock->now().toUTC().toString(Qt::ISODate);
-    QStringList files = receivedFilesIn(job.paths);
+    QList<bundle::ReceivedPath> files = job.files.isEmpty() ? receivedFilesIn(job.paths) : job.files;
     QStringList unchanged;
     if (job.inbox) {
         // The file at work when the program ended last time: remembered as failed, not read.
         if (job.crashed) {
             const IncidentStore::FailedFile seen = statOf(job.crashed->path);
-            if (files.contains(job.crashed->path) && seen.size == job.crashed->size &&
+            const auto at = std::find_if(files.begin(), files.end(), [&](const bundle::ReceivedPath& p) {
+                return p.path == job.crashed->path;
+            });
+            if (at != files.end() && seen.size == job.crashed->size &&
                 seen.modified == job.crashed->modified) {
                 IncidentStore::FailedFile f = seen;
-                f.sha256 = fileSha256(f.path);
+                f.sha256 = fileSha256(*at);
                 f.reason = ti::stoppedReading.in(m_lang);
                 f.failedAt = now;
                 store.rememberFailure(f, &error);
-                files.removeAll(f.path);
+                files.erase(at);
                 push({-1, f.path, FileOutcome::Result::Skipped, f.reason});
             }
         }
         // What failed before and has not changed since is not read again.
-        QStringList toRead;
-        for (const QString& file : files) {
-            const auto known = job.remembered.constFind(file);
+        QList<bundle::ReceivedPath> toRead;
+        for (const bundle::ReceivedPath& file : files) {
+            const auto known = job.remembered.constFind(file.path);
             if (known != job.remembered.constEnd()) {
-                const IncidentStore::FailedFile seen = statOf(file);
+                const IncidentStore::FailedFile seen = statOf(file.path);
                 if (seen.size == known->size && seen.modified == known->modified &&
                     fileSha256(file) == known->sha256) {
-                    unchanged.append(file);
+                    unchanged.append(file.path);
                     continue;
                 }
             }
@@ -227,7 +233,7 @@ void ImportPanel::run(const ImportJob& job) {
             QString ignored;
             if (o.result == FileOutcome::Result::Skipped) {
                 IncidentStore::FailedFile f = statOf(o.file);
-                f.sha256 = fileSha256(o.file);
+                f.sha256 = fileSha256(files.value(o.index));
                 f.reason = o.detail;
                 f.failedAt = now;
                 store.rememberFailure(f, &ignored);

@@ -36,8 +36,9 @@ using ImportLine = exporting::FileOutcome;
 
 // One import to run.
 struct ImportJob {
-    exporting::DatabaseTarget target; // as the window opened it (its password included)
-    QStringList paths;                // files and folders (walked on the worker thread)
+    exporting::DatabaseTarget target;  // as the window opened it (its password included)
+    QStringList paths;                 // files and folders (walked on the worker thread)
+    QList<bundle::ReceivedPath> files; // or files already walked (the inbox's)
     // The inbox's imports: every file that fails is remembered in the database (and one that
     // imports is forgotten); a file remembered with the same size, time and SHA-256 is not read
     // again; the file being read is noted in markerFile, so that one which ends the program is

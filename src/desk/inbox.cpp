@@ -2,6 +2,7 @@
 
 #include "bundle/bundle_reader.h"
 #include "desk/incoming.h"
+#include "platform/file_rules.h"
 #include "record/field_catalogue.h"
 
 #include <QDir>
@@ -14,17 +15,18 @@ namespace morvex::desk {
 
 using exporting::IncidentStore;
 
-bool looksWhole(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return true; // the reader names why
+bool looksWhole(const bundle::ReceivedPath& path) {
+    QFile f;
+    QString error;
+    // What cannot be opened as the import opens it is read at once: the reader names why.
+    if (openReceivedFile(f, path.path, path.walked, &error) != ReceivedOpen::Opened) return true;
     const qint64 size = f.size();
     const QByteArray head = f.read(4);
     // A ZIP archive is written from the front and ends with its directory: the end record
     // ("PK\5\6") stands in the last 64 KiB and 22 bytes once the copy is complete.
-    const qint64 tailSize = std::min<qint64>(size, 65535 + 22);
+    const qint64 tailSize = std::min<qint64>(size, bundle::kZipTailSize);
     if (!f.seek(size - tailSize)) return true;
-    const QByteArray tail = f.read(tailSize);
-    if (tail.contains(QByteArrayLiteral("PK\x05\x06"))) return true;
+    if (bundle::endsLikeZip(f.read(tailSize))) return true;
     if (bundle::looksLikeZip(head)) return false;
     // A data file holds one whole record at least.
     return size >= kRecordSize;
@@ -85,13 +87,14 @@ void Inbox::scan() {
         m_crashChecked = true;
     }
     const quint32 now = m_services.clock->tickCount();
-    QStringList ready;
+    QList<bundle::ReceivedPath> ready;
     QHash<QString, Look> looks;
-    for (const QString& path : receivedFilesIn({m_folder})) {
+    for (const bundle::ReceivedPath& found : receivedFilesIn({m_folder})) {
+        const QString& path = found.path;
         const QFileInfo info(path);
         const qint64 size = info.size(), modified = info.lastModified().toMSecsSinceEpoch();
         if (crashed && crashed->path == path) {
-            ready.append(path);
+            ready.append(found);
             continue;
         }
         const auto done = m_done.constFind(path);
@@ -100,14 +103,14 @@ void Inbox::scan() {
         // not read it again when that is the same too.
         const auto failed = m_failures.constFind(path);
         if (failed != m_failures.constEnd() && failed->size == size && failed->modified == modified) {
-            ready.append(path);
+            ready.append(found);
             continue;
         }
         Look look = m_looks.value(path);
         if (look.size != size || look.modified != modified) look = {size, modified, now};
         const quint32 still = now - look.since;
-        if (still >= kInboxStill && (still >= kInboxGiveUp || looksWhole(path)))
-            ready.append(path);
+        if (still >= kInboxStill && (still >= kInboxGiveUp || looksWhole(found)))
+            ready.append(found);
         else
             looks.insert(path, look);
     }
@@ -117,11 +120,12 @@ void Inbox::scan() {
     if (ready.isEmpty()) return;
     ImportJob job;
     job.target = m_store->target();
-    job.paths = ready;
+    job.files = ready;
     job.inbox = true;
     job.crashed = crashed;
     job.markerFile = markerFile();
-    for (const QString& path : ready) {
+    for (const bundle::ReceivedPath& file : ready) {
+        const QString& path = file.path;
         const QFileInfo info(path);
         m_sent.insert(path, {info.size(), info.lastModified().toMSecsSinceEpoch()});
         if (m_failures.contains(path)) job.remembered.insert(path, m_failures.value(path));

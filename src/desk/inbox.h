@@ -28,7 +28,7 @@ inline constexpr quint32 kInboxGiveUp = 60000; // ms
 inline constexpr int kInboxLook = 5000;        // ms between looks into the folder
 
 // Whether a file that stands still looks whole for its kind.
-bool looksWhole(const QString& path);
+bool looksWhole(const bundle::ReceivedPath& path);
 
 class Inbox final : public QObject {
     Q_OBJECT

@@ -4,8 +4,8 @@
 
 namespace morvex::desk {
 
-QStringList receivedFilesIn(const QStringList& paths) {
-    return bundle::receivedFiles(paths);
+QList<bundle::ReceivedPath> receivedFilesIn(const QStringList& paths) {
+    return bundle::receivedPaths(paths);
 }
 
 } // namespace morvex::desk

@@ -169,7 +169,10 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     const bool postgres = kind == QLatin1String("--postgres");
     if (!csv && !postgres && kind != QLatin1String("--sqlite")) return usage(err);
     const QString target = args[1];
-    const QStringList files = bundle::receivedFiles(args.mid(2));
+    const QList<bundle::ReceivedPath> received = bundle::receivedPaths(args.mid(2));
+    QStringList files;
+    for (const bundle::ReceivedPath& p : received)
+        files.append(p.path);
     const bool toStdout = csv && target == QLatin1String("-");
     // An empty connection text is allowed: libpq then takes everything from PG* variables.
     if ((target.isEmpty() && !postgres) || (!csv && target == QLatin1String("-"))) return usage(err);
@@ -237,7 +240,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         for (qsizetype i = 0; i < files.size(); ++i) {
             const QString& f = files[i];
             // A table only counts the pictures a bundle carries.
-            const ExportRow row = readExportRow(f, false);
+            const ExportRow row = readExportRow(received[i], false);
             FileOutcome o{i, f, FileOutcome::Result::Added, {}};
             if (!row.ok) {
                 o = {i, f, FileOutcome::Result::Skipped, row.reason};
@@ -289,7 +292,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         ImportHooks hooks;
         hooks.outcome = tell;
         hooks.progress = [&](qsizetype read, qsizetype) { done(read); };
-        summary = importFiles(store, files, now.toUTC().toString(Qt::ISODate), hooks);
+        summary = importFiles(store, received, now.toUTC().toString(Qt::ISODate), hooks);
         progress.clear();
         if (summary.failed) {
             err << "morvex-tool: cannot write " << name << ": " << summary.error << "; nothing was written\n";

@@ -18,24 +18,12 @@ QStringList exportColumns() {
     return columns;
 }
 
-namespace {
-
-int valueIndexOfField(int field) {
-    if (field < 0 || kFields[std::size_t(field)].kind == FieldKind::Reserved) return -1;
-    int reservedBefore = 0;
-    for (int i = 0; i < field; ++i)
-        if (kFields[std::size_t(i)].kind == FieldKind::Reserved) ++reservedBefore;
-    return field - reservedBefore;
-}
-
-} // namespace
-
 int exportValueIndex(const char* utf8Key) {
-    return valueIndexOfField(fieldIndexOfKey(utf8Key));
+    return keyedValueIndexOfKey(utf8Key);
 }
 
 int exportValueIndexOfControl(const char* control) {
-    return valueIndexOfField(fieldIndexOfControl(control));
+    return keyedValueIndexOfControl(control);
 }
 
 QStringList ExportRow::values() const {
@@ -61,11 +49,30 @@ QStringList ExportRow::csvCells(const QString& file) const {
                        << QString::number(pictures.size());
 }
 
-ExportRow readExportRow(const QString& path, bool pictureBytes) {
+namespace {
+
+// Keeps every picture's bytes: the rows that carry them to the database.
+class KeepingSink final : public bundle::PictureSink {
+public:
+    explicit KeepingSink(ExportRow* row) : m_row(row) {}
+    Wanted incident(const bundle::ReceivedIncident&, QString*) override { return Wanted::Pictures; }
+    bool picture(const bundle::ReceivedPicture& p, QByteArrayView bytes, QString*) override {
+        m_row->pictures.append({p.name, bytes.toByteArray()});
+        return true;
+    }
+
+private:
+    ExportRow* m_row;
+};
+
+} // namespace
+
+ExportRow readExportRow(const bundle::ReceivedPath& path, bool pictureBytes) {
     ExportRow row;
-    bundle::ReceivedFile received = bundle::readReceivedFile(path, pictureBytes ? bundle::PictureBytes::Keep
-                                                                                : bundle::PictureBytes::Drop);
+    KeepingSink keep(&row);
+    const bundle::ReceivedFile received = bundle::readReceivedFile(path, pictureBytes ? &keep : nullptr);
     if (!received.ok) {
+        row = ExportRow();
         row.reason = received.reason;
         return row;
     }
@@ -73,9 +80,14 @@ ExportRow readExportRow(const QString& path, bool pictureBytes) {
     row.record = IncidentRecord::fromBytes(received.incident.record);
     row.sha256 = received.incident.recordSha256;
     row.bundle = received.incident.bundleName;
-    for (bundle::ReceivedPicture& p : received.incident.pictures)
-        row.pictures.append({p.name, std::move(p.bytes)});
+    if (!pictureBytes)
+        for (const bundle::ReceivedPicture& p : received.incident.pictures)
+            row.pictures.append({p.name, {}});
     return row;
+}
+
+ExportRow readExportRow(const QString& path, bool pictureBytes) {
+    return readExportRow(bundle::ReceivedPath{path, QString()}, pictureBytes);
 }
 
 } // namespace morvex::exporting

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bundle/bundle_reader.h"
 #include "record/incident_record.h"
 
 #include <QByteArray>
@@ -14,7 +15,8 @@ namespace morvex::exporting {
 QStringList exportColumns();
 
 // Where the value of the field with this INI key stands among the 118 values of ExportRow
-// (catalogue order without the reserved fields); -1 for an unknown key.
+// (catalogue order without the reserved fields); -1 for an unknown key. The record's own
+// keyedValueIndexOfKey/keyedValueIndexOfControl, under the export's name.
 int exportValueIndex(const char* utf8Key);
 int exportValueIndexOfControl(const char* control);
 
@@ -44,10 +46,11 @@ struct ExportRow {
     QStringList csvCells(const QString& file) const;
 };
 
-// Reads record 1 of a loose data file (only its first 4564 bytes, whatever the file's size; a
-// file of 2283 to 4563 bytes has its missing tail read as the blank form), or the incident of a
-// bundle, checked against its incidencia.json. A picture archive is skipped as such. With
-// pictureBytes the bundle's pictures come with their bytes (for the database).
+// Reads record 1 of a loose data file (its first 4564 bytes, whatever the file's size; a shorter
+// file is skipped as incomplete), or the incident of a bundle, checked against its
+// incidencia.json. A picture archive is skipped as such. With pictureBytes the bundle's
+// pictures come with their bytes (each within the reader's limits).
+ExportRow readExportRow(const bundle::ReceivedPath& path, bool pictureBytes = false);
 ExportRow readExportRow(const QString& path, bool pictureBytes = false);
 
 } // namespace morvex::exporting

@@ -2,6 +2,7 @@
 
 #include "bundle/bundle_reader.h"
 #include "export/export_rows.h"
+#include "record/incident_record.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -29,53 +30,112 @@ Step failure(const IncidentStore& store) {
     return Step::Fatal;
 }
 
-// The picture step: the bundle's pictures into the database, one at a time, under the names
-// they have in the bundle (two of one name are refused).
-Step storePictures(IncidentStore& store, qint64 id, const QList<ExportRow::Picture>& pictures,
-                   QString* detail, QString* error) {
-    QSet<QString> names;
-    for (const ExportRow::Picture& p : pictures) {
-        if (names.contains(p.name)) {
-            *detail = QStringLiteral("two pictures are named \"%1\"").arg(p.name);
+// Stores the incident the reader found, then its pictures one at a time as they are inflated.
+// A step that fails stops the read; the file's savepoint is then rolled back by the caller.
+class StoringSink final : public bundle::PictureSink {
+public:
+    StoringSink(IncidentStore& store, const QString& file, const QString& importedAt)
+        : m_store(store), m_file(file), m_importedAt(importedAt) {}
+
+    Wanted incident(const bundle::ReceivedIncident& incident, QString* error) override {
+        m_called = true;
+        ExportRow row;
+        row.ok = true;
+        row.record = IncidentRecord::fromBytes(incident.record);
+        row.sha256 = incident.recordSha256;
+        row.bundle = incident.bundleName;
+        QString storedAs;
+        switch (m_store.addIncident(
+            row.sha256, [&] { return row.cells(m_file); }, m_importedAt, &m_id, &storedAs, &m_error)) {
+        case IncidentStore::Added::Added:
+            m_step = Step::Added;
+            return Wanted::Pictures;
+        case IncidentStore::Added::AlreadyThere:
+            // Its pictures are kept as they were stored; the bundle is still checked whole.
+            m_step = Step::AlreadyThere;
+            m_detail = storedAs;
+            return Wanted::NoPictures;
+        case IncidentStore::Added::Refused:
+            m_step = Step::Skipped;
+            m_detail = m_error;
+            break;
+        case IncidentStore::Added::Failed:
+            m_step = failure(m_store);
+            break;
+        }
+        *error = m_error;
+        return Wanted::Stop;
+    }
+
+    bool picture(const bundle::ReceivedPicture& picture, QByteArrayView bytes, QString* error) override {
+        if (m_names.contains(picture.name)) {
+            m_step = Step::Skipped;
+            *error = m_detail = QStringLiteral("two pictures are named \"%1\"").arg(picture.name);
+            return false;
+        }
+        m_names.insert(picture.name);
+        // The bytes are the reader's, valid during this call: the store binds them as they are.
+        if (!m_store.addPicture(m_id, picture.name, QByteArray::fromRawData(bytes.data(), bytes.size()),
+                                &m_error)) {
+            m_step = failure(m_store);
+            *error = m_error;
+            return false;
+        }
+        return true;
+    }
+
+    // After the read: the outcome of this try at the file.
+    Step finish(const bundle::ReceivedFile& read, QString* detail, QString* error) {
+        *error = m_error;
+        if (!m_called) {
+            // Refused before its incident was known: nothing was stored.
+            *detail = read.reason;
             return Step::Skipped;
         }
-        names.insert(p.name);
-        if (!store.addPicture(id, p.name, p.bytes, error)) return failure(store);
+        if (m_step == Step::Skipped || m_step == Step::Retry || m_step == Step::Fatal) {
+            *detail = m_detail.isEmpty() ? m_error : m_detail;
+            return m_step;
+        }
+        if (!read.ok) {
+            // The reader's refusal (over a limit, a damaged member) comes after what the sink
+            // stored: the savepoint undoes it.
+            *detail = read.reason;
+            return Step::Skipped;
+        }
+        if (m_step == Step::AlreadyThere) {
+            *detail = m_detail;
+            return Step::AlreadyThere;
+        }
+        if (!m_names.isEmpty() && !m_store.setPictureCount(m_id, int(m_names.size()), &m_error)) {
+            *error = m_error;
+            return failure(m_store);
+        }
+        return m_step;
     }
-    if (!pictures.isEmpty() && !store.setPictureCount(id, int(pictures.size()), error)) return failure(store);
-    return Step::Added;
-}
+
+private:
+    IncidentStore& m_store;
+    const QString& m_file;
+    const QString& m_importedAt;
+    qint64 m_id = 0;
+    bool m_called = false;
+    Step m_step = Step::Skipped;
+    QString m_detail, m_error;
+    QSet<QString> m_names;
+};
 
 // Reads one received file and stores its incident, inside the file's savepoint.
-Step storeFile(IncidentStore& store, const QString& file, const QString& importedAt, QString* detail,
-               QString* error) {
-    const ExportRow row = readExportRow(file, true);
-    if (!row.ok) {
-        *detail = row.reason;
-        return Step::Skipped;
-    }
-    qint64 id = 0;
-    QString storedAs;
-    switch (store.addIncident(
-        row.sha256, [&] { return row.cells(file); }, importedAt, &id, &storedAs, error)) {
-    case IncidentStore::Added::Added:
-        break;
-    case IncidentStore::Added::AlreadyThere:
-        *detail = storedAs;
-        return Step::AlreadyThere;
-    case IncidentStore::Added::Refused:
-        *detail = *error;
-        return Step::Skipped;
-    case IncidentStore::Added::Failed:
-        return failure(store);
-    }
-    return storePictures(store, id, row.pictures, detail, error);
+Step storeFile(IncidentStore& store, const bundle::ReceivedPath& file, const QString& importedAt,
+               QString* detail, QString* error) {
+    StoringSink sink(store, file.path, importedAt);
+    const bundle::ReceivedFile read = bundle::readReceivedFile(file, &sink);
+    return sink.finish(read, detail, error);
 }
 
 } // namespace
 
-ImportSummary importFiles(IncidentStore& store, const QStringList& files, const QString& importedAt,
-                          const ImportHooks& hooks) {
+ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath>& files,
+                          const QString& importedAt, const ImportHooks& hooks) {
     ImportSummary summary;
     summary.total = files.size();
     auto cancelled = [&] { return hooks.cancel && hooks.cancel->load(); };
@@ -92,7 +152,7 @@ ImportSummary importFiles(IncidentStore& store, const QStringList& files, const 
             break;
         }
         ++summary.read;
-        if (hooks.outcome) hooks.outcome({index, files[index], result, detail});
+        if (hooks.outcome) hooks.outcome({index, files[index].path, result, detail});
         if (hooks.progress) hooks.progress(summary.read, summary.total);
     };
     auto fail = [&](const QString& error) {
@@ -111,8 +171,8 @@ ImportSummary importFiles(IncidentStore& store, const QStringList& files, const 
         QList<qsizetype> readable;
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (cancelled()) break;
-            if (hooks.starting) hooks.starting(files[i]);
-            const bundle::ReceivedFile f = bundle::readReceivedFile(files[i], bundle::PictureBytes::Drop);
+            if (hooks.starting) hooks.starting(files[i].path);
+            const bundle::ReceivedFile f = bundle::readReceivedFile(files[i]);
             if (!f.ok) {
                 report(i, FileOutcome::Result::Skipped, f.reason);
                 continue;
@@ -131,8 +191,8 @@ ImportSummary importFiles(IncidentStore& store, const QStringList& files, const 
     sinceCommit.start();
     for (const qsizetype index : order) {
         if (cancelled()) break;
-        const QString& file = files[index];
-        if (hooks.starting) hooks.starting(file);
+        const bundle::ReceivedPath& file = files[index];
+        if (hooks.starting) hooks.starting(file.path);
         Step step = Step::Fatal;
         QString detail;
         for (int attempt = 1; attempt <= kImportAttempts; ++attempt) {

@@ -9,13 +9,15 @@
 //   2. Each file is imported in a savepoint of its own: a file that fails (unreadable, a
 //      damaged bundle, a value the database refuses) is rolled back alone and named, and the
 //      import goes on. A deadlock or serialization failure is tried again a few times.
-//   3. The pictures of a bundle go into the database one at a time (storePictures()).
+//   3. The pictures of a bundle go into the database one at a time, as the reader inflates
+//      them (bundle::PictureSink): an import holds one picture at most, whatever the bundle.
 //   4. What the database itself fails at (the server gone, a full disk) ends the import; what
 //      was not committed is then not in the database.
 //
 // Statements are built and run by IncidentStore alone; the per-file outcomes do not depend on
 // how it groups them.
 
+#include "bundle/bundle_reader.h"
 #include "export/incident_store.h"
 
 #include <QList>
@@ -59,10 +61,10 @@ struct ImportHooks {
     qint64 commitEvery = 0;
 };
 
-// Imports the files (already walked: readable folders are expanded by the caller) into an
-// open store. importedAt: UTC, ISO 8601.
-ImportSummary importFiles(IncidentStore& store, const QStringList& files, const QString& importedAt,
-                          const ImportHooks& hooks);
+// Imports the files (as bundle::receivedPaths() walked them) into an open store. importedAt:
+// UTC, ISO 8601.
+ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath>& files,
+                          const QString& importedAt, const ImportHooks& hooks);
 
 // How many times a file whose transaction met a deadlock or serialization failure is tried.
 inline constexpr int kImportAttempts = 5;

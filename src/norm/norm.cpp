@@ -1,6 +1,5 @@
 #include "norm/norm.h"
 
-#include "export/export_rows.h"
 #include "record/field_catalogue.h"
 
 #include <QLocale>
@@ -168,12 +167,9 @@ const std::array<RowIndices, 10>& rowIndices() {
         std::array<RowIndices, 10> a{};
         for (std::size_t r = 0; r < a.size(); ++r) {
             const ChannelRowControls& c = kChannelRows[r];
-            a[r] = {exporting::exportValueIndexOfControl(c.channel),
-                    exporting::exportValueIndexOfControl(c.level),
-                    exporting::exportValueIndexOfControl(c.cber),
-                    exporting::exportValueIndexOfControl(c.mer),
-                    exporting::exportValueIndexOfControl(c.cn),
-                    exporting::exportValueIndexOfControl(c.analogDigital)};
+            a[r] = {keyedValueIndexOfControl(c.channel), keyedValueIndexOfControl(c.level),
+                    keyedValueIndexOfControl(c.cber),    keyedValueIndexOfControl(c.mer),
+                    keyedValueIndexOfControl(c.cn),      keyedValueIndexOfControl(c.analogDigital)};
         }
         return a;
     }();
@@ -182,32 +178,41 @@ const std::array<RowIndices, 10>& rowIndices() {
 
 } // namespace
 
+bool ChannelJudgement::empty() const {
+    return channel.isEmpty() && level.kind == MeasuredValue::Kind::Empty &&
+           cber.kind == MeasuredValue::Kind::Empty && mer.kind == MeasuredValue::Kind::Empty &&
+           carrierToNoise.kind == MeasuredValue::Kind::Empty;
+}
+
+ChannelJudgement judgeRow(int row, const RowTexts& texts, const NormLimits& limits) {
+    ChannelJudgement j;
+    j.row = row;
+    j.channel = texts.channel.trimmed();
+    j.adState = texts.adState.trimmed();
+    j.level = parseMeasuredValue(texts.level, Measure::Level);
+    j.cber = parseMeasuredValue(texts.cber, Measure::Cber);
+    j.mer = parseMeasuredValue(texts.mer, Measure::Mer);
+    j.carrierToNoise = parseMeasuredValue(texts.cn, Measure::CarrierToNoise);
+    if (j.analogue()) {
+        j.levelVerdict = j.cberVerdict = j.merVerdict = Verdict::NotApplicable;
+    } else if (!j.empty()) {
+        j.levelVerdict = judgeWithin(j.level, limits.levelMin, limits.levelMax);
+        j.cberVerdict = judgeAtMost(j.cber, limits.cberMax);
+        j.merVerdict = judgeAtLeast(j.mer, limits.merMin);
+    }
+    return j;
+}
+
 std::vector<ChannelJudgement> judgeChannels(const QStringList& values, const NormLimits& limits) {
     std::vector<ChannelJudgement> rows;
     int number = 0;
     for (const RowIndices& r : rowIndices()) {
         ++number;
-        ChannelJudgement j;
-        j.row = number;
-        j.channel = values.value(r.channel).trimmed();
-        j.adState = values.value(r.ad).trimmed();
-        j.level = parseMeasuredValue(values.value(r.level), Measure::Level);
-        j.cber = parseMeasuredValue(values.value(r.cber), Measure::Cber);
-        j.mer = parseMeasuredValue(values.value(r.mer), Measure::Mer);
-        j.carrierToNoise = parseMeasuredValue(values.value(r.cn), Measure::CarrierToNoise);
-        const bool empty = j.channel.isEmpty() && j.level.kind == MeasuredValue::Kind::Empty &&
-                           j.cber.kind == MeasuredValue::Kind::Empty &&
-                           j.mer.kind == MeasuredValue::Kind::Empty &&
-                           j.carrierToNoise.kind == MeasuredValue::Kind::Empty;
-        if (empty) continue;
-        if (j.analogue()) {
-            j.levelVerdict = j.cberVerdict = j.merVerdict = Verdict::NotApplicable;
-        } else {
-            j.levelVerdict = judgeWithin(j.level, limits.levelMin, limits.levelMax);
-            j.cberVerdict = judgeAtMost(j.cber, limits.cberMax);
-            j.merVerdict = judgeAtLeast(j.mer, limits.merMin);
-        }
-        rows.push_back(std::move(j));
+        ChannelJudgement j = judgeRow(number,
+                                      {values.value(r.channel), values.value(r.ad), values.value(r.level),
+                                       values.value(r.cber), values.value(r.mer), values.value(r.cn)},
+                                      limits);
+        if (!j.empty()) rows.push_back(std::move(j));
     }
     return rows;
 }

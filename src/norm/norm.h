@@ -62,6 +62,8 @@ struct ChannelJudgement {
     Verdict merVerdict = Verdict::NotMeasured;
 
     bool analogue() const { return adState == QLatin1String("0"); }
+    // Neither a channel number nor a measurement.
+    bool empty() const;
     // Some measurement is certainly outside the limits.
     bool belowNorm() const;
     // The boxes whose text is not a value ("level", "cber", "mer", "cn").
@@ -71,6 +73,15 @@ struct ChannelJudgement {
 Verdict judgeAtLeast(const MeasuredValue& v, double minimum);
 Verdict judgeAtMost(const MeasuredValue& v, double maximum);
 Verdict judgeWithin(const MeasuredValue& v, double minimum, double maximum);
+
+// The texts of one channel row as its boxes hold them (adState as the record keeps the A/D box).
+struct RowTexts {
+    QString channel, adState, level, cber, mer, cn;
+};
+
+// One channel row judged: analogue rows get NotApplicable verdicts, empty rows NotMeasured ones,
+// a row whose A/D box is grey is judged as digital.
+ChannelJudgement judgeRow(int row, const RowTexts& texts, const NormLimits& limits = {});
 
 // The rows of an incident that hold anything (a channel number or a measurement), judged.
 // values: the 118 values in catalogue order, as export reads them (ExportRow::values). Rows of

@@ -1,5 +1,7 @@
 #include "platform/desktop_services.h"
 
+#include "platform/program_lock.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -366,7 +368,8 @@ void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDon
 
 void ExitProgramEnd::endNow() {
     // Everything the program writes is flushed when written; end without running any more
-    // close handling, as the user asked.
+    // close handling, as the user asked. The folder's lock goes first: no destructor runs.
+    releaseProgramLocks();
     std::fflush(nullptr);
     std::_Exit(0);
 }

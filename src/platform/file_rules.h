@@ -89,6 +89,15 @@ FileFailureKind fileFailureKind(const QString& reason);
 // is unbuffered, so a failed write says why at once.
 bool openForUpdate(QFile& file, const QString& path, QString* error);
 
+// Opens a received file (a data file or a bundle that came from outside) for reading, unbuffered.
+// Only a regular file is opened: a folder, a device or a pipe is not (and a pipe put at the
+// path does not hang the open). With `walked` (the folder the file was found in by walking it),
+// no part of the path below that folder may be a link, nor become one between the walk and the
+// open: each part is opened without following links (O_NOFOLLOW; on Windows a reparse point
+// that stands for another name). Without it the path is one the user named, and may be a link.
+enum class ReceivedOpen { Opened, Missing, Folder, NotRegular, Link, Failed };
+ReceivedOpen openReceivedFile(QFile& file, const QString& path, const QString& walked, QString* error);
+
 // Puts what was written to the open file on the disk (fsync); false with the reason.
 bool syncFile(QFileDevice& file, QString* error);
 

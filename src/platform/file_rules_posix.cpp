@@ -99,6 +99,78 @@ bool openForUpdate(QFile& file, const QString& path, QString* error) {
     return true;
 }
 
+ReceivedOpen openReceivedFile(QFile& file, const QString& path, const QString& walked, QString* error) {
+    if (file.isOpen()) file.close();
+    auto failed = [&](int code) {
+        if (error) *error = code == ELOOP ? QString::fromLatin1(kRefusalSymbolicLink) : systemReason(code);
+        return code == ELOOP     ? ReceivedOpen::Link
+               : code == ENOENT  ? ReceivedOpen::Missing
+               : code == ENOTDIR ? ReceivedOpen::Missing
+                                 : ReceivedOpen::Failed;
+    };
+    // O_NONBLOCK: a pipe at the path must not hang the open; it is refused below.
+    constexpr int kRead = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = -1;
+    if (walked.isEmpty()) {
+        fd = ::open(native(path).constData(), kRead);
+        if (fd < 0) return failed(errno);
+    } else {
+        const QString relative = QDir(walked).relativeFilePath(path);
+        const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (parts.isEmpty() || QDir::isAbsolutePath(relative) ||
+            std::any_of(parts.begin(), parts.end(),
+                        [](const QString& p) { return p == QLatin1String(".."); })) {
+            if (error) *error = QStringLiteral("not inside the folder it was found in");
+            return ReceivedOpen::Failed;
+        }
+        // The folder itself is the one the user named (it may be a link); below it nothing is
+        // followed.
+        int folder = ::open(native(walked).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) return failed(errno);
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            const QByteArray part = native(parts[i]);
+            const int next =
+                ::openat(folder, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            int why = errno;
+            // A link to a folder gives ENOTDIR here: told apart from a file in the way.
+            struct stat st {};
+            if (next < 0 && ::fstatat(folder, part.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode))
+                why = ELOOP;
+            ::close(folder);
+            if (next < 0) return failed(why);
+            folder = next;
+        }
+        fd = ::openat(folder, native(parts.last()).constData(), kRead | O_NOFOLLOW);
+        const int why = errno;
+        ::close(folder);
+        if (fd < 0) return failed(why);
+    }
+    struct stat st {};
+    ReceivedOpen kind = ReceivedOpen::Opened;
+    if (::fstat(fd, &st) != 0)
+        kind = failed(errno);
+    else if (S_ISDIR(st.st_mode))
+        kind = ReceivedOpen::Folder;
+    else if (!S_ISREG(st.st_mode))
+        kind = ReceivedOpen::NotRegular;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        kind = failed(errno);
+    if (kind == ReceivedOpen::Folder || kind == ReceivedOpen::NotRegular)
+        if (error) *error = QString::fromLatin1(kRefusalNotRegular);
+    if (kind != ReceivedOpen::Opened) {
+        ::close(fd);
+        return kind;
+    }
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (error) *error = file.errorString();
+        ::close(fd);
+        return ReceivedOpen::Failed;
+    }
+    return ReceivedOpen::Opened;
+}
+
 bool syncFile(QFileDevice& file, QString* error) {
     if (!file.flush()) return fail(error, file.errorString());
     if (::fsync(file.handle()) != 0) return fail(error, systemReason(errno));

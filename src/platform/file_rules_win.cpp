@@ -185,6 +185,75 @@ bool openForUpdate(QFile& file, const QString& path, QString* error) {
     return true;
 }
 
+ReceivedOpen openReceivedFile(QFile& file, const QString& path, const QString& walked, QString* error) {
+    if (file.isOpen()) file.close();
+    if (!walked.isEmpty()) {
+        // Every part below the walked folder is looked at itself: a link among them is refused.
+        const QString relative = QDir(walked).relativeFilePath(path);
+        const QStringList parts =
+            QDir::fromNativeSeparators(relative).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (parts.isEmpty() || QDir::isAbsolutePath(relative) || parts.contains(QStringLiteral(".."))) {
+            if (error) *error = QStringLiteral("not inside the folder it was found in");
+            return ReceivedOpen::Failed;
+        }
+        QString at = walked;
+        for (const QString& part : parts) {
+            at += QLatin1Char('/') + part;
+            if (entryAt(at).link) {
+                if (error) *error = QString::fromLatin1(kRefusalSymbolicLink);
+                return ReceivedOpen::Link;
+            }
+        }
+    }
+    const Entry e = entryAt(path);
+    if (!e.exists) {
+        if (error) *error = QStringLiteral("No such file or directory");
+        return ReceivedOpen::Missing;
+    }
+    if (e.folder) {
+        if (error) *error = QString::fromLatin1(kRefusalNotRegular);
+        return ReceivedOpen::Folder;
+    }
+    std::wstring native;
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (walked.isEmpty() ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE h = ::CreateFileW(nativePath(path, &native), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        if (error) *error = qt_error_string(int(code)).trimmed();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? ReceivedOpen::Missing
+                                                                            : ReceivedOpen::Failed;
+    }
+    ReceivedOpen kind = ReceivedOpen::Opened;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!walked.isEmpty() && ::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+        (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag.ReparseTag))
+        kind = ReceivedOpen::Link;
+    else if (::GetFileType(h) != FILE_TYPE_DISK)
+        kind = ReceivedOpen::NotRegular;
+    if (kind != ReceivedOpen::Opened) {
+        if (error)
+            *error =
+                QString::fromLatin1(kind == ReceivedOpen::Link ? kRefusalSymbolicLink : kRefusalNotRegular);
+        ::CloseHandle(h);
+        return kind;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(h);
+        if (error) *error = QStringLiteral("The file could not be opened.");
+        return ReceivedOpen::Failed;
+    }
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        if (error) *error = file.errorString();
+        ::_close(fd);
+        return ReceivedOpen::Failed;
+    }
+    return ReceivedOpen::Opened;
+}
+
 bool syncFile(QFileDevice& file, QString* error) {
     if (!file.flush()) return fail(error, file.errorString());
     return flushHandle(handleOf(file), error);

@@ -22,4 +22,25 @@ enum class LockOutcome {
 //     just ended, and the next copy would take the dead one's number for a running copy.
 LockOutcome takeProgramLock(QLockFile& lock);
 
+// The lock of the folder this run works in, held until the run ends. Every normal end removes
+// the lock file: the object's end, and also an end at once (the close question's answers),
+// which runs no destructor and so calls releaseProgramLocks() first.
+class ProgramLock {
+public:
+    explicit ProgramLock(const QString& path);
+    ~ProgramLock();
+    ProgramLock(const ProgramLock&) = delete;
+    ProgramLock& operator=(const ProgramLock&) = delete;
+
+    LockOutcome take();
+    QString fileName() const { return m_file.fileName(); }
+
+private:
+    QLockFile m_file;
+};
+
+// Releases (and so removes) every program lock this process holds. The program's end at once
+// calls it; on Linux and on Windows alike, since neither removes a lock file by itself.
+void releaseProgramLocks();
+
 } // namespace morvex

@@ -21,4 +21,24 @@ int fieldIndexOfControl(const char* control) {
     return -1;
 }
 
+namespace {
+
+int keyedValueIndexOfField(int field) {
+    if (field < 0 || kFields[std::size_t(field)].kind == FieldKind::Reserved) return -1;
+    int reservedBefore = 0;
+    for (int i = 0; i < field; ++i)
+        if (kFields[std::size_t(i)].kind == FieldKind::Reserved) ++reservedBefore;
+    return field - reservedBefore;
+}
+
+} // namespace
+
+int keyedValueIndexOfKey(const char* utf8Key) {
+    return keyedValueIndexOfField(fieldIndexOfKey(utf8Key));
+}
+
+int keyedValueIndexOfControl(const char* control) {
+    return keyedValueIndexOfField(fieldIndexOfControl(control));
+}
+
 } // namespace morvex

@@ -193,6 +193,12 @@ int fieldIndexOfKey(const char* utf8Key);
 int fieldIndexOfKey(QByteArrayView utf8Key);
 int fieldIndexOfControl(const char* control);
 
+// Where the field with this INI key or control name stands among the 118 keyed values
+// (catalogue order without the reserved fields), as the export and the operator's database list
+// them; -1 for an unknown name or a reserved field.
+int keyedValueIndexOfKey(const char* utf8Key);
+int keyedValueIndexOfControl(const char* control);
+
 // One channel measurement row of the editor: its eight controls, row 1 at the top. The quality
 // combo boxes do not stand in row order.
 struct ChannelRowControls {

@@ -116,3 +116,54 @@ inline QByteArray withStatedSize(QByteArray zip, const QByteArray& name, quint32
 }
 
 } // namespace morvex::bundle::fixtures
+
+namespace morvex::bundle::fixtures {
+
+// The ZIP file of the members with one member's external attributes set as another system
+// would have them (ZIP_OPSYS_UNIX with a mode in the high half, ZIP_OPSYS_DOS with its bits).
+inline QByteArray zipWithAttributes(const Members& members, const QByteArray& name, zip_uint8_t system,
+                                    zip_uint32_t attributes) {
+    QByteArray zip = zipOf(members);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &error);
+    zip_source_keep(src);
+    zip_t* archive = zip_open_from_source(src, 0, &error);
+    const zip_int64_t index = zip_name_locate(archive, name.constData(), ZIP_FL_ENC_RAW);
+    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, system, attributes);
+    zip_close(archive);
+    zip_source_open(src);
+    zip_source_seek(src, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(src);
+    zip_source_seek(src, 0, SEEK_SET);
+    QByteArray bytes(size, Qt::Uninitialized);
+    zip_source_read(src, bytes.data(), zip_uint64_t(size));
+    zip_source_close(src);
+    zip_source_free(src);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+// A good bundle of the given pictures (name, size), each filled with one letter.
+struct PictureBundle {
+    QList<QPair<QByteArray, qint32>> pictures;
+    QByteArray archive() const {
+        QByteArray out(4, '\0');
+        qToLittleEndian<qint32>(qint32(pictures.size()), out.data());
+        for (qsizetype i = 0; i < pictures.size(); ++i) {
+            QByteArray header(12, '\0');
+            qToLittleEndian<qint32>(qint32(i), header.data());
+            qToLittleEndian<qint32>(pictures[i].second, header.data() + 4);
+            qToLittleEndian<qint32>(qint32(pictures[i].first.size()), header.data() + 8);
+            out += header + pictures[i].first + QByteArray(pictures[i].second, char('a' + i));
+        }
+        return out;
+    }
+    QByteArray zip() const {
+        GoodBundle good;
+        good.pictures = archive();
+        return zipOf(good.members());
+    }
+};
+
+} // namespace morvex::bundle::fixtures

@@ -123,7 +123,8 @@ void TestDeskImport::importListsWhatBecameOfEachFile() {
     QCOMPARE(lines[1].result, ImportLine::Result::AlreadyThere);
     QCOMPARE(lines[1].detail, inbox + QStringLiteral("/a.dat"));
     QCOMPARE(lines[2].result, ImportLine::Result::Skipped);
-    QVERIFY(lines[2].detail.contains(QStringLiteral("no report")));
+    QVERIFY2(lines[2].detail.contains(QStringLiteral("an incomplete data file (100 bytes")),
+             qPrintable(lines[2].detail));
     QCOMPARE(lines[3].result, ImportLine::Result::Added);
     // The panel shows every file, the skipped one with its reason; nothing is deleted.
     const QStringList shown = panelLines(*window);

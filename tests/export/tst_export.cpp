@@ -210,9 +210,10 @@ void TestExport::csvReadsBackWithAStandardReader() {
     const QString out = in.path(QStringLiteral("incidencias.csv"));
     const Run run = tool(QStringList{QStringLiteral("export"), QStringLiteral("--csv"), out} + in.all());
     QCOMPARE(run.status, 1);
-    QVERIFY2(
-        run.err.contains(QStringLiteral("skipped \"%1\": holds no report (2282 bytes)").arg(in.shortFile)),
-        qPrintable(run.err));
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("skipped \"%1\": an incomplete data file (2282 bytes; a record is 4564)")
+                     .arg(in.shortFile)),
+             qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("3 files read, 2 rows written, 1 skipped\n")),
              qPrintable(run.err));
 
@@ -395,9 +396,9 @@ void TestExport::skippedFiles_data() {
     QTest::newRow("picture archive") << "Morvex_picture.dat"
                                      << "\"Morvex_picture.dat\" is a picture archive, not a data file";
     QTest::newRow("empty") << "empty.dat"
-                           << "holds no report (0 bytes)";
+                           << "an incomplete data file (0 bytes; a record is 4564)";
     QTest::newRow("2282 bytes") << "short.dat"
-                                << "holds no report (2282 bytes)";
+                                << "an incomplete data file (2282 bytes; a record is 4564)";
 }
 
 // Whatever is wrong with one file, it is named and the others are still exported, to both kinds

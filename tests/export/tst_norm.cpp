@@ -4,8 +4,12 @@
 #include "export/coordinates.h"
 #include "export/export_rows.h"
 #include "norm/norm.h"
+#include "norm/norm_settings.h"
+#include "platform/settings_store.h"
+#include "settings/settings_catalogue.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace morvex::exporting;
@@ -47,6 +51,7 @@ private Q_SLOTS:
     void verdicts();
     void rowsOfAnIncident();
     void limitsAreTheCallers();
+    void limitsFromTheSettings();
     void coordinates_data();
     void coordinates();
     void longCoordinatesText();
@@ -221,6 +226,32 @@ void TestNorm::limitsAreTheCallers() {
     QCOMPARE(rows[0].merVerdict, Verdict::Outside);
     QCOMPARE(rows[0].cberVerdict, Verdict::Outside);
     QCOMPARE(rows[0].levelVerdict, Verdict::Within);
+}
+
+void TestNorm::limitsFromTheSettings() {
+    // The desk's choice and the editor's marks read the same four settings: what one writes,
+    // the other reads; a decimal comma typed by hand counts, a word falls back on the default.
+    QTemporaryDir dir;
+    morvex::SettingsStore store(dir.path());
+    NormLimits none = readNormLimits(store);
+    QCOMPARE(none.levelMin, 47.0);
+    QCOMPARE(none.levelMax, 70.0);
+    QCOMPARE(none.merMin, 21.0);
+    QCOMPARE(none.cberMax, 1e-3);
+
+    NormLimits chosen{45, 74.5, 24, 2e-4};
+    QVERIFY(writeNormLimits(store, chosen));
+    morvex::SettingsStore again(dir.path());
+    const NormLimits read = readNormLimits(again);
+    QCOMPARE(read.levelMin, 45.0);
+    QCOMPARE(read.levelMax, 74.5);
+    QCOMPARE(read.merMin, 24.0);
+    QCOMPARE(read.cberMax, 2e-4);
+
+    morvex::writeSetting(again, morvex::setting::NormMerMin, QStringLiteral("22,5"));
+    morvex::writeSetting(again, morvex::setting::NormLevelMax, QStringLiteral("mucho"));
+    QCOMPARE(readNormLimits(again).merMin, 22.5);
+    QCOMPARE(readNormLimits(again).levelMax, 70.0);
 }
 
 void TestNorm::coordinates_data() {

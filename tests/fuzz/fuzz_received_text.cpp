@@ -17,6 +17,7 @@
 #include <cstdint>
 
 using namespace morvex::exporting;
+namespace norm = morvex::norm;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

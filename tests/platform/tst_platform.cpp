@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace morvex;
 
 class TestPlatform : public QObject {
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void installedProgramFolders();
     void sha256OfEveryLengthAroundTheBlocks();
     void programLockInUseStaleOrImpossible();
+    void programLockRemovedAtEveryEnd();
 };
 
 void TestPlatform::everyByteSurvivesARoundTrip() {
@@ -341,6 +344,30 @@ void TestPlatform::programLockInUseStaleOrImpossible() {
 
     QLockFile nowhere(dir.filePath(QStringLiteral("no such folder/Morvex.lock")));
     QCOMPARE(takeProgramLock(nowhere), LockOutcome::Failed);
+}
+
+// The run's lock is removed at its end, also by an end at once (which runs no destructor and
+// releases the locks first); the next copy then finds no lock file at all.
+void TestPlatform::programLockRemovedAtEveryEnd() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Morvex.lock"));
+    {
+        ProgramLock lock(path);
+        QCOMPARE(lock.take(), LockOutcome::Taken);
+        QVERIFY(QFileInfo::exists(path));
+    }
+    QVERIFY(!QFileInfo::exists(path));
+
+    auto run = std::make_unique<ProgramLock>(path);
+    QCOMPARE(run->take(), LockOutcome::Taken);
+    ProgramLock second(path);
+    QCOMPARE(second.take(), LockOutcome::InUse);
+    releaseProgramLocks();
+    QVERIFY(!QFileInfo::exists(path));
+    run.reset(); // after the release, the end removes nothing of another copy's
+    QCOMPARE(second.take(), LockOutcome::Taken);
+    releaseProgramLocks();
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

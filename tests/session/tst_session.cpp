@@ -298,7 +298,7 @@ private Q_SLOTS:
     void startPickerAndMissingData();
     void saveWithAChannelLessRow_data() { languages(); }
     void saveWithAChannelLessRow();
-    void closeQuestionInEditing_data() { languages(); }
+    void closeQuestionInEditing_data();
     void closeQuestionInEditing();
     void printToThePdfEntry_data() { languages(); }
     void printToThePdfEntry();
@@ -467,10 +467,19 @@ void TestSession::saveWithAChannelLessRow() {
     QVERIFY2(off > 0, "the marker does not blink");
 }
 
+void TestSession::closeQuestionInEditing_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("es-no") << Lang::Spanish << false;
+    QTest::newRow("ca-no") << Lang::Catalan << false;
+    QTest::newRow("ca-si") << Lang::Catalan << true;
+}
+
 // Closing the host while editing asks; Escape is no answer; "No" ends without saving, "Sí"
-// saves without the checks.
+// saves without the checks. Either way the program's lock goes with it.
 void TestSession::closeQuestionInEditing() {
     QFETCH(Lang, lang);
+    QFETCH(bool, yes);
     const bool es = lang == Lang::Spanish;
     Morvex m(m_x);
     m.chooseLanguage(lang);
@@ -496,11 +505,13 @@ void TestSession::closeQuestionInEditing() {
     QVERIFY(m.running());
 
     QVERIFY(!QFile::exists(m.file("Start.ini")));
-    // The underlined letter of the button answers: "No" (Spanish run), "Sí" (Catalan run).
-    m_x.key(es ? QStringLiteral("n") : QStringLiteral("s"));
+    QVERIFY(QFile::exists(m.file("Morvex.lock")));
+    // The underlined letter of the button answers: "No", or "Sí".
+    m_x.key(yes ? QStringLiteral("s") : QStringLiteral("n"));
     QVERIFY2(m.waitForEnd(kGoes), "the program did not end after the answer");
-    QCOMPARE(QFile::exists(m.file("Start.ini")), !es);
+    QCOMPARE(QFile::exists(m.file("Start.ini")), yes);
     QVERIFY(m.windows().isEmpty());
+    QVERIFY2(!QFile::exists(m.file("Morvex.lock")), "the program's lock was left behind");
 }
 
 // Viewing, "Imprimir", the last line of the list (the PDF file), confirm: the report is in the
