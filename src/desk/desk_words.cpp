@@ -30,7 +30,7 @@ QString connectionProblem(Lang lang, const ConnectionTextError& error) {
     case Kind::Semicolon:
         return t::connSemicolon.in(lang).arg(error.subject);
     case Kind::BadPort:
-        return t::connBadPort.in(lang).arg(error.subject);
+        return t::connBadPort.in(lang);
     }
     return error.english();
 }

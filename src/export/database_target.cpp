@@ -27,7 +27,7 @@ QString ConnectionTextError::english() const {
     case Kind::Semicolon:
         return QStringLiteral("the value of \"%1\" may not hold \";\"").arg(subject);
     case Kind::BadPort:
-        return QStringLiteral("the port \"%1\" is not a port number").arg(subject);
+        return QStringLiteral("the port of the connection text is not a port number");
     }
     return {};
 }
@@ -130,7 +130,7 @@ std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection
             bool ok = false;
             const int port = value.toInt(&ok);
             if (!ok || port <= 0 || port > 65535) {
-                return fail(Problem::BadPort, value);
+                return fail(Problem::BadPort);
             }
         }
         for (qsizetype k = 0; k < t.m_options.size(); ++k)

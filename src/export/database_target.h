@@ -21,7 +21,7 @@ struct ConnectionTextError {
         UnknownKeyword, // subject: the keyword
         UnclosedQuote,
         Semicolon, // subject: the keyword whose value holds ";"
-        BadPort,   // subject: the value given as the port
+        BadPort,   // (the value is not repeated: a connection text is never shown)
     };
     Kind kind = Kind::None;
     QString subject;

@@ -144,22 +144,6 @@ QStringList IncidentStore::workSchema(bool upgrade) const {
     return sql;
 }
 
-bool IncidentStore::write(const std::function<bool(QString*)>& work, QString* error) {
-    if (!isOpen() || m_inTransaction) {
-        *error = isOpen() ? QStringLiteral("an import is running on this connection")
-                          : QStringLiteral("the database is not open");
-        return false;
-    }
-    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
-        return false;
-    m_inTransaction = true;
-    bool ok = work(error);
-    if (ok) ok = exec(QStringLiteral("COMMIT"), error);
-    if (!ok) exec(QStringLiteral("ROLLBACK"), nullptr);
-    m_inTransaction = false;
-    return ok;
-}
-
 bool IncidentStore::setStatus(const QList<qint64>& incidents, IncidentStatus status, const QString& note,
                               const QString& when, QString* error) {
     const bool pg = isPostgres();

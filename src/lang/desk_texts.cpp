@@ -136,7 +136,8 @@ const BiText connUnclosedQuote{"una comilla del texto de conexión no se cierra"
                                "una cometa del text de connexió no es tanca"};
 const BiText connSemicolon{"el valor de \"%1\" no puede llevar \";\"",
                            "el valor de \"%1\" no pot portar \";\""};
-const BiText connBadPort{"\"%1\" no es un número de puerto", "\"%1\" no és un número de port"};
+const BiText connBadPort{"el puerto del texto de conexión no es un número de puerto",
+                         "el port del text de connexió no és un número de port"};
 
 const BiText datePlaceholder{"DD/MM/AAAA", "DD/MM/AAAA"};
 const BiText dateCalendar{"Calendario (F4)", "Calendari (F4)"};

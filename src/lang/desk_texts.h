@@ -132,7 +132,7 @@ extern const BiText connNotPairs;
 extern const BiText connUnknownKeyword; // %1 keyword
 extern const BiText connUnclosedQuote;
 extern const BiText connSemicolon; // %1 keyword
-extern const BiText connBadPort;   // %1 value
+extern const BiText connBadPort;
 
 // Dates.
 extern const BiText datePlaceholder;

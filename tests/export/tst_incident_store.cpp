@@ -296,8 +296,8 @@ void TestIncidentStore::schemaOfItsOwnInASharedDatabase() {
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'incidencias' ORDER BY 1")),
-        (QStringList{"assignees", "channels", "comments", "incidents", "morvex_schema", "norm_limits",
-                     "pictures", "status"}));
+        (QStringList{"assignees", "channels", "comments", "import_failures", "incidents", "morvex_schema",
+                     "norm_limits", "pictures", "status"}));
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'public'")),
@@ -374,7 +374,7 @@ void TestIncidentStore::upgradesToVersion3() {
     older << QStringLiteral("DROP TABLE comments") << QStringLiteral("DROP TABLE assignees")
           << QStringLiteral("ALTER TABLE incidents DROP COLUMN assigned_to")
           << QStringLiteral("ALTER TABLE incidents DROP COLUMN priority");
-    older << QStringLiteral("DROP TABLE norm_limits")
+    older << QStringLiteral("DROP TABLE norm_limits") << QStringLiteral("DROP TABLE import_failures")
           << QStringLiteral("CREATE INDEX incidents_measured_on ON incidents (measured_on)")
           << QStringLiteral("CREATE INDEX incidents_imported_at ON incidents (imported_at)")
           << QStringLiteral("CREATE INDEX incidents_current_status ON incidents (current_status)");
