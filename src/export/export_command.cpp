@@ -223,13 +223,14 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     if (!toStdout && !postgres) {
         const OutputClash clash = outputClash(target, files);
         if (clash == OutputClash::DataFileName) {
-            err << "morvex-tool: will not write the export into \"" << target
+            err << "morvex-tool: will not write the export into \"" << bundle::shownName(target)
                 << "\": .dat is the name of the data files (the output comes first: export " << kind
                 << " OUT FILE...)\n";
             return 2;
         }
         if (clash == OutputClash::AnInput) {
-            err << "morvex-tool: \"" << target << "\" is both the output and one of the files to export\n";
+            err << "morvex-tool: \"" << bundle::shownName(target)
+                << "\" is both the output and one of the files to export\n";
             return 2;
         }
     }
@@ -238,7 +239,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     QString error;
     // How messages name the output: the file, or the server (never the connection text, which may
     // hold a password).
-    QString name = QStringLiteral("\"%1\"").arg(target);
+    QString name = QStringLiteral("\"%1\"").arg(bundle::shownName(target));
     if (toStdout) {
         sink = std::make_unique<CsvStreamSink>(out);
     } else if (csv) {
@@ -271,7 +272,8 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     QHash<QString, QString> seen; // CSV: record_sha256 to the first file that had it
     Progress progress(err, options.progress, files.size());
     for (const bundle::ReceivedPath& path : received) {
-        const QString& f = path.path;
+        // Names as messages show them: a line break in a file name cannot forge a line.
+        const QString f = bundle::shownName(path.path);
         // The database stores the pictures a bundle carries; a table only counts them.
         const ExportRow row = readExportRow(path, !csv);
         ++read;
@@ -282,25 +284,25 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         } else if (csv && seen.contains(row.sha256)) {
             // The bundle and the loose data file of one incident, or two copies: one row.
             progress.clear();
-            err << "morvex-tool: \"" << f << "\" holds the same incident as \"" << seen.value(row.sha256)
-                << "\", not written again\n";
+            err << "morvex-tool: \"" << f << "\" holds the same incident as \""
+                << bundle::shownName(seen.value(row.sha256)) << "\", not written again\n";
             ++already;
         } else {
-            if (csv) seen.insert(row.sha256, f);
+            if (csv) seen.insert(row.sha256, path.path);
             QString note;
-            switch (sink->add(row, f, &note, &error)) {
+            switch (sink->add(row, path.path, &note, &error)) {
             case Sink::Result::Written:
                 ++written;
                 break;
             case Sink::Result::AlreadyThere:
                 progress.clear();
-                err << "morvex-tool: \"" << f << "\" is already in the database (imported from \"" << note
-                    << "\"), not added again\n";
+                err << "morvex-tool: \"" << f << "\" is already in the database (imported from \""
+                    << bundle::shownName(note) << "\"), not added again\n";
                 ++already;
                 break;
             case Sink::Result::Refused:
                 progress.clear();
-                err << "morvex-tool: skipped \"" << f << "\": " << note << '\n';
+                err << "morvex-tool: skipped \"" << f << "\": " << bundle::shownName(note) << '\n';
                 ++skipped;
                 break;
             case Sink::Result::Failed:
