@@ -132,9 +132,9 @@ void measure(const char* engine, const DatabaseTarget& target, int count) {
                 count / importS);
 
     QVariantList textBinds;
-    const QString text = IncidentStore::textCondition(QStringLiteral("Sistemas 12"), &textBinds);
+    const QString text = store.textCondition(QStringLiteral("Sistemas 12"), &textBinds);
     QVariantList normBinds;
-    const QString norm = IncidentStore::belowNormCondition(morvex::norm::NormLimits{}, &normBinds);
+    const QString norm = store.belowNormTest(morvex::norm::NormLimits{}, &normBinds);
     struct Case {
         const char* name;
         QString where;

@@ -42,6 +42,7 @@ int morvexMain(int argc, char** argv) {
     SystemClock clock;
     ProgramFolders folders(QCoreApplication::applicationDirPath());
     ExitProgramEnd programEnd;
+    DialogFileChooser fileChooser;
 
     Services services;
     services.settings = &settings;
@@ -51,6 +52,7 @@ int morvexMain(int argc, char** argv) {
     services.clock = &clock;
     services.folders = &folders;
     services.programEnd = &programEnd;
+    services.fileChooser = &fileChooser;
 
     // The date picker opens over the host window, which exists once the start-up has run.
     Arranque_FRM* startupWindow = nullptr;

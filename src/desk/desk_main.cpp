@@ -52,12 +52,14 @@ int main(int argc, char** argv) {
     DesktopShell shell;
     SystemClock clock;
     ProgramFolders folders(QCoreApplication::applicationDirPath());
+    DialogFileChooser fileChooser;
     Services services;
     services.settings = &settings;
     services.dialogs = &dialogs;
     services.shell = &shell;
     services.clock = &clock;
     services.folders = &folders;
+    services.fileChooser = &fileChooser;
 
     // The editor's language setting: "Castellano" is Spanish, anything else Catalan.
     const Lang lang = readSetting(settings, setting::Sorvekhijo) == QLatin1String("Castellano")

@@ -51,6 +51,7 @@ namespace {
 
 constexpr int kTypingPause = 150;    // ms after the last key before the table asks again
 constexpr int kMapPause = 400;       // ms after the last change of filter before the map asks
+constexpr int kCountPause = 400;     // ms after the last key before the count reads every match
 constexpr int kInboxLook = 5000;     // ms between looks into the inbox
 constexpr int kUnparsedShown = 1000; // coordinates that do not parse, listed at most
 
@@ -188,7 +189,11 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     m_typing = new QTimer(this);
     m_typing->setSingleShot(true);
     m_typing->setInterval(kTypingPause);
-    connect(m_typing, &QTimer::timeout, this, &DeskWindow::applyFilter);
+    connect(m_typing, &QTimer::timeout, this, [this] { runFilter(false); });
+    m_countPending = new QTimer(this);
+    m_countPending->setSingleShot(true);
+    m_countPending->setInterval(kCountPause);
+    connect(m_countPending, &QTimer::timeout, this, &DeskWindow::showCount);
     m_mapPending = new QTimer(this);
     m_mapPending->setSingleShot(true);
     m_mapPending->setInterval(kMapPause);
@@ -382,9 +387,18 @@ void DeskWindow::setLimits(const norm::NormLimits& limits) {
     m_limits = limits;
     norm::writeNormLimits(*m_services.settings, limits);
     if (!m_store->isOpen()) return;
+    judgeStored();
     const auto shown = m_detail->incidentShown();
     applyFilter();
     if (shown) openIncident(*shown);
+}
+
+void DeskWindow::judgeStored() {
+    // The verdict stored per incident follows these limits (one UPDATE when they changed); a
+    // database this user may only read is judged in each query instead.
+    QString error;
+    if (!m_store->judgeAgainst(m_limits, &error))
+        qInfo("morvex-desk: the norm is judged in each query (%s)", qPrintable(error));
 }
 
 // ---- opening -----------------------------------------------------------------------------
@@ -422,6 +436,8 @@ bool DeskWindow::openDatabase(const DatabaseTarget& target) {
     m_opened = true;
     rememberDatabase(target);
     setWindowTitle(t::windowTitle.in(m_lang) + QStringLiteral(" — ") + target.describe());
+    qInfo("morvex-desk: %s: %s", qPrintable(target.describe()), qPrintable(m_store->textSearchNote()));
+    judgeStored();
     loadProvinces();
     const bool ok = applyFilter();
     if (ok) statusBar()->showMessage(t::opened.in(m_lang).arg(target.describe()), 8000);
@@ -496,14 +512,19 @@ IncidentFilter DeskWindow::currentFilter() const {
 }
 
 bool DeskWindow::applyFilter() {
+    return runFilter(true);
+}
+
+bool DeskWindow::runFilter(bool countNow) {
     m_typing->stop();
+    m_countPending->stop();
     if (!m_store->isOpen()) {
         // Opened once and closed since: the driver gave the connection up.
         if (m_opened) databaseFailed(t::connectionClosed.in(m_lang));
         return false;
     }
     QString error;
-    if (!m_model->refresh(m_store->database(), currentFilter(), m_limits, &error)) {
+    if (!m_model->refresh(*m_store, currentFilter(), m_limits, &error)) {
         m_count->clear();
         databaseFailed(error);
         return false;
@@ -513,7 +534,11 @@ bool DeskWindow::applyFilter() {
     m_table->setColumnHidden(IncidentTableModel::Id, true);
     if (m_table->horizontalHeader()->sectionSize(IncidentTableModel::Company) < 60)
         m_table->resizeColumnsToContents();
-    showCount();
+    // While typing, a count that would read every matching incident waits for a pause.
+    if (countNow || m_model->countKnown())
+        showCount();
+    else
+        m_countPending->start();
     // The map reads every matching incident: it waits until the typing stops.
     m_mapPending->start();
     if (const auto shown = m_detail->incidentShown()) {
@@ -527,6 +552,7 @@ bool DeskWindow::applyFilter() {
 }
 
 void DeskWindow::showCount() {
+    m_countPending->stop();
     QString error;
     const qint64 n = m_model->countMatching(&error);
     m_count->setText(n < 0    ? QString()
@@ -538,25 +564,19 @@ bool DeskWindow::mapPending() const {
     return m_mapPending->isActive();
 }
 
+bool DeskWindow::countPending() const {
+    return m_countPending->isActive();
+}
+
 void DeskWindow::refreshMap() {
     m_mapPending->stop();
     if (!m_store->isOpen()) return;
-    QVariantList binds;
-    // Judging every incident costs a look at its channel rows: only when the dots show it.
-    const bool byNorm = m_map->colouring() == MapView::Colouring::ByNorm;
-    const QString below =
-        byNorm ? IncidentStore::belowNormCondition(m_limits, &binds) : QStringLiteral("1 = 0");
-    const QString where = whereClause(currentFilter(), m_limits, &binds);
+    const exporting::ListQuery map = exporting::mapQuery(*m_store, currentFilter(), m_limits,
+                                                         m_map->colouring() == MapView::Colouring::ByNorm);
     QSqlQuery query(m_store->database());
     query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT \"id\", \"latitude\", \"longitude\", \"current_status\", CASE WHEN (") +
-        below +
-        QStringLiteral(
-            ") THEN 1 ELSE 0 END, \"worst_mer\", \"Instaladora_empresa\", \"Instaladora_localidad\" "
-            "FROM \"incidents\" WHERE (") +
-        where + QStringLiteral(") AND \"latitude\" IS NOT NULL AND \"longitude\" IS NOT NULL"));
-    for (const QVariant& v : binds)
+    query.prepare(map.sql);
+    for (const QVariant& v : map.binds)
         query.addBindValue(v);
     if (!query.exec()) return databaseFailed(query.lastError().text());
     QList<MapPoint> points;
@@ -578,23 +598,21 @@ void DeskWindow::refreshMap() {
     m_map->setPoints(std::move(points));
 
     // The coordinates that say nothing the parser understands, so someone can look at them.
-    QVariantList unparsedBinds;
-    const QString unparsedWhere = whereClause(currentFilter(), m_limits, &unparsedBinds);
-    const QString condition =
-        QStringLiteral(" FROM \"incidents\" WHERE (") + unparsedWhere +
-        QStringLiteral(") AND \"latitude\" IS NULL AND \"Instaladora_observaciones\" <> ''");
+    const exporting::ListQuery countUnparsed =
+        exporting::unparsedCountQuery(*m_store, currentFilter(), m_limits);
     QSqlQuery count(m_store->database());
-    count.prepare(QStringLiteral("SELECT COUNT(*)") + condition);
-    for (const QVariant& v : unparsedBinds)
+    count.prepare(countUnparsed.sql);
+    for (const QVariant& v : countUnparsed.binds)
         count.addBindValue(v);
     qint64 total = 0;
     if (count.exec() && count.next()) total = count.value(0).toLongLong();
     m_unparsedTitle->setText(t::unparsedCoordinates.in(m_lang).arg(total));
+    const exporting::ListQuery listUnparsed =
+        exporting::unparsedListQuery(*m_store, currentFilter(), m_limits, kUnparsedShown);
     QSqlQuery list(m_store->database());
     list.setForwardOnly(true);
-    list.prepare(QStringLiteral("SELECT \"id\", \"Instaladora_empresa\", \"Instaladora_observaciones\"") +
-                 condition + QStringLiteral(" ORDER BY \"id\" LIMIT %1").arg(kUnparsedShown));
-    for (const QVariant& v : unparsedBinds)
+    list.prepare(listUnparsed.sql);
+    for (const QVariant& v : listUnparsed.binds)
         list.addBindValue(v);
     m_unparsed->clear();
     if (!list.exec()) return;
@@ -613,14 +631,10 @@ void DeskWindow::loadProvinces() {
     const QSignalBlocker block(m_province);
     m_province->clear();
     m_province->addItem(t::filterAll.in(m_lang), QString());
-    QSqlQuery query(m_store->database());
-    query.setForwardOnly(true);
-    if (query.exec(QStringLiteral("SELECT DISTINCT \"Instaladora_provincia\" FROM \"incidents\" "
-                                  "WHERE \"Instaladora_provincia\" <> '' ORDER BY 1")))
-        while (query.next()) {
-            const QString p = query.value(0).toString();
+    QString error;
+    if (const auto provinces = m_store->provinces(&error))
+        for (const QString& p : *provinces)
             m_province->addItem(shortened(p, 40), p);
-        }
     const int at = m_province->findData(current);
     m_province->setCurrentIndex(at < 0 ? 0 : at);
 }

@@ -100,6 +100,8 @@ public:
     // The map's dots for the current filter (applyFilter() asks for them a moment later).
     void refreshMap();
     bool mapPending() const;
+    // The count of a search waits until the typing stops.
+    bool countPending() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,6 +116,8 @@ private:
     void loadProvinces();
     void databaseFailed(const QString& reason);
     void showCount();
+    bool runFilter(bool countNow);
+    void judgeStored();
     void chooseSqlite();
     void choosePostgres();
     void chooseImport();
@@ -150,6 +154,7 @@ private:
     QCheckBox* m_belowNorm;
     QTimer* m_typing;
     QTimer* m_mapPending;
+    QTimer* m_countPending;
 
     bool m_opened = false; // a database was opened in this window
     QString m_inbox;

@@ -1,31 +1,11 @@
 #pragma once
 
-// What the desk's filter bar asks for, and the SQL it becomes: a WHERE clause over
-// "incidents" whose every value is bound, never spliced into the text.
+// What the desk's filter bar asks for; its SQL is made in export/incident_list.h.
 
-#include "export/incident_store.h"
-#include "norm/norm.h"
-
-#include <QDate>
-#include <QString>
-#include <QVariantList>
-
-#include <optional>
+#include "export/incident_list.h"
 
 namespace morvex::desk {
 
-struct IncidentFilter {
-    QString text;     // in company, town, province, signal type, transmitter, file
-    QDate from, to;   // measurement date, inclusive; null: open
-    QString province; // exactly as stored; empty: every province
-    std::optional<exporting::IncidentStatus> status;
-    bool belowNormOnly = false;
-
-    bool operator==(const IncidentFilter&) const = default;
-};
-
-// The condition (without "WHERE"; "1 = 1" when nothing is asked) and its values in placeholder
-// order, the same for both engines.
-QString whereClause(const IncidentFilter& filter, const norm::NormLimits& limits, QVariantList* binds);
+using exporting::IncidentFilter;
 
 } // namespace morvex::desk

@@ -13,20 +13,6 @@ namespace {
 namespace t = texts::desk;
 using exporting::IncidentStatus;
 
-// ORDER BY of each view column; the id breaks ties so the order is stable between queries.
-const char* const kOrderBy[] = {
-    "\"id\"",
-    "\"measured_on\"",
-    "\"Instaladora_empresa\"",
-    "\"Instaladora_provincia\"",
-    "\"Instaladora_localidad\"",
-    "\"Ubicacion_SeñalRecibe\"",
-    "\"channel_count\"",
-    "\"worst_mer\"",
-    "\"current_status\"",
-    "below_norm",
-};
-
 QString reasonOf(const QSqlError& e) {
     const QString text = e.text().trimmed();
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
@@ -51,9 +37,10 @@ QString statusText(Lang lang, const QString& word) {
 IncidentTableModel::IncidentTableModel(Lang lang, QObject* parent)
     : QAbstractTableModel(parent), m_lang(lang) {}
 
-bool IncidentTableModel::refresh(const QSqlDatabase& db, const IncidentFilter& filter,
+bool IncidentTableModel::refresh(const exporting::IncidentStore& store, const IncidentFilter& filter,
                                  const norm::NormLimits& limits, QString* error) {
-    m_db = db;
+    m_store = &store;
+    m_db = store.database();
     m_filter = filter;
     m_limits = limits;
     return run(error);
@@ -62,8 +49,10 @@ bool IncidentTableModel::refresh(const QSqlDatabase& db, const IncidentFilter& f
 void IncidentTableModel::clear() {
     beginResetModel();
     m_db = QSqlDatabase();
+    m_store = nullptr;
     m_rows.clear();
     m_atEnd = true;
+    m_fetchedAll = false;
     endResetModel();
 }
 
@@ -117,7 +106,7 @@ void IncidentTableModel::fetchMore(const QModelIndex& parent) {
         emit queryFailed(error);
         return;
     }
-    if (page.size() < kPage) m_atEnd = true;
+    if (page.size() < kPage) m_atEnd = m_fetchedAll = true;
     if (page.isEmpty()) return;
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size()) - 1);
     m_rows.append(std::move(page));
@@ -125,42 +114,30 @@ void IncidentTableModel::fetchMore(const QModelIndex& parent) {
 }
 
 bool IncidentTableModel::run(QString* error) {
-    QVariantList binds;
-    const QString belowNorm = exporting::IncidentStore::belowNormCondition(m_limits, &binds);
-    const QString where = whereClause(m_filter, m_limits, &binds);
-    const QString direction =
-        m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    // A plain ORDER BY on an indexed column lets the database walk its index and stop after the
-    // first screen of rows; anything around it ("x IS NULL") would sort every match first.
-    const QString order = QString::fromUtf8(kOrderBy[m_sortColumn]);
-    const QString sql =
-        QStringLiteral(
-            "SELECT \"id\", \"measured_on\", \"Instaladora_empresa\", \"Instaladora_provincia\", "
-            "\"Instaladora_localidad\", \"Ubicacion_SeñalRecibe\", \"channel_count\", \"worst_mer\", "
-            "\"current_status\", CASE WHEN (") +
-        belowNorm + QStringLiteral(") THEN 1 ELSE 0 END AS below_norm FROM \"incidents\" WHERE ") + where +
-        QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", \"id\"") + direction;
+    const exporting::ListQuery q = exporting::listQuery(
+        *m_store, m_filter, m_limits, exporting::ListColumn(m_sortColumn), m_sortOrder == Qt::AscendingOrder);
     beginResetModel();
-    m_sql = sql;
-    m_binds = binds;
+    m_sql = q.sql;
+    m_binds = q.binds;
     m_rows.clear();
     QList<QVariantList> page;
     const bool ok = fetchPage(&page, error);
     m_rows = std::move(page);
     m_atEnd = !ok || m_rows.size() < kPage;
+    m_fetchedAll = ok && m_rows.size() < kPage;
     endResetModel();
     return ok;
 }
 
 qint64 IncidentTableModel::countMatching(QString* error) const {
-    QVariantList binds;
-    const QString where = whereClause(m_filter, m_limits, &binds);
+    if (countKnown()) return m_rows.size();
+    const exporting::ListQuery q = exporting::countQuery(*m_store, m_filter, m_limits);
     QSqlQuery query(m_db);
-    if (!query.prepare(QStringLiteral("SELECT COUNT(*) FROM \"incidents\" WHERE ") + where)) {
+    if (!query.prepare(q.sql)) {
         *error = reasonOf(query.lastError());
         return -1;
     }
-    for (const QVariant& v : binds)
+    for (const QVariant& v : q.binds)
         query.addBindValue(v);
     if (!query.exec() || !query.next()) {
         *error = reasonOf(query.lastError());
@@ -230,7 +207,7 @@ void IncidentTableModel::sort(int column, Qt::SortOrder order) {
     if (column <= Id || column >= ColumnCount) return;
     m_sortColumn = column;
     m_sortOrder = order;
-    if (!m_db.isValid()) return;
+    if (!m_db.isValid() || !m_store) return;
     QString error;
     if (!run(&error)) emit queryFailed(error);
 }

@@ -19,28 +19,33 @@ class IncidentTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The query's columns as the view has them; the id (hidden in the view) comes first.
+    // The query's columns (export/incident_list.h) as the view has them.
+    using L = exporting::ListColumn;
     enum Column {
-        Id,
-        Date,
-        Company,
-        Province,
-        Town,
-        Signal,
-        Channels,
-        WorstMer,
-        Status,
-        BelowNorm,
-        ColumnCount
+        Id = int(L::Id),
+        Date = int(L::Date),
+        Company = int(L::Company),
+        Province = int(L::Province),
+        Town = int(L::Town),
+        Signal = int(L::Signal),
+        Channels = int(L::Channels),
+        WorstMer = int(L::WorstMer),
+        Status = int(L::Status),
+        BelowNorm = int(L::BelowNorm),
+        ColumnCount = int(L::Count)
     };
 
     explicit IncidentTableModel(Lang lang, QObject* parent = nullptr);
 
     // Runs the query for this filter; false with the database's reason when it failed (the
     // table is empty then).
-    bool refresh(const QSqlDatabase& db, const IncidentFilter& filter, const norm::NormLimits& limits,
-                 QString* error);
-    // How many incidents the filter lets through (one COUNT query); -1 when it failed.
+    bool refresh(const exporting::IncidentStore& store, const IncidentFilter& filter,
+                 const norm::NormLimits& limits, QString* error);
+    // How many incidents the filter lets through: the rows held when they are all of them, else
+    // one COUNT query; -1 when it failed.
     qint64 countMatching(QString* error) const;
+    // The count is known without a query (every row of the filter is held).
+    bool countKnown() const { return m_atEnd && m_fetchedAll; }
     void clear();
     // Rows asked for at a time.
     static constexpr int kPage = 256;
@@ -69,6 +74,7 @@ private:
     bool fetchPage(QList<QVariantList>* page, QString* error) const;
 
     Lang m_lang;
+    const exporting::IncidentStore* m_store = nullptr;
     QSqlDatabase m_db;
     IncidentFilter m_filter;
     norm::NormLimits m_limits;
@@ -78,6 +84,7 @@ private:
     QVariantList m_binds; // its values
     QList<QVariantList> m_rows;
     bool m_atEnd = true;
+    bool m_fetchedAll = false; // m_atEnd because the rows ran out (not a failed query)
 };
 
 // Status word of the database in the window's language.

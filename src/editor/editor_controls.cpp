@@ -509,6 +509,20 @@ QIcon toolIcon(const QString& name) {
         p.drawRect(QRectF(7.5, 5.5, 10, 12));
         for (int y = 9; y <= 15; y += 3)
             p.drawLine(QPointF(9.5, y), QPointF(15.5, y));
+    } else if (name == QLatin1String("Com_importar")) { // a field meter: screen, bars, knob
+        p.setPen(QColor(40, 40, 40));
+        p.setBrush(QColor(70, 70, 80));
+        p.drawRoundedRect(QRectF(1.5, 2.5, 17, 15), 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 240, 200));
+        p.drawRect(QRectF(3.5, 4.5, 10, 8));
+        p.setBrush(QColor(0, 140, 0));
+        p.drawRect(QRectF(5, 9, 1.6, 3));
+        p.drawRect(QRectF(7.5, 7, 1.6, 5));
+        p.drawRect(QRectF(10, 5.5, 1.6, 6.5));
+        p.setBrush(QColor(230, 160, 40));
+        p.drawEllipse(QRectF(14.5, 5, 3, 3));
+        p.drawEllipse(QRectF(14.5, 10, 3, 3));
     }
     return QIcon(pm);
 }

@@ -131,8 +131,10 @@ const ControlSpec kControls[] = {
     // on top of it.
     {"Frame_multiple", Kind::Frame, W, {16320, 7050, 1485, 2655}, -1, Disabled, kDefaultColour, kPanelBlue},
     {"Com_borra_tex", Kind::PictureButton, F, {1030, 1470, 375, 340}},
-    {"Com_paste", Kind::PictureButton, F, {75, 1810, 675, 420}},
-    {"Com_copy_directo", Kind::PictureButton, F, {740, 1810, 675, 420}},
+    // Paste, copy and the import of a field meter's measurements share one row.
+    {"Com_paste", Kind::PictureButton, F, {75, 1810, 450, 420}},
+    {"Com_copy_directo", Kind::PictureButton, F, {520, 1810, 450, 420}},
+    {"Com_importar", Kind::PictureButton, F, {965, 1810, 450, 420}},
     {"commandOutline", Kind::Outline, W, {16320, 7050, 1485, 2655}},
     {"commandLine", Kind::Line, W, {16320, 7680, 1485, 15}, -1, None, kBlack},
     {"Option_castellano", Kind::Option, W, {16440, 7150, 1215, 210}},
@@ -274,8 +276,9 @@ const char* const kSection3Order[] = {
 };
 
 const char* const kPanelOrder[] = {
-    "Option_castellano", "Option_catalan", "Com_imp",   "Com_resolucion",   "Command2",  "Com_about",
-    "Command4",          "Com_borra_tex",  "Com_paste", "Com_copy_directo", "Com_nuevo", "ComModificar",
+    "Option_castellano", "Option_catalan", "Com_imp",       "Com_resolucion", "Command2",
+    "Com_about",         "Command4",       "Com_borra_tex", "Com_paste",      "Com_copy_directo",
+    "Com_importar",      "Com_nuevo",      "ComModificar",
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "editor/incident_editor.h"
 
+#include "editor/meter_import.h"
+#include "editor/norm_marks.h"
 #include "lang/file_reasons.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
@@ -44,6 +46,9 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
     control<QLabel>(QStringLiteral("lblHora"))->setToolTip(st::clockTooltip.in(m_lang));
     wireRowsFiltersAndAids();
     connectAboutLinks();
+    // The norm beside the channel rows, and the import of a field meter's measurements.
+    new NormMarks(*this);
+    new MeterImport(*this);
 }
 
 IncidentEditor::~IncidentEditor() {

@@ -71,10 +71,16 @@ QString notMorvex(const QSqlError& e) {
 
 // The columns derived on import, after the export's own and "imported_at".
 const QStringList& derivedColumns() {
-    static const QStringList c{"picture_count", "measured_on", "latitude",       "longitude",
-                               "channel_count", "worst_mer",   "current_status", "search_text"};
+    static const QStringList c{"picture_count", "measured_on",    "latitude",    "longitude", "channel_count",
+                               "worst_mer",     "current_status", "search_text", "level_low", "level_high",
+                               "level_under",   "level_over",     "mer_low",     "mer_under", "cber_high",
+                               "cber_over",     "below_norm"};
     return c;
 }
+
+// The worst values of an incident's judged rows (version 3), in the order of derivedColumns().
+const char* const kWorstColumns[] = {"level_low", "level_high", "level_under", "level_over",
+                                     "mer_low",   "mer_under",  "cber_high",   "cber_over"};
 
 QVariant nullDouble() {
     return QVariant(QMetaType::fromType<double>());
@@ -89,11 +95,20 @@ struct Derived {
     QVariant longitude = nullDouble();
     int channelCount = 0;
     QVariant worstMer = nullDouble();
+    std::array<QVariant, std::size(kWorstColumns)> worst;
+    bool belowNorm = false;
     std::vector<norm::ChannelJudgement> rows;
 };
 
-Derived derive(const QStringList& values) {
+// Keeps the lowest (or highest) value seen in *slot.
+void keep(QVariant* slot, double v, bool lowest) {
+    if (slot->isNull() || (lowest ? v < slot->toDouble() : v > slot->toDouble())) *slot = v;
+}
+
+Derived derive(const QStringList& values, const norm::NormLimits& limits) {
+    using Kind = norm::MeasuredValue::Kind;
     Derived d;
+    d.worst.fill(nullDouble());
     const QDate date = QDate::fromString(values.value(exportValueIndex("Ubicacion_Fecha")).trimmed(),
                                          QStringLiteral("dd/MM/yyyy"));
     if (date.isValid()) d.measuredOn = date.toString(Qt::ISODate);
@@ -101,12 +116,32 @@ Derived derive(const QStringList& values) {
         d.latitude = p->latitude;
         d.longitude = p->longitude;
     }
-    d.rows = norm::judgeChannels(values);
-    for (const norm::ChannelJudgement& r : d.rows)
+    d.rows = norm::judgeChannels(values, limits);
+    d.belowNorm = norm::belowNorm(d.rows);
+    for (const norm::ChannelJudgement& r : d.rows) {
         if (!r.channel.isEmpty()) ++d.channelCount;
+        if (r.analogue()) continue;
+        if (r.level.kind == Kind::Exact) {
+            keep(&d.worst[0], r.level.value, true);
+            keep(&d.worst[1], r.level.value, false);
+        } else if (r.level.kind == Kind::Below) {
+            keep(&d.worst[2], r.level.value, true);
+        } else if (r.level.kind == Kind::Above) {
+            keep(&d.worst[3], r.level.value, false);
+        }
+        if (r.mer.kind == Kind::Exact) keep(&d.worst[4], r.mer.value, true);
+        if (r.mer.kind == Kind::Below) keep(&d.worst[5], r.mer.value, true);
+        if (r.cber.kind == Kind::Exact) keep(&d.worst[6], r.cber.value, false);
+        if (r.cber.kind == Kind::Above) keep(&d.worst[7], r.cber.value, false);
+    }
     double mer = 0;
     if (norm::worstMer(d.rows, &mer)) d.worstMer = mer;
     return d;
+}
+
+bool sameLimits(const norm::NormLimits& a, const norm::NormLimits& b) {
+    return a.levelMin == b.levelMin && a.levelMax == b.levelMax && a.merMin == b.merMin &&
+           a.cberMax == b.cberMax;
 }
 
 // The fields the desk's text search looks in, lowercased, one per line: one column to search
@@ -261,6 +296,8 @@ bool IncidentStore::open(const DatabaseTarget& target, QString* error) {
         // Another import, or the desk, may hold the write lock for a moment.
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     }
+    m_textIndex = false;
+    m_textNote.clear();
     if (!m_db.open()) {
         *error = reasonOf(m_db.lastError());
         close();
@@ -281,10 +318,11 @@ bool IncidentStore::open(const DatabaseTarget& target, QString* error) {
             return false;
         }
     }
-    if (!createOrUpgrade(error)) {
+    if (!createOrUpgrade(error) || !readJudgedLimits(error)) {
         close();
         return false;
     }
+    findTextIndex();
     // Write-ahead log: the desk's table reads while an import writes, and neither waits for the
     // other. Only once the file is known to be ours (the mode is kept in the file); a file that
     // cannot be written stays as it is and is read all the same.
@@ -458,6 +496,126 @@ bool IncidentStore::createSchema(QString* error) {
     };
     for (const QString& sql : statements)
         if (!exec(sql, error)) return false;
+    return createVersion3(error);
+}
+
+namespace {
+
+// The columns the desk's table sorts by and filters on, each with an index ending in "id" (the
+// tie-breaker of every order), so that a page is a walk along one index.
+const char* const kIndexedColumns[] = {"measured_on",           "imported_at",
+                                       "Instaladora_empresa",   "Instaladora_provincia",
+                                       "Instaladora_localidad", "Ubicacion_SeñalRecibe",
+                                       "channel_count",         "worst_mer",
+                                       "current_status",        "below_norm"};
+
+QString indexName(const QString& column) {
+    QString n;
+    for (QChar c : column.toLower())
+        n += c.isLetterOrNumber() && c.unicode() < 128 ? c : QLatin1Char('_');
+    return QStringLiteral("incidents_by_") + n;
+}
+
+} // namespace
+
+// Version 3, from a database of version 2 (or the tables createSchema() just made): the worst
+// values and verdict of each incident, the limits of that verdict, an index for every column
+// the desk sorts or filters by, the text index.
+bool IncidentStore::createVersion3(QString* error) {
+    const bool pg = isPostgres();
+    const QString real = pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    QStringList statements;
+    for (const char* c : kWorstColumns)
+        statements.append(
+            QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"%1\" %2").arg(QLatin1String(c), real));
+    statements.append(
+        QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"below_norm\" INTEGER NOT NULL DEFAULT 0"));
+    const norm::NormLimits defaults;
+    statements.append(QStringLiteral("CREATE TABLE \"norm_limits\" (\"level_min\" %1 NOT NULL, "
+                                     "\"level_max\" %1 NOT NULL, \"mer_min\" %1 NOT NULL, \"cber_max\" %1 "
+                                     "NOT NULL)")
+                          .arg(real));
+    // The worst values of the rows stored so far, in one pass over the channel rows.
+    statements.append(QStringLiteral(
+        "UPDATE \"incidents\" SET \"level_low\" = w.a, \"level_high\" = w.b, \"level_under\" = w.c, "
+        "\"level_over\" = w.d, \"mer_low\" = w.e, \"mer_under\" = w.f, \"cber_high\" = w.g, "
+        "\"cber_over\" = w.h FROM (SELECT \"incident\", "
+        "MIN(CASE WHEN \"level_kind\" = '=' THEN \"level\" END) AS a, "
+        "MAX(CASE WHEN \"level_kind\" = '=' THEN \"level\" END) AS b, "
+        "MIN(CASE WHEN \"level_kind\" = '<' THEN \"level\" END) AS c, "
+        "MAX(CASE WHEN \"level_kind\" = '>' THEN \"level\" END) AS d, "
+        "MIN(CASE WHEN \"mer_kind\" = '=' THEN \"mer\" END) AS e, "
+        "MIN(CASE WHEN \"mer_kind\" = '<' THEN \"mer\" END) AS f, "
+        "MAX(CASE WHEN \"cber_kind\" = '=' THEN \"cber\" END) AS g, "
+        "MAX(CASE WHEN \"cber_kind\" = '>' THEN \"cber\" END) AS h "
+        "FROM \"channels\" WHERE \"ad_state\" <> '0' GROUP BY \"incident\") AS w "
+        "WHERE w.\"incident\" = \"incidents\".\"id\""));
+    // Version 2's indexes had no "id" at their end.
+    for (const char* old : {"incidents_measured_on", "incidents_imported_at", "incidents_current_status"})
+        statements.append(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(QLatin1String(old)));
+    for (const char* c : kIndexedColumns) {
+        const QString column = QString::fromUtf8(c);
+        statements.append(QStringLiteral("CREATE INDEX \"%1\" ON \"incidents\" (%2, \"id\")")
+                              .arg(indexName(column), quoted(column)));
+    }
+    for (const QString& sql : statements)
+        if (!exec(sql, error)) return false;
+
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO \"norm_limits\" (\"level_min\", \"level_max\", \"mer_min\", "
+                             "\"cber_max\") VALUES (?, ?, ?, ?)"));
+    for (double v : {defaults.levelMin, defaults.levelMax, defaults.merMin, defaults.cberMax})
+        q.addBindValue(v);
+    QVariantList binds;
+    QSqlQuery judge(m_db);
+    judge.prepare(QStringLiteral("UPDATE \"incidents\" SET \"below_norm\" = 1 WHERE ") +
+                  belowNormCondition(defaults, &binds));
+    for (const QVariant& v : binds)
+        judge.addBindValue(v);
+    if (!q.exec() || !judge.exec()) {
+        *error = reasonOf(q.lastError().isValid() ? q.lastError() : judge.lastError());
+        return false;
+    }
+
+    // The text index, where this engine has one; without it a search reads the table.
+    const QString savepoint = QStringLiteral("SAVEPOINT \"text_index\"");
+    if (!exec(savepoint, error)) return false;
+    QString why;
+    const QStringList index =
+        pg ? QStringList{QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
+                         QStringLiteral("CREATE INDEX \"incidents_search_trgm\" ON \"incidents\" USING gin "
+                                        "(\"search_text\" gin_trgm_ops)")}
+           : QStringList{
+                 QStringLiteral(
+                     "CREATE VIRTUAL TABLE \"incidents_search\" USING fts5(\"search_text\", "
+                     "content='incidents', content_rowid='id', tokenize='trigram case_sensitive 1')"),
+                 QStringLiteral(
+                     "CREATE TRIGGER \"incidents_search_insert\" AFTER INSERT ON \"incidents\" BEGIN "
+                     "INSERT INTO \"incidents_search\" (rowid, \"search_text\") VALUES (new.\"id\", "
+                     "new.\"search_text\"); END"),
+                 QStringLiteral(
+                     "CREATE TRIGGER \"incidents_search_delete\" AFTER DELETE ON \"incidents\" BEGIN "
+                     "INSERT INTO \"incidents_search\" (\"incidents_search\", rowid, \"search_text\") "
+                     "VALUES ('delete', old.\"id\", old.\"search_text\"); END"),
+                 QStringLiteral(
+                     "CREATE TRIGGER \"incidents_search_update\" AFTER UPDATE OF \"search_text\" ON "
+                     "\"incidents\" BEGIN INSERT INTO \"incidents_search\" (\"incidents_search\", rowid, "
+                     "\"search_text\") VALUES ('delete', old.\"id\", old.\"search_text\"); INSERT INTO "
+                     "\"incidents_search\" (rowid, \"search_text\") VALUES (new.\"id\", "
+                     "new.\"search_text\"); END"),
+                 QStringLiteral(
+                     "INSERT INTO \"incidents_search\" (\"incidents_search\") VALUES ('rebuild')")};
+    bool made = true;
+    for (const QString& sql : index)
+        if (!exec(sql, &why)) {
+            made = false;
+            break;
+        }
+    if (!exec(made ? QStringLiteral("RELEASE SAVEPOINT \"text_index\"")
+                   : QStringLiteral("ROLLBACK TO SAVEPOINT \"text_index\""),
+              error))
+        return false;
+    if (!made) m_textNote = why;
     return true;
 }
 
@@ -533,6 +691,7 @@ bool IncidentStore::upgradeFrom(int version, QString* error) {
             }
         }
     }
+    if (version < 3 && !createVersion3(error)) return false;
     QSqlQuery set(m_db);
     set.prepare(QStringLiteral("UPDATE \"morvex_schema\" SET \"version\" = ?"));
     set.addBindValue(kSchemaVersion);
@@ -541,9 +700,21 @@ bool IncidentStore::upgradeFrom(int version, QString* error) {
     return false;
 }
 
-QString IncidentStore::textCondition(const QString& typed, QVariantList* binds) {
+QString IncidentStore::textCondition(const QString& typed, QVariantList* binds) const {
+    const QString needle = typed.trimmed().toLower();
+    // The trigram index finds a text of three characters or more (of one field: a line of
+    // "search_text"); the phrase of its trigrams is exactly the text, the index being
+    // case-sensitive over texts that are both lowercased here.
+    if (m_textIndex && !isPostgres() && needle.toUcs4().size() >= 3 && !needle.contains(QLatin1Char('\n'))) {
+        QString phrase = needle;
+        phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        *binds << QLatin1Char('"') + phrase + QLatin1Char('"');
+        return QStringLiteral("\"id\" IN (SELECT rowid FROM \"incidents_search\" WHERE \"incidents_search\" "
+                              "MATCH ?)");
+    }
+    // Otherwise (and on PostgreSQL, whose planner takes the trigram index for it) a LIKE.
     QString pattern = QStringLiteral("%");
-    for (QChar c : typed.trimmed().toLower()) {
+    for (QChar c : needle) {
         if (c == u'%' || c == u'_' || c == u'\\') pattern += QLatin1Char('\\');
         pattern += c;
     }
@@ -551,7 +722,125 @@ QString IncidentStore::textCondition(const QString& typed, QVariantList* binds) 
     return QStringLiteral("\"search_text\" LIKE ? ESCAPE '\\'");
 }
 
+void IncidentStore::findTextIndex() {
+    QSqlQuery q(m_db);
+    if (isPostgres()) {
+        m_textIndex =
+            q.exec(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                  "indexname = 'incidents_search_trgm'")) &&
+            q.next();
+    } else {
+        // A database made where SQLite had FTS5, opened where it has not, searches without it.
+        if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'incidents_search'")) &&
+            q.next()) {
+            q.finish();
+            m_textIndex = q.exec(QStringLiteral("SELECT rowid FROM \"incidents_search\" WHERE 0"));
+            if (!m_textIndex) m_textNote = reasonOf(q.lastError());
+        }
+    }
+    const QString engine = isPostgres() ? QStringLiteral("pg_trgm") : QStringLiteral("FTS5 trigram");
+    m_textNote =
+        m_textIndex ? QStringLiteral("text search by its %1 index").arg(engine)
+        : m_textNote.isEmpty()
+            ? QStringLiteral("text search reads the table (no %1 index in this database)").arg(engine)
+            : QStringLiteral("text search reads the table (no %1 index: %2)").arg(engine, m_textNote);
+}
+
+bool IncidentStore::readJudgedLimits(QString* error) {
+    QSqlQuery q(m_db);
+    // An import on PostgreSQL judges with the limits it read; a re-judging waits for it to end.
+    const QString lock = m_inTransaction && isPostgres() ? QStringLiteral(" FOR SHARE") : QString();
+    if (!q.exec(QStringLiteral("SELECT \"level_min\", \"level_max\", \"mer_min\", \"cber_max\" FROM "
+                               "\"norm_limits\"") +
+                lock) ||
+        !q.next()) {
+        *error =
+            q.lastError().isValid() ? reasonOf(q.lastError()) : QStringLiteral("the norm limits are missing");
+        return false;
+    }
+    m_judged = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
+    return true;
+}
+
+QString IncidentStore::belowNormTest(const norm::NormLimits& limits, QVariantList* binds) const {
+    if (sameLimits(limits, m_judged)) return QStringLiteral("\"below_norm\" = 1");
+    return belowNormCondition(limits, binds);
+}
+
+bool IncidentStore::judgeAgainst(const norm::NormLimits& limits, QString* error) {
+    if (!isOpen() || m_inTransaction) {
+        *error = isOpen() ? QStringLiteral("an import is running on this connection")
+                          : QStringLiteral("the database is not open");
+        return false;
+    }
+    const bool pg = isPostgres();
+    if (!exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) return false;
+    m_inTransaction = true;
+    auto end = [&](bool ok) {
+        if (ok) ok = exec(QStringLiteral("COMMIT"), error);
+        if (!ok) exec(QStringLiteral("ROLLBACK"), nullptr);
+        m_inTransaction = false;
+        return ok;
+    };
+    QSqlQuery q(m_db);
+    // The row of the limits first (an import holds it shared while it runs), then the verdicts.
+    if (!q.exec(QStringLiteral("SELECT \"level_min\", \"level_max\", \"mer_min\", \"cber_max\" FROM "
+                               "\"norm_limits\"") +
+                (pg ? QStringLiteral(" FOR UPDATE") : QString())) ||
+        !q.next()) {
+        *error = reasonOf(q.lastError());
+        return end(false);
+    }
+    m_judged = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
+    q.finish();
+    if (sameLimits(limits, m_judged)) return end(true);
+    QVariantList binds;
+    const QString verdict = QStringLiteral("CASE WHEN (") + belowNormCondition(limits, &binds) +
+                            QStringLiteral(") THEN 1 ELSE 0 END");
+    const QVariantList once = binds;
+    binds += once;
+    QSqlQuery update(m_db);
+    update.prepare(QStringLiteral("UPDATE \"incidents\" SET \"below_norm\" = ") + verdict +
+                   QStringLiteral(" WHERE \"below_norm\" <> ") + verdict);
+    for (const QVariant& v : binds)
+        update.addBindValue(v);
+    QSqlQuery set(m_db);
+    set.prepare(QStringLiteral("UPDATE \"norm_limits\" SET \"level_min\" = ?, \"level_max\" = ?, "
+                               "\"mer_min\" = ?, \"cber_max\" = ?"));
+    for (double v : {limits.levelMin, limits.levelMax, limits.merMin, limits.cberMax})
+        set.addBindValue(v);
+    if (!update.exec() || !set.exec()) {
+        *error = reasonOf(update.lastError().isValid() ? update.lastError() : set.lastError());
+        return end(false);
+    }
+    const norm::NormLimits before = m_judged;
+    m_judged = limits;
+    if (end(true)) return true;
+    m_judged = before;
+    return false;
+}
+
+std::optional<QStringList> IncidentStore::provinces(QString* error) const {
+    // The next province after the last one, by the index: one seek each.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+            "WITH RECURSIVE p(v) AS (SELECT MIN(\"Instaladora_provincia\") FROM \"incidents\" WHERE "
+            "\"Instaladora_provincia\" > '' UNION ALL SELECT (SELECT MIN(\"Instaladora_provincia\") FROM "
+            "\"incidents\" WHERE \"Instaladora_provincia\" > p.v) FROM p WHERE p.v IS NOT NULL) "
+            "SELECT v FROM p WHERE v IS NOT NULL"))) {
+        *error = reasonOf(q.lastError());
+        return std::nullopt;
+    }
+    QStringList names;
+    while (q.next())
+        names.append(q.value(0).toString());
+    return names;
+}
+
 bool IncidentStore::prepareImport(QString* error) {
+    // The verdicts of this import are for the limits stored now.
+    if (!readJudgedLimits(error)) return false;
     m_statements = std::make_unique<Statements>(m_db);
     Statements& s = *m_statements;
     // Named placeholders for the wide insert: Qt binds a name with one look-up, a position by
@@ -659,7 +948,7 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         names.insert(p.name);
     }
     const bool pg = isPostgres();
-    const Derived d = derive(cells.mid(2, kKeyedFieldCount));
+    const Derived d = derive(cells.mid(2, kKeyedFieldCount), m_judged);
     qsizetype i = 0;
     auto bind = [&](const QVariant& v) { s.insertIncident.bindValue(s.placeholders[i++], v); };
     for (const QString& c : cells)
@@ -673,6 +962,9 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
     bind(d.worstMer);
     bind(statusWord(IncidentStatus::New));
     bind(text(searchTextOf(cells.value(0), cells.mid(2, kKeyedFieldCount)), pg));
+    for (const QVariant& w : d.worst)
+        bind(w);
+    bind(d.belowNorm ? 1 : 0);
     if (!s.insertIncident.exec()) {
         *error = reasonOf(s.insertIncident.lastError());
         return Added::Failed;
@@ -843,18 +1135,15 @@ std::optional<QByteArray> IncidentStore::pictureBytes(qint64 incident, const QSt
 }
 
 QString IncidentStore::belowNormCondition(const norm::NormLimits& limits, QVariantList* binds) {
-    // Exactly the verdicts of judgeChannels(): an exact value outside the limits, or a bound that
-    // puts the value certainly outside ("<47" for a level, ">1E-3" for CBER); analogue rows are
-    // not judged.
+    // Exactly the verdicts of judgeChannels(): some judged (not analogue) row with an exact value
+    // outside the limits, or a bound that puts the value certainly outside ("<47" for a level,
+    // ">1E-3" for CBER). The worst value of each kind decides whether such a row exists; a
+    // column without a value (NULL) decides nothing.
     *binds << limits.levelMin << limits.levelMax << limits.levelMin << limits.levelMax << limits.merMin
            << limits.merMin << limits.cberMax << limits.cberMax;
     return QStringLiteral(
-        "EXISTS (SELECT 1 FROM \"channels\" c WHERE c.\"incident\" = \"incidents\".\"id\" AND c.\"ad_state\" "
-        "<> '0' "
-        "AND ((c.\"level_kind\" = '=' AND (c.\"level\" < ? OR c.\"level\" > ?)) "
-        "OR (c.\"level_kind\" = '<' AND c.\"level\" <= ?) OR (c.\"level_kind\" = '>' AND c.\"level\" >= ?) "
-        "OR (c.\"mer_kind\" = '=' AND c.\"mer\" < ?) OR (c.\"mer_kind\" = '<' AND c.\"mer\" <= ?) "
-        "OR (c.\"cber_kind\" = '=' AND c.\"cber\" > ?) OR (c.\"cber_kind\" = '>' AND c.\"cber\" >= ?)))");
+        "(\"level_low\" < ? OR \"level_high\" > ? OR \"level_under\" <= ? OR \"level_over\" >= ? OR "
+        "\"mer_low\" < ? OR \"mer_under\" <= ? OR \"cber_high\" > ? OR \"cber_over\" >= ?)");
 }
 
 } // namespace morvex::exporting

@@ -15,7 +15,16 @@
 //               "latitude"/"longitude" (parsed from the coordinates box, or NULL),
 //               "channel_count" (rows with a channel number), "worst_mer" (see worstMer(), or
 //               NULL), "search_text" (what textCondition() searches: since version 2),
-//               "current_status" (the last entry of "status").
+//               "current_status" (the last entry of "status"); since version 3 the worst values
+//               of the judged rows, from which any limits judge the incident without its channel
+//               rows (see belowNormCondition()): "level_low"/"level_high" (lowest and highest
+//               exact level), "level_under" (lowest "<" level), "level_over" (highest ">"
+//               level), "mer_low", "mer_under", "cber_high", "cber_over" (NULL when no row has
+//               one), and "below_norm" (1 or 0: the verdict for the limits in "norm_limits").
+//               An index for every column the desk sorts or filters by, each with "id" last.
+//   norm_limits one row: the limits "below_norm" was judged with (re-judged by judgeAgainst()).
+//   incidents_search  (SQLite) an FTS5 trigram index over "search_text", kept by triggers; on
+//               PostgreSQL a pg_trgm index on "search_text" where the extension can be made.
 //   pictures    "incident" (incidents.id), "name", "bytes", "sha256"; key (incident, name).
 //   status      "id", "incident", "status" ('new', 'in progress', 'closed'), "changed_by",
 //               "changed_at" (UTC, ISO 8601), "note". One row per change; the import writes 'new'.
@@ -42,7 +51,7 @@
 
 namespace morvex::exporting {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 enum class IncidentStatus { New, InProgress, Closed };
 // 'new', 'in progress', 'closed': the words stored in the database.
@@ -129,15 +138,32 @@ public:
     std::optional<QByteArray> pictureBytes(qint64 incident, const QString& name, QString* error) const;
 
     // An SQL condition on "incidents" (the table's own name must be in scope, no alias) that
-    // holds when some channel row is certainly below norm for these limits; its values are
-    // appended to *binds in order, for positional "?" placeholders.
+    // holds when some channel row is certainly below norm for these limits, from the worst
+    // values stored per incident (exactly what judgeChannels() says of its rows); its values
+    // are appended to *binds in order, for positional "?" placeholders.
     static QString belowNormCondition(const norm::NormLimits& limits, QVariantList* binds);
+    // The same verdict, from the stored "below_norm" column (one index) when these are the
+    // limits it was judged with, else belowNormCondition().
+    QString belowNormTest(const norm::NormLimits& limits, QVariantList* binds) const;
+    // The limits "below_norm" holds the verdict for.
+    const norm::NormLimits& judgedLimits() const { return m_judged; }
+    // Judges every incident again for these limits when they are not those of "below_norm"
+    // (one UPDATE, in a transaction of its own); false with the reason when it could not (a
+    // database this user may only read: belowNormTest() then judges in the query).
+    bool judgeAgainst(const norm::NormLimits& limits, QString* error);
 
     // An SQL condition on "incidents" that holds when the typed text (blanks around it ignored)
     // stands in the company, town, province, signal type, transmitter site or file, whatever
     // its case ("peña" finds "PEÑA" in both engines); "%", "_" and "\\" are plain characters. Its
-    // one value is appended to *binds.
-    static QString textCondition(const QString& typed, QVariantList* binds);
+    // values are appended to *binds. Three characters or more are looked up in the text index
+    // where there is one.
+    QString textCondition(const QString& typed, QVariantList* binds) const;
+    // How the text search is done on this database, for the log: the index, or why none.
+    const QString& textSearchNote() const { return m_textNote; }
+
+    // The provinces of the stored incidents, sorted, without the empty one (one index seek per
+    // province, not a read of the table).
+    std::optional<QStringList> provinces(QString* error) const;
 
 private:
     struct Statements;
@@ -157,9 +183,16 @@ private:
     QString m_connection;
     QSqlDatabase m_db;
     QString m_user;
+    bool createVersion3(QString* error);
+    bool readJudgedLimits(QString* error);
+    void findTextIndex();
+
     std::unique_ptr<Statements> m_statements;
     bool m_inTransaction = false;
     int m_foundVersion = 0;
+    norm::NormLimits m_judged;
+    bool m_textIndex = false; // an FTS5 table (SQLite) or a trigram index (PostgreSQL)
+    QString m_textNote;
 };
 
 } // namespace morvex::exporting

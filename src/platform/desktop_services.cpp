@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -329,7 +330,11 @@ void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDon
 #else
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (program.isEmpty()) {
-        done(false, QStringLiteral("xdg-email is not installed (package xdg-utils)"));
+        // Later, as every other answer comes: the caller may still be setting up.
+        QPointer<QObject> guard(context);
+        QTimer::singleShot(0, QCoreApplication::instance(), [guard, done] {
+            if (guard) done(false, QStringLiteral("xdg-email is not installed (package xdg-utils)"));
+        });
         return;
     }
     // Arguments, never a command line: no text of the incident reaches a shell. The address
@@ -364,6 +369,12 @@ void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDon
     QTimer::singleShot(kMailProgramWaitMs, process, [answer] { answer(true, QString()); });
     process->start(program, args);
 #endif
+}
+
+QString DialogFileChooser::openFile(const FileOpenRequest& request) {
+    const QString folder = request.folder.isEmpty() ? QDir::homePath() : request.folder;
+    return QFileDialog::getOpenFileName(request.parent, request.title, folder,
+                                        request.filters.join(QStringLiteral(";;")));
 }
 
 void ExitProgramEnd::endNow() {

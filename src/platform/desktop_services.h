@@ -24,6 +24,12 @@ public:
     void composeMail(const MailDraft& draft, QObject* context, MailDone done) override;
 };
 
+// QFileDialog, the system's own dialog where the platform has one.
+class DialogFileChooser final : public FileChooser {
+public:
+    QString openFile(const FileOpenRequest& request) override;
+};
+
 class ExitProgramEnd final : public ProgramEnd {
 public:
     void endNow() override;

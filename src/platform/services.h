@@ -12,6 +12,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 namespace morvex {
 
@@ -166,6 +167,23 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Choosing a file to open: the system's file dialog, modal.
+
+struct FileOpenRequest {
+    QString title;
+    QString folder;      // where the dialog starts; empty: the user's home folder
+    QStringList filters; // name filters as the dialog lists them: "Medidas (*.csv *.txt)"
+    QWidget* parent = nullptr;
+};
+
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // The chosen file's path, or an empty text when the user cancels.
+    virtual QString openFile(const FileOpenRequest& request) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Ending the program at once: no further close handling of any window runs.
 
 class ProgramEnd {
@@ -186,6 +204,7 @@ struct Services {
     Folders* folders = nullptr;
     DateRequest dateRequest;
     ProgramEnd* programEnd = nullptr;
+    FileChooser* fileChooser = nullptr;
 };
 
 } // namespace morvex

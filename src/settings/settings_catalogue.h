@@ -86,6 +86,13 @@ inline constexpr SettingSpec NormLevelMin{"Sorvek", "Norma", "NivelMinimo", "47"
 inline constexpr SettingSpec NormLevelMax{"Sorvek", "Norma", "NivelMaximo", "70"};
 inline constexpr SettingSpec NormMerMin{"Sorvek", "Norma", "MERMinimo", "21"};
 inline constexpr SettingSpec NormCberMax{"Sorvek", "Norma", "CBERMaximo", "1E-3"};
+// ---- the import of a field meter's measurements --------------------------------------------
+// The folder the last meter file was chosen in.
+inline constexpr SettingSpec MeterLastFolder{"Sorvek", "Medidas", "UltimaCarpeta", ""};
+// The column maps chosen in the preview, one key per header line: the key is 16 hexadecimal
+// digits of the header's SHA-256 (meter::headerSettingKey), not the entry's key; the value one
+// box name per column ("channel,,level,cber,mer").
+inline constexpr SettingSpec MeterColumnMaps{"Sorvek", "ColumnasMedidor", "(header)", ""};
 } // namespace setting
 
 // The application name of an entry (resolving the program file's name).

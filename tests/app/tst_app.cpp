@@ -83,6 +83,7 @@ private Q_SLOTS:
 
 void TestApp::firstStartWithAnEmptyStore() {
     test::TestServices ts;
+    ts.dialogs.script = {MsgAnswer::Ok}; // the first-start greeting
     Run run(ts);
     QVERIFY(run.started);
     QCOMPARE(run.editor()->objectName(), QStringLiteral("Qor_Emp_Catalan_FRM"));
@@ -139,6 +140,7 @@ void TestApp::firstStartWithAnEmptyStore() {
 
 void TestApp::secondStart() {
     test::TestServices ts;
+    ts.dialogs.script = {MsgAnswer::Ok}; // the first-start greeting
     { Run(ts).close(); }
     ts.dialogs.shown.clear();
     ts.clock.time = QDateTime(QDate(2012, 3, 6), QTime(9, 0, 0));
@@ -250,6 +252,7 @@ void TestApp::unreadableCounterValues() {
     test::TestServices ts;
     store(ts, setting::NumTimes, numTimes);
     store(ts, setting::LastTime, lastTime);
+    if (label.isEmpty()) ts.dialogs.script = {MsgAnswer::Ok}; // a first start's greeting
     Run run(ts);
     // A count that is not a number reads as 0: this is a first start again.
     QCOMPARE(run.editor()->runCount(), label.isEmpty() ? 1 : 8);
@@ -291,6 +294,7 @@ void TestApp::settingsThatCannotBeWrittenAreToldOnce() {
     QVERIFY(before.contains("NumTimes=3"));
     QVERIFY(disk.fill());
     ts.settings = std::make_unique<SettingsStore>(folder);
+    ts.dialogs.script = {MsgAnswer::Ok};
     Run run(ts);
     QVERIFY(run.started);
     run.close();
@@ -415,6 +419,7 @@ void TestApp::unusableProgramFolderFallsBackToTheUserFolder() {
     store(ts, setting::NumTimes, QStringLiteral("3"));
     // A folder where the data file should be: the file cannot be opened.
     QVERIFY(QDir().mkpath(dataPath(ts)));
+    ts.dialogs.script = {MsgAnswer::Ok};
     Run run(ts);
     QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
     QCOMPARE(ts.dialogs.shown.size(), 1);
@@ -466,6 +471,7 @@ void TestApp::dataFileThatMayNotBeWrittenIsLeftAlone() {
     ts.dialogs.onShow = [&](const MessageBoxRequest&) {
         okButton = QCoreApplication::translate("QPlatformTheme", "OK");
     };
+    ts.dialogs.script = {MsgAnswer::Ok};
     Run run(ts);
     QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
     QCOMPARE(ts.dialogs.shown.size(), 1);
@@ -489,6 +495,7 @@ void TestApp::secondCopyOnTheSameFolderTouchesNothing() {
     const QByteArray settingsBefore = fileBytes(settingsFile);
     const QDateTime settingsTime = QFileInfo(settingsFile).lastModified();
 
+    ts.dialogs.script = {MsgAnswer::Ok};
     Run second(ts);
     QVERIFY(!second.started);
     QVERIFY(!second.editor());
@@ -508,7 +515,8 @@ void TestApp::secondCopyOnTheSameFolderTouchesNothing() {
 void TestApp::installedProgramKeepsItsFilesInTheUserFolder() {
     test::TestServices ts;
     ts.folders->installed = true;
-    Run run(ts); // a first start, so the INI files are written too
+    ts.dialogs.script = {MsgAnswer::Ok}; // the greeting
+    Run run(ts);                         // a first start, so the INI files are written too
     QVERIFY(run.started);
     QCOMPARE(run.startup.dataFolder(), ts.folders->userData);
     QCOMPARE(run.editor()->services().folders->programFolder(), ts.folders->userData);
@@ -527,6 +535,7 @@ void TestApp::installedProgramWithoutAUsableUserFolder() {
     ts.folders->installed = true;
     store(ts, setting::NumTimes, QStringLiteral("3"));
     QVERIFY(QDir().mkpath(DataFile::pathIn(ts.folders->userData)));
+    ts.dialogs.script = {MsgAnswer::Ok};
     Run run(ts);
     QVERIFY(run.started);
     QCOMPARE(ts.dialogs.shown.size(), 1);

@@ -550,6 +550,7 @@ void TestDesk::anotherProgramsDatabaseIsRefused() {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     DeskWindow window(Lang::Spanish, services.services(), prompts);
+    services.dialogs.script = {MsgAnswer::Ok};
     QVERIFY(!window.openDatabase(exporting::DatabaseTarget::sqlite(other)));
     QCOMPARE(services.dialogs.shown.size(), 1);
     QVERIFY2(services.dialogs.shown[0].text.contains(QStringLiteral("not a Morvex database")),
@@ -567,6 +568,7 @@ void TestDesk::aConnectionTextThatIsNotOneIsSaid() {
     test::TestServices services;
     ScriptedPrompts prompts;
     DeskWindow window(Lang::Catalan, services.services(), prompts);
+    services.dialogs.script = {MsgAnswer::Ok};
     QVERIFY(!window.openConnection(QStringLiteral("postgresql://db1/morvex")));
     QCOMPARE(services.dialogs.shown.size(), 1);
     QCOMPARE(services.dialogs.shown[0].icon, MsgIcon::Critical);
@@ -585,8 +587,9 @@ void TestDesk::aLostConnectionIsNamedAndTheWindowSurvives() {
     // The connection goes away under the window (as a server that stops does).
     window->store().database().close();
     window->textFilter()->setText(QStringLiteral("Girona"));
+    services.dialogs.script = {MsgAnswer::Ok};
     QVERIFY(!window->applyFilter());
-    QVERIFY(!services.dialogs.shown.isEmpty());
+    QCOMPARE(services.dialogs.shown.size(), 1);
     QVERIFY2(services.dialogs.shown.last().text.contains(QStringLiteral("grupo.db")),
              qPrintable(services.dialogs.shown.last().text));
     QVERIFY(window->isVisible());

@@ -99,8 +99,10 @@ void TestDeskPostgres::passwordIsAskedAndNeverStored() {
     prompts.passwords = {m_cluster.installerPassword()};
     QVERIFY(again.openLastDatabase());
     QCOMPARE(prompts.passwordRequests.size(), 3);
-    // A password refused with no answer: the box says why, nothing is opened.
+    // The password question cancelled: the box says why, nothing is opened.
     DeskWindow third(Lang::Spanish, services.services(), prompts);
+    prompts.passwords = {std::nullopt};
+    services.dialogs.script = {MsgAnswer::Ok};
     QVERIFY(!third.openDatabase(*target));
     QCOMPARE(services.dialogs.shown.size(), 1);
     QVERIFY(services.dialogs.shown[0].text.contains(QStringLiteral("PostgreSQL")));
@@ -160,8 +162,9 @@ void TestDeskPostgres::aServerThatGoesAwayIsNamedAndTheWindowSurvives() {
     window.table()->selectRow(0);
     QVERIFY(own->halt());
     window.textFilter()->setText(QStringLiteral("Girona"));
+    services.dialogs.script = {MsgAnswer::Ok};
     QVERIFY(!window.applyFilter());
-    QVERIFY(!services.dialogs.shown.isEmpty());
+    QCOMPARE(services.dialogs.shown.size(), 1);
     const QString said = services.dialogs.shown.last().text;
     QVERIFY2(said.contains(target->describe()), qPrintable(said));
     // The window carries on; once the server is back, opening again works.

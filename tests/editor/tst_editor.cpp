@@ -498,16 +498,17 @@ void TstEditor::stateWhenCreated() {
 void TstEditor::typedLimitsLeaveProgramTextWhole_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("limit");
-    QTest::newRow("company 50") << "TextContactoEmpresa" << 50;
-    QTest::newRow("registry 10") << "txtFields(77)" << 10;
-    QTest::newRow("third phone label 15") << "txtelefonos" << 15;
-    QTest::newRow("web 100") << "TextWeb" << 100;
-    QTest::newRow("postcode 5") << "txtFields(76)" << 5;
-    QTest::newRow("channel 3") << "txtFields(45)" << 3;
-    QTest::newRow("level 20") << "txtFields(5)" << 20;
-    QTest::newRow("observation 70") << "txtFields(60)" << 70;
-    QTest::newRow("satellite 112") << "txtFields(53)" << 112;
-    QTest::newRow("town, multi-line 50") << "textPoblacion" << 50;
+    QTest::addColumn<int>("warnings"); // boxes the two typed letters raise where letters are refused
+    QTest::newRow("company 50") << "TextContactoEmpresa" << 50 << 0;
+    QTest::newRow("registry 10") << "txtFields(77)" << 10 << 2;
+    QTest::newRow("third phone label 15") << "txtelefonos" << 15 << 0;
+    QTest::newRow("web 100") << "TextWeb" << 100 << 0;
+    QTest::newRow("postcode 5") << "txtFields(76)" << 5 << 2;
+    QTest::newRow("channel 3") << "txtFields(45)" << 3 << 2;
+    QTest::newRow("level 20") << "txtFields(5)" << 20 << 2;
+    QTest::newRow("observation 70") << "txtFields(60)" << 70 << 0;
+    QTest::newRow("satellite 112") << "txtFields(53)" << 112 << 0;
+    QTest::newRow("town, multi-line 50") << "textPoblacion" << 50 << 0;
 }
 
 void TstEditor::typedLimitsLeaveProgramTextWhole() {
@@ -526,8 +527,11 @@ void TstEditor::typedLimitsLeaveProgramTextWhole() {
     const QString longer(limit + 12, QLatin1Char('A'));
     setEditText(w, longer);
     QCOMPARE(editText(w), longer);
+    QFETCH(int, warnings);
+    f.ts.dialogs.script = QList<MsgAnswer>(warnings, MsgAnswer::Ok);
     QTest::keyClicks(w, QStringLiteral("zz"));
     QCOMPARE(editText(w), longer);
+    QCOMPARE(f.ts.dialogs.shown.size(), warnings);
     // Deleting from it still works.
     QTest::keyClick(w, Qt::Key_Backspace);
     QCOMPARE(editText(w).size(), longer.size() - 1);

@@ -169,6 +169,7 @@ void TestEditorAbout::helpNote() {
         timerDuringBox = help->isActive();
     };
     f.get("txtFields(77)")->setFocus();
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     f.click("Command2");
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     const MessageBoxRequest& box = f.ts.dialogs.shown.first();
@@ -233,6 +234,7 @@ void TestEditorAbout::programFolderThroughDesktopShell() {
     QVERIFY(f.ts.dialogs.shown.isEmpty());
 
     qputenv("FAKE_STATUS", "3"); // "no method available"
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     QTest::mouseClick(editor.control<QPushButton>(QStringLiteral("Com_resolucion")), Qt::LeftButton);
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     QCOMPARE(f.ts.dialogs.shown[0].text, QStringLiteral("No se ha podido abrir la carpeta:\n\n") + folder);

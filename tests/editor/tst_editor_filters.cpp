@@ -225,6 +225,7 @@ void TstEditorFilters::typedCharacters() {
     QVERIFY(w);
     QString textBehindTheBox;
     f.ts.dialogs.onShow = [&](const MessageBoxRequest&) { textBehindTheBox = w->text(); };
+    if (!warning.isEmpty()) f.ts.dialogs.script = {MsgAnswer::Ok};
 
     type(w, typed);
 
@@ -276,6 +277,7 @@ void TstEditorFilters::enterAndControlCodesAreWarnedInFilteredBoxesOnly() {
     Fixture f(Lang::Spanish);
     LimitedLineEdit* level = f.box(QStringLiteral("txtFields(5)"));
     level->setText(QStringLiteral("12"));
+    f.ts.dialogs.script = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok};
     QTest::keyClick(level, Qt::Key_Return);
     QTest::keyClick(level, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(level, Qt::Key_B, Qt::ControlModifier);
@@ -327,6 +329,7 @@ void TstEditorFilters::inputMethodCommitsAreFiltered() {
 
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("1,é5"));
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     QCoreApplication::sendEvent(level, &commit);
     QCOMPARE(level->text(), QStringLiteral("1.5"));
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
@@ -450,6 +453,7 @@ void TstEditorFilters::shellGetsOnlyMendedAddresses() {
         Fixture f(lang);
         LimitedLineEdit* w = f.box(box);
         w->setText(text);
+        if (refusal) f.ts.dialogs.script = {MsgAnswer::Ok};
         doubleClick(w);
         if (kind < 0) {
             QCOMPARE(f.ts.shell.requests.size(), 0);
@@ -510,6 +514,7 @@ void TstEditorFilters::coordinatesAidShowsItsNoteThenThePage() {
 
     auto* coordinates = editor.control<QLineEdit>(QStringLiteral("txtFields(51)"));
     coordinates->setText(QStringLiteral("41.38,2.17"));
+    ts.dialogs.script = {MsgAnswer::Ok};
     doubleClick(coordinates);
 
     QCOMPARE(ts.dialogs.shown.size(), 1);

@@ -206,6 +206,7 @@ void TstEditorModes::saveWithoutAChannelStaysInEditing() {
         f.ts.dialogs.onShow = [&](const MessageBoxRequest&) {
             boxesUpAtEachBox = std::max(boxesUpAtEachBox, f.ts.dialogs.open);
         };
+        f.ts.dialogs.script = {MsgAnswer::Ok, MsgAnswer::Ok}; // no channel; then row 1's warning
         QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
 
         QCOMPARE(f.ts.dialogs.shown.size(), 1);
@@ -243,11 +244,13 @@ void TstEditorModes::saveWithoutAChannelStaysInEditing() {
 
 void TstEditorModes::failedTestKeepsEditing() {
     ModesFixture f(Lang::Catalan);
+    f.ts.dateAnswers = {QString()}; // the picker closed without a date
     QTest::mouseClick(f.button("Com_nuevo"), Qt::LeftButton);
     f.ts.dialogs.onShow = [&f](const MessageBoxRequest&) {
         // The look is on while the message is up.
         QVERIFY(f.get("Frame_multiple")->isEnabled());
     };
+    f.ts.dialogs.script = {MsgAnswer::Ok}; // the first mandatory field missing
     QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     VERIFY_STATE(f, State::Editing);
@@ -420,8 +423,9 @@ void TstEditorModes::hoverResetsTheLinkBoxes() {
     // Over a text box nothing changes; over the background (a label counts as background) it does.
     QTest::mouseMove(f.get("TextContactoEmpresa"), QPoint(3, 3));
     QCOMPARE(textColour(f.get("TextCorreo"), QPalette::Text), QColor(Qt::red));
-    QMouseEvent move(QEvent::MouseMove, QPointF(twipsToPixels(4400), twipsToPixels(5200)),
-                     background->mapToGlobal(QPointF(twipsToPixels(4400), twipsToPixels(5200))), Qt::NoButton,
+    // Below the last channel row's norm mark, in section 2's margin.
+    QMouseEvent move(QEvent::MouseMove, QPointF(twipsToPixels(4400), twipsToPixels(5400)),
+                     background->mapToGlobal(QPointF(twipsToPixels(4400), twipsToPixels(5400))), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QVERIFY(!background->childAt(move.position().toPoint()));
     QApplication::sendEvent(background, &move);
@@ -550,6 +554,7 @@ void TstEditorModes::activationInsideTheHost() {
     editor->control<QLabel>(QStringLiteral("Label_fecha"))->setText(QString());
     editor->control<QPushButton>(QStringLiteral("ComModificar"))->hide();
     editor->control<QPushButton>(QStringLiteral("Com_nuevo"))->show();
+    ts.dateAnswers = {QString()};
     editor->control<QPushButton>(QStringLiteral("Com_nuevo"))->click();
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(startup.host());
@@ -575,6 +580,7 @@ void TstEditorModes::closeInEditing() {
     QFETCH(bool, yes);
     const bool es = Lang(lang) == Lang::Spanish;
     ModesFixture f{Lang(lang)};
+    f.ts.dateAnswers = {QString()};
     QTest::mouseClick(f.button("Com_nuevo"), Qt::LeftButton);
     // Mandatory fields empty: Yes saves without the tests.
     f.get<QLineEdit>("TextContactoEmpresa")->setText(QStringLiteral("Antenas Martí"));
@@ -638,10 +644,13 @@ void TstEditorModes::closeInViewingWritesWithoutAsking() {
 void TstEditorModes::noAtTheCloseKeepsTheLastSave() {
     ModesFixture f(Lang::Catalan);
     test::startFilled(f);
+    // Row 1 holds a channel alone: a tick after the save, its warning puts the form back into
+    // Editing.
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
     QCOMPARE(f.editor->modoEdicion(), 0);
     const QByteArray saved = test::fileBytes(f.dataPath());
-    QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton); // Modificar
+    QTRY_COMPARE(f.ts.dialogs.shown.size(), 1);
     QCOMPARE(f.editor->modoEdicion(), 1);
     f.get<QLineEdit>("TextContactoEmpresa")->setText(QStringLiteral("Canviat després"));
     f.ts.dialogs.script = {MsgAnswer::No};

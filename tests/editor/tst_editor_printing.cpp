@@ -147,6 +147,7 @@ private Q_SLOTS:
     void sendEntryOnlyInViewing();
     void sendMakesTheBundleForTheMailProgram();
     void sendWithoutAMailProgramOffersTheFolder();
+    void mailAnswerAfterTheEditorHasGoneIsDropped();
     void sendWithoutItsPicturesMakesNoBundle_data();
     void sendWithoutItsPicturesMakesNoBundle();
     void mailProgramThroughXdgEmail();
@@ -241,6 +242,7 @@ void TestEditorPrinting::secondPrinterChosen() {
     f.openPanel();
     QVERIFY(f.panelOpen());
     QCOMPARE(f.items(), (QStringList{"Printer A", "Printer B", "Archivo PDF"}));
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     f.choose(1);
 
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
@@ -274,6 +276,7 @@ void TestEditorPrinting::establecerIsExact() {
     QCOMPARE(f.ts.printers.currentName, QStringLiteral("Printer B"));
     f.openPanel();
     QCOMPARE(f.items().last(), QStringLiteral("Arxiu PDF"));
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     f.choose(0);
     QCOMPARE(f.ts.dialogs.shown.value(0).text,
              QStringLiteral("S'usarà la impressora: Printer A per imprimir el text"));
@@ -316,6 +319,7 @@ void TestEditorPrinting::panelClosesWhenEditingStarts() {
     Fixture f(Lang::Catalan, &stored);
     f.openPanel();
     QVERIFY(f.panelOpen());
+    if (button == QLatin1String("Com_nuevo")) f.ts.dateAnswers = {QString()}; // the picker closed
     QTest::mouseClick(f.editor->control<QPushButton>(button), Qt::LeftButton);
     QCOMPARE(f.editor->modoEdicion(), 1);
     QVERIFY(!f.panelOpen());
@@ -360,6 +364,7 @@ void TestEditorPrinting::failedPrintKeepsThePanelOpen() {
     Fixture f(lang);
     f.ts.printers.result = result;
     f.openPanel();
+    f.ts.dialogs.script = {MsgAnswer::Ok, MsgAnswer::Ok}; // the printer named, then the failure
     f.choose(1);
     QCOMPARE(f.ts.dialogs.shown.size(), 2);
     const MessageBoxRequest& error = f.ts.dialogs.shown[1];
@@ -371,6 +376,7 @@ void TestEditorPrinting::failedPrintKeepsThePanelOpen() {
     QVERIFY(f.ts.printers.documents.isEmpty());
 
     f.ts.printers.result = PrintResult();
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     f.choose(0);
     QCOMPARE(f.ts.printers.documents.size(), 1);
     QCOMPARE(f.ts.printers.documents[0].size(), 136); // the failed job left nothing behind
@@ -385,6 +391,7 @@ void TestEditorPrinting::stoppedPrinterIsReported() {
         f.ts.printers.result.printerStopped = true;
         f.ts.printers.result.serviceMessage = QStringLiteral("Paused");
         f.openPanel();
+        f.ts.dialogs.script = {MsgAnswer::Ok, MsgAnswer::Ok};
         f.choose(1);
         QCOMPARE(f.ts.printers.documents.size(), 1);
         QCOMPARE(f.ts.dialogs.shown.size(), 2);
@@ -423,6 +430,7 @@ void TestEditorPrinting::pdfEntry() {
     const IncidentRecord stored = sampleRecord();
     Fixture f(lang, &stored);
     f.openPanel();
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     f.choose(f.rowOf(lang == Lang::Spanish ? QStringLiteral("Archivo PDF") : QStringLiteral("Arxiu PDF")));
 
     const QString path = QDir(f.ts.folders->program).filePath(QStringLiteral("Morvex_informe.pdf"));
@@ -451,6 +459,7 @@ void TestEditorPrinting::pdfThatCannotBeWritten() {
     const QString path = f.editor->reportPdfPath();
     QVERIFY(QDir().mkpath(path));
     f.openPanel();
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     f.choose(f.rowOf(QStringLiteral("Archivo PDF")));
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     const MessageBoxRequest& error = f.ts.dialogs.shown[0];
@@ -538,6 +547,7 @@ void TestEditorPrinting::fileFailuresAreNamedInTheLanguage() {
         QVERIFY(disk.fill());
     }
 
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     if (action == QLatin1String("copy")) {
         QVERIFY(!f.editor->Com_copy_directo());
     } else {
@@ -585,7 +595,9 @@ void TestEditorPrinting::pdfEntryWithoutPrinters() {
     f.openPanel();
     f.choose(-1);
     QVERIFY(f.ts.dialogs.shown.isEmpty());
+    f.ts.dialogs.script = {MsgAnswer::Ok}; // where the file went
     f.choose(0);
+    QCOMPARE(f.ts.dialogs.shown.size(), 1);
     QVERIFY(QFileInfo::exists(f.editor->reportPdfPath()));
     QVERIFY(!f.panelOpen());
 }
@@ -646,6 +658,8 @@ void TestEditorPrinting::sendMakesTheBundleForTheMailProgram() {
     QCOMPARE(f.ts.shell.drafts[0].subject,
              QStringLiteral("Incidencia de recepción: Antenas Martí, 21/12/2026"));
     QCOMPARE(f.ts.shell.drafts[0].to, header(f.ts).contactMail);
+    QTRY_COMPARE(f.ts.shell.mailAnswers, 1); // handed over: nothing more to say
+    QVERIFY(f.ts.dialogs.shown.isEmpty());
 
     const bundle::ReceivedFile received = bundle::readReceivedFile(folder.filePath(name));
     QVERIFY2(received.ok, qPrintable(received.reason));
@@ -681,13 +695,15 @@ void TestEditorPrinting::sendWithoutAMailProgramOffersTheFolder() {
         Fixture f(lang, &stored);
         f.ts.shell.mailProgram = false;
         f.ts.shell.succeed = false; // and no file manager either
-        f.ts.dialogs.script = {MsgAnswer::Yes};
+        f.ts.dialogs.script = {MsgAnswer::Yes, MsgAnswer::Ok};
         f.openPanel();
         f.choose(f.rowOf(es ? QStringLiteral("Preparar envío") : QStringLiteral("Preparar enviament")));
         const QStringList zips = QDir(f.ts.folders->program).entryList({QStringLiteral("*.zip")});
         QCOMPARE(zips.size(), 1);
         const QString path = QDir::toNativeSeparators(QDir(f.ts.folders->program).filePath(zips.first()));
-        QCOMPARE(f.ts.dialogs.shown.size(), 2);
+        // The mail program's answer comes later, from the event loop.
+        QVERIFY(f.ts.dialogs.shown.isEmpty());
+        QTRY_COMPARE(f.ts.dialogs.shown.size(), 2);
         const MessageBoxRequest& box = f.ts.dialogs.shown[0];
         QCOMPARE(box.buttons, MsgButtons::YesNo);
         QVERIFY2(box.text.contains(QStringLiteral("\n\n") + path + QStringLiteral("\n\n")),
@@ -703,6 +719,20 @@ void TestEditorPrinting::sendWithoutAMailProgramOffersTheFolder() {
                  qPrintable(f.ts.dialogs.shown[1].text));
         QVERIFY(!f.panelOpen());
     }
+}
+
+// The mail program answers after the editor has gone: no box, nothing touched.
+void TestEditorPrinting::mailAnswerAfterTheEditorHasGoneIsDropped() {
+    const IncidentRecord stored = sampleRecord();
+    Fixture f(Lang::Spanish, &stored);
+    f.ts.shell.mailProgram = false;
+    f.openPanel();
+    f.choose(f.rowOf(QStringLiteral("Preparar envío")));
+    QCOMPARE(f.ts.shell.drafts.size(), 1);
+    f.editor.reset();
+    QCoreApplication::processEvents(); // the answer's turn
+    QCOMPARE(f.ts.shell.mailAnswers, 0);
+    QVERIFY(f.ts.dialogs.shown.isEmpty());
 }
 
 void TestEditorPrinting::sendWithoutItsPicturesMakesNoBundle_data() {
@@ -730,6 +760,7 @@ void TestEditorPrinting::sendWithoutItsPicturesMakesNoBundle() {
     QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone.dat")),
                         folder.filePath(QStringLiteral("Morvex_picture.dat"))));
     f.openPanel();
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     f.choose(f.rowOf(entry));
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     const MessageBoxRequest& box = f.ts.dialogs.shown[0];

@@ -229,6 +229,7 @@ void TstEditorRows::rowCheck() {
     f.ts.dialogs.onShow = [&](const MessageBoxRequest&) {
         editLookDuringTheBox = f.get(QStringLiteral("Frame_multiple"))->isEnabled();
     };
+    if (!warning.isEmpty()) f.ts.dialogs.script = {MsgAnswer::Ok};
 
     tick(f.timer("Tim_des_canales"));
 
@@ -289,6 +290,7 @@ void TstEditorRows::saveChecksTheRowsOneTickLater() {
         QCOMPARE(f.editor->modoEdicion(), 0);
         QCOMPARE(f.ts.dialogs.shown.size(), 0);
 
+        if (!rowComplete) f.ts.dialogs.script = {MsgAnswer::Ok};
         tick(f.editor->timer(QStringLiteral("Tim_des_canales")));
 
         if (rowComplete) {
@@ -321,6 +323,7 @@ void TstEditorRows::twoIncompleteRowsWarnInOrderAndParkAfterTheLast() {
         placesAtEachBox.append(f.markerPlaces());
         parkingAtEachBox.append(f.timer("Tim_des_canales_desconecta")->isActive());
     };
+    f.ts.dialogs.script = {MsgAnswer::Ok, MsgAnswer::Ok};
 
     tick(f.timer("Tim_des_canales"));
 
@@ -350,6 +353,7 @@ void TstEditorRows::passIsNotStartedAgainWhileAWarningIsOpen() {
         // The timers tick while the box is open.
         f.editor->Tim_des_canales_Timer();
     };
+    f.ts.dialogs.script = {MsgAnswer::Ok, MsgAnswer::Ok};
 
     tick(pass);
     QCOMPARE(f.ts.dialogs.shown.size(), 2);
@@ -361,6 +365,7 @@ void TstEditorRows::passIsNotStartedAgainWhileAWarningIsOpen() {
     // without a channel.
     f.ts.dialogs.onShow = nullptr;
     f.saved();
+    f.ts.dialogs.script = {MsgAnswer::Ok, MsgAnswer::Ok};
     tick(pass);
     QCOMPARE(f.ts.dialogs.shown.size(), 4);
 }
@@ -372,6 +377,7 @@ void TstEditorRows::hiddenRowButtonsCheckTheirRow() {
     auto* comm6 = f.get<QPushButton>(QStringLiteral("Comm6"));
     QVERIFY(comm6->isHidden());
     QCOMPARE(comm6->text(), QStringLiteral("6"));
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     comm6->click();
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     QCOMPARE(f.ts.dialogs.shown.first().title, QString::fromUtf8(kNoChannelTitleEs));
@@ -386,6 +392,7 @@ void TstEditorRows::markerColourIsResetBeforeEachPlacement() {
         f.text("txtelefonos")->setText(phoneLabel ? QStringLiteral("Fax:") : QString());
         auto* marker = f.get<MarkerButton>(QStringLiteral("ImaRojo"));
         marker->setColour(QColor(0, 255, 0));
+        f.ts.dialogs.script = {MsgAnswer::Ok}; // the row's four fields
         f.editor->Revisar_Fila(1);
         QCOMPARE(marker->colour(), phoneLabel ? QColor(255, 0, 0) : QColor(0, 255, 0));
     }

@@ -69,7 +69,9 @@ void clearByHand(ModesFixture& f) {
     }
 }
 
+// Start clicked, the date picker closed without a date.
 ModesFixture* editing(ModesFixture& f) {
+    f.ts.dateAnswers = {QString()};
     QTest::mouseClick(f.button("Com_nuevo"), Qt::LeftButton);
     return &f;
 }
@@ -260,6 +262,7 @@ void TstEditorTransfer::pasteWithNothingCopiedChangesNothing() {
     if (!file.isNull()) writeFile(f.edicionIni(), file);
     fillEverything(f);
     const QStringList before = valuesOf(f);
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     QTest::mouseClick(f.get("Com_paste"), Qt::LeftButton);
     QCOMPARE(valuesOf(f), before);
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
@@ -296,6 +299,7 @@ void TstEditorTransfer::failedCopyIsReportedAutomaticCopyIsSilent() {
         writeFile(f.edicionIni(), "[PrimeraVEZ]\r\nNuevo=StartINI\r\n");
         const QByteArray old = fileBytes(f.edicionIni());
         fillEverything(f);
+        f.ts.dialogs.script = {MsgAnswer::Ok}; // the copy asked for, not the automatic one
         {
             test::FileSizeLimit full(2000); // the disk fills up while the copy is written
             QVERIFY(!f.editor->Com_copy_directo());
@@ -322,6 +326,7 @@ void TstEditorTransfer::refusedCopyIsSaidInTheEditorsLanguage() {
         writeFile(elsewhere, "[S]\r\nK=v\r\n");
         QFile::remove(f.edicionIni());
         QVERIFY(QFile::link(elsewhere, f.edicionIni()));
+        f.ts.dialogs.script = {MsgAnswer::Ok};
         QVERIFY(!f.editor->Com_copy_directo());
         QCOMPARE(f.ts.dialogs.shown.size(), 1);
         const QString text = f.ts.dialogs.shown[0].text;
@@ -338,6 +343,7 @@ void TstEditorTransfer::charactersTheFilesCannotHoldAreNamedOnce() {
     editing(f);
     test::setText(f.get("TextContactoEmpresa"), QStringLiteral("Antenas Ω Martí"));
     test::setText(f.get("textComentario"), QStringLiteral("Señal \U0001F4FA cortada"));
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     QVERIFY(f.editor->Com_copy_directo());
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     const MessageBoxRequest box = f.ts.dialogs.shown[0];

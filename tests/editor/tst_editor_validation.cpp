@@ -148,6 +148,8 @@ void TstEditorValidation::eachTestFailsAlone() {
     test::startFilled(f);
     f.ts.dateRequests.clear();
     makeMissing(f.editor->control(control));
+    f.ts.dialogs.script = {MsgAnswer::Ok};
+    if (after == QLatin1String("date")) f.ts.dateAnswers = {QString()}; // the picker closed again
     clickGuardar(f);
 
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
@@ -180,7 +182,9 @@ void TstEditorValidation::eachTestFailsAlone() {
 
 void TstEditorValidation::emptyFormFailsAtTheCoordinatesFirst() {
     ModesFixture f(Lang::Catalan);
+    f.ts.dateAnswers = {QString()}; // the picker closed without a date
     QTest::mouseClick(f.button("Com_nuevo"), Qt::LeftButton);
+    f.ts.dialogs.script = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok};
     clickGuardar(f);
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     QCOMPARE(f.ts.dialogs.shown[0].text, QStringLiteral("Camp Coordenades és obligatori."));
@@ -211,6 +215,7 @@ void TstEditorValidation::dateTestOpensThePickerWithoutSaving() {
     test::startFilled(f);
     f.get<QLabel>("Label_fecha")->setText(QString());
     f.ts.dateAnswers = {QStringLiteral("18/12/2026")};
+    f.ts.dialogs.script = {MsgAnswer::Ok};
     clickGuardar(f);
     QCOMPARE(f.ts.dialogs.shown.size(), 1);
     QCOMPARE(f.get<QLabel>("Label_fecha")->text(), QStringLiteral("18/12/2026"));
@@ -231,6 +236,7 @@ void TstEditorValidation::greenMarkerStaysWhilePhonesEmpty() {
     ModesFixture f(Lang::Spanish);
     test::startFilled(f);
     f.get<QLineEdit>("txtelefonos")->setText(QString());
+    f.ts.dialogs.script = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok};
     clickGuardar(f);
     QCOMPARE(f.get<MarkerButton>("ImaRojo")->colour(), QColor(0, 255, 0));
     f.get<QLineEdit>("txtFields(51)")->setText(QString());

@@ -52,8 +52,8 @@ private Q_SLOTS:
     void upgradesTheExportTable_data() { engines(); }
     void upgradesTheExportTable();
     void schemaOfItsOwnInASharedDatabase();
-    void upgradesVersion1_data() { engines(); }
-    void upgradesVersion1();
+    void upgradesToVersion3_data();
+    void upgradesToVersion3();
     void textSearch_data();
     void textSearch();
     void importKeepsPicturesAndStatus_data() { engines(); }
@@ -131,7 +131,7 @@ void TestIncidentStore::createsTheSchemaOnce() {
     {
         IncidentStore store;
         QVERIFY2(store.open(t, &error), qPrintable(error));
-        QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
+        QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
         QVERIFY(store.beginImport(&error));
         QString storedAs;
         QCOMPARE(store.add({cellsOf(QStringLiteral("a.dat"), {}), {}}, QStringLiteral("2026-12-22T09:00:00Z"),
@@ -142,7 +142,7 @@ void TestIncidentStore::createsTheSchemaOnce() {
     // Opened again: the same schema and rows, nothing created twice.
     IncidentStore store;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
     QCOMPARE(column(store, QStringLiteral("SELECT file FROM incidents")), QStringList{"a.dat"});
     QCOMPARE(column(store, QStringLiteral("SELECT status FROM status")), QStringList{"new"});
 }
@@ -167,7 +167,7 @@ void TestIncidentStore::refusesOtherDatabases_data() {
             << pg << otherApplication << "not a Morvex database";
         QTest::addRow("%s: a newer Morvex", engine)
             << pg << newer
-            << "made by a newer Morvex (schema version 99; this program knows up to version 2)";
+            << "made by a newer Morvex (schema version 99; this program knows up to version 3)";
     }
     QTest::addRow("sqlite: a text file") << false << "text"
                                          << "not a Morvex database";
@@ -253,7 +253,7 @@ void TestIncidentStore::upgradesTheExportTable() {
     IncidentStore store;
     QString error;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
     QCOMPARE(column(store, QStringLiteral("SELECT file FROM incidents ORDER BY id")),
              (QStringList{"inbox/old.dat", "inbox/newer.dat"}));
     const auto old = store.incident(1, &error);
@@ -296,38 +296,126 @@ void TestIncidentStore::schemaOfItsOwnInASharedDatabase() {
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'incidencias' ORDER BY 1")),
-        (QStringList{"channels", "incidents", "morvex_schema", "pictures", "status"}));
+        (QStringList{"channels", "incidents", "morvex_schema", "norm_limits", "pictures", "status"}));
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'public'")),
         QStringList{"invoices"});
 }
 
-// A database of version 1 (before the search column) gets it, filled from its rows.
-void TestIncidentStore::upgradesVersion1() {
+// Databases of versions 1 (before the search column) and 2 (before the stored verdicts and the
+// indexes) become version 3 with their rows: searchable, judged as judgeChannels() judges them,
+// their provinces listed.
+void TestIncidentStore::upgradesToVersion3_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<int>("version");
+    for (bool pg : {false, true})
+        for (int version : {1, 2})
+            QTest::addRow("%s: %d to 3", pg ? "postgres" : "sqlite", version) << pg << version;
+}
+
+void TestIncidentStore::upgradesToVersion3() {
     QFETCH(bool, postgres);
+    QFETCH(int, version);
+    if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
     const DatabaseTarget t = freshTarget(postgres);
+    const QList<QStringList> incidents{
+        cellsOf(QStringLiteral("Inbox/Peña.zip"), {{"Instaladora_empresa", QStringLiteral("ANTENAS PEÑA")},
+                                                   {"Instaladora_provincia", QStringLiteral("Girona")},
+                                                   {"Ubicacion_NombreCentro", QStringLiteral("Collserola")},
+                                                   {"Frecuencias_Canal11", QStringLiteral("45")},
+                                                   {"Frecuencias_Check1", QStringLiteral("1")},
+                                                   {"Frecuencias_Tension1", QStringLiteral("<45")},
+                                                   {"Frecuencias_Mer1", QStringLiteral("30")}}),
+        cellsOf(QStringLiteral("b.dat"), {{"Instaladora_empresa", QStringLiteral("Senyal Nord")},
+                                          {"Instaladora_provincia", QStringLiteral("Barcelona")},
+                                          {"Frecuencias_Canal11", QStringLiteral("50")},
+                                          {"Frecuencias_Check1", QStringLiteral("1")},
+                                          {"Frecuencias_Tension1", QStringLiteral("60")},
+                                          {"Frecuencias_Mer1", QStringLiteral("23,5")},
+                                          {"Frecuencias_Ber1", QStringLiteral(">2E-4")},
+                                          {"Frecuencias_Canal12", QStringLiteral("52")},
+                                          {"Frecuencias_Check2", QStringLiteral("0")},
+                                          {"Frecuencias_Tension2", QStringLiteral("30")}}),
+        cellsOf(QStringLiteral("c.dat"), {{"Instaladora_empresa", QStringLiteral("Telecom Sur")},
+                                          {"Instaladora_provincia", QStringLiteral("Barcelona")}}),
+    };
     QString error, storedAs;
     {
         IncidentStore store;
         QVERIFY2(store.open(t, &error), qPrintable(error));
         QVERIFY(store.beginImport(&error));
-        QCOMPARE(store.add({cellsOf(QStringLiteral("Inbox/Peña.zip"),
-                                    {{"Instaladora_empresa", QStringLiteral("ANTENAS PEÑA")},
-                                     {"Ubicacion_NombreCentro", QStringLiteral("Collserola")}}),
-                            {}},
-                           QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
-                 IncidentStore::Added::Added);
+        for (const QStringList& c : incidents)
+            QCOMPARE(store.add({c, {}}, QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+                     IncidentStore::Added::Added);
         QVERIFY(store.commitImport(&error));
     }
-    // What version 1 was: this table without its last column.
-    QVERIFY(execOn(t, QStringLiteral("ALTER TABLE incidents DROP COLUMN search_text")));
-    QVERIFY(execOn(t, QStringLiteral("UPDATE morvex_schema SET version = 1")));
+    // What version 2 was: no verdicts, no limits, no text index, three indexes without the id.
+    QStringList older;
+    if (postgres)
+        older << QStringLiteral("DROP INDEX incidents_search_trgm");
+    else
+        older << QStringLiteral("DROP TRIGGER incidents_search_insert")
+              << QStringLiteral("DROP TRIGGER incidents_search_delete")
+              << QStringLiteral("DROP TRIGGER incidents_search_update")
+              << QStringLiteral("DROP TABLE incidents_search");
+    for (const char* c : {"measured_on", "imported_at", "instaladora_empresa", "instaladora_provincia",
+                          "instaladora_localidad", "ubicacion_se_alrecibe", "channel_count", "worst_mer",
+                          "current_status", "below_norm"})
+        older << QStringLiteral("DROP INDEX incidents_by_%1").arg(QLatin1String(c));
+    for (const char* c : {"level_low", "level_high", "level_under", "level_over", "mer_low", "mer_under",
+                          "cber_high", "cber_over", "below_norm"})
+        older << QStringLiteral("ALTER TABLE incidents DROP COLUMN %1").arg(QLatin1String(c));
+    older << QStringLiteral("DROP TABLE norm_limits")
+          << QStringLiteral("CREATE INDEX incidents_measured_on ON incidents (measured_on)")
+          << QStringLiteral("CREATE INDEX incidents_imported_at ON incidents (imported_at)")
+          << QStringLiteral("CREATE INDEX incidents_current_status ON incidents (current_status)");
+    // Version 1: without the search column either.
+    if (version == 1) older << QStringLiteral("ALTER TABLE incidents DROP COLUMN search_text");
+    older << QStringLiteral("UPDATE morvex_schema SET version = %1").arg(version);
+    for (const QString& sql : older)
+        QVERIFY2(execOn(t, sql), qPrintable(sql));
+
     IncidentStore store;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"2"});
-    QCOMPARE(column(store, QStringLiteral("SELECT search_text FROM incidents")),
-             QStringList{QStringLiteral("antenas peña\n\n\n\ncollserola\ninbox/peña.zip")});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
+    QCOMPARE(column(store, QStringLiteral("SELECT search_text FROM incidents WHERE id = 1")),
+             QStringList{QStringLiteral("antenas peña\n\ngirona\n\ncollserola\ninbox/peña.zip")});
+    QVERIFY2(store.textSearchNote().startsWith(QStringLiteral("text search by its")),
+             qPrintable(store.textSearchNote()));
+    for (const auto& [typed, found] :
+         {std::pair{"peña", QStringList{"Inbox/Peña.zip"}}, std::pair{"  NOrd", QStringList{"b.dat"}},
+          std::pair{"co", QStringList{"Inbox/Peña.zip", "c.dat"}}}) {
+        QVariantList binds;
+        QSqlQuery q(store.database());
+        QVERIFY(q.prepare(QStringLiteral("SELECT file FROM incidents WHERE ") +
+                          store.textCondition(QString::fromUtf8(typed), &binds) +
+                          QStringLiteral(" ORDER BY id")));
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QStringList files;
+        while (q.next())
+            files.append(q.value(0).toString());
+        QCOMPARE(files, found);
+    }
+    QCOMPARE(store.provinces(&error).value_or(QStringList{}), (QStringList{"Barcelona", "Girona"}));
+    // Judged from the channel rows kept: "<45" is below the default 47 dBµV; the analogue row
+    // of b is not judged. Stricter limits judge b too (its MER and CBER bound).
+    norm::NormLimits strict;
+    strict.merMin = 24;
+    strict.cberMax = 2e-4;
+    for (const norm::NormLimits& limits : {norm::NormLimits{}, strict}) {
+        QVERIFY2(store.judgeAgainst(limits, &error), qPrintable(error));
+        QStringList expected;
+        for (const QStringList& c : incidents)
+            expected.append(norm::belowNorm(norm::judgeChannels(c.mid(2), limits)) ? "1" : "0");
+        QCOMPARE(column(store, QStringLiteral("SELECT below_norm FROM incidents ORDER BY id")), expected);
+    }
+    QCOMPARE(column(store, QStringLiteral("SELECT below_norm FROM incidents ORDER BY id")),
+             (QStringList{"1", "1", "0"}));
+    QCOMPARE(column(store, QStringLiteral("SELECT mer_low FROM incidents WHERE id = 2")),
+             QStringList{"23.5"});
 }
 
 void TestIncidentStore::textSearch_data() {
@@ -374,7 +462,7 @@ void TestIncidentStore::textSearch() {
     QVariantList binds;
     QSqlQuery q(store.database());
     QVERIFY(q.prepare(QStringLiteral("SELECT file FROM incidents WHERE ") +
-                      IncidentStore::textCondition(typed, &binds) + QStringLiteral(" ORDER BY file")));
+                      store.textCondition(typed, &binds) + QStringLiteral(" ORDER BY file")));
     for (const QVariant& b : binds)
         q.addBindValue(b);
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
@@ -501,34 +589,49 @@ void TestIncidentStore::belowNormInSqlIsTheJudgement() {
                                                                 {"Frecuencias_Check2", "1"},
                                                                 {"Frecuencias_Tension2", "60"}}));
             }
-    QVERIFY(store.beginImport(&error));
-    for (const QStringList& c : incidents)
-        QCOMPARE(store.add({c, {}}, QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
-                 IncidentStore::Added::Added);
-    QVERIFY2(store.commitImport(&error), qPrintable(error));
-
     norm::NormLimits strict;
     strict.levelMin = 60;
     strict.levelMax = 65;
     strict.merMin = 25;
     strict.cberMax = 1e-6;
-    for (const norm::NormLimits& limits : {norm::NormLimits{}, strict}) {
+    // Half imported under the default limits, half after the verdicts were made for strict ones:
+    // each import judges with the limits stored.
+    auto import = [&](qsizetype from, qsizetype to) {
+        QVERIFY(store.beginImport(&error));
+        for (qsizetype k = from; k < to; ++k)
+            QCOMPARE(store.add({incidents[k], {}}, QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+                     IncidentStore::Added::Added);
+        QVERIFY2(store.commitImport(&error), qPrintable(error));
+    };
+    import(0, incidents.size() / 2);
+    QVERIFY2(store.judgeAgainst(strict, &error), qPrintable(error));
+    import(incidents.size() / 2, incidents.size());
+
+    for (const norm::NormLimits& limits : {strict, norm::NormLimits{}, strict}) {
         QStringList expected;
         for (const QStringList& c : incidents)
             if (norm::belowNorm(norm::judgeChannels(c.mid(2), limits))) expected.append(c[0]);
-        QVariantList binds;
-        QSqlQuery q(store.database());
-        QVERIFY(q.prepare(QStringLiteral("SELECT file FROM incidents WHERE ") +
-                          IncidentStore::belowNormCondition(limits, &binds) +
-                          QStringLiteral(" ORDER BY id")));
-        for (const QVariant& b : binds)
-            q.addBindValue(b);
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-        QStringList found;
-        while (q.next())
-            found.append(q.value(0).toString());
         QVERIFY(!expected.isEmpty() && expected.size() < incidents.size());
-        QCOMPARE(found, expected);
+        auto found = [&](const QString& condition, const QVariantList& binds) {
+            QSqlQuery q(store.database());
+            q.prepare(QStringLiteral("SELECT file FROM incidents WHERE ") + condition +
+                      QStringLiteral(" ORDER BY id"));
+            for (const QVariant& b : binds)
+                q.addBindValue(b);
+            if (!q.exec()) qWarning("%s", qPrintable(q.lastError().text()));
+            QStringList files;
+            while (q.next())
+                files.append(q.value(0).toString());
+            return files;
+        };
+        // From the worst values, for any limits; and from the stored verdict once judged for them.
+        QVariantList binds;
+        const QString condition = IncidentStore::belowNormCondition(limits, &binds);
+        QCOMPARE(found(condition, binds), expected);
+        QVERIFY2(store.judgeAgainst(limits, &error), qPrintable(error));
+        QVariantList storedBinds;
+        QCOMPARE(store.belowNormTest(limits, &storedBinds), QStringLiteral("\"below_norm\" = 1"));
+        QCOMPARE(found(QStringLiteral("below_norm = 1"), {}), expected);
     }
 }
 

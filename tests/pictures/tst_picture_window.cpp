@@ -194,6 +194,7 @@ void TestPictureWindow::buttonStatesFollowTheBrowsedFolder() {
 
 void TestPictureWindow::missingStartFolderShowsTheInvalidPathBox() {
     m_ts->folders->home = m_ts->root() + QStringLiteral("/no/such/home");
+    m_ts->dialogs.script = {MsgAnswer::Ok};
     PictureWindow* w = open(Lang::Catalan);
     QCOMPARE(m_ts->dialogs.shown.size(), 1);
     const MessageBoxRequest box = m_ts->dialogs.shown.first();
@@ -212,6 +213,7 @@ void TestPictureWindow::packingShowsTheCompletionMessageAndSwapsButtons() {
         // The archive is complete by the time the user is told.
         QCOMPARE(QFileInfo(archivePathIn(program())).size(), 24);
     };
+    m_ts->dialogs.script = {MsgAnswer::Ok};
     QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
     QCOMPARE(m_ts->dialogs.shown.size(), 1);
     const MessageBoxRequest box = m_ts->dialogs.shown.first();
@@ -238,6 +240,7 @@ void TestPictureWindow::packingNamesThePicturesLeftOut() {
     open();
     QFile::remove(home() + QStringLiteral("/b.jpg")); // gone after it was listed
     QCOMPARE(fileList().size(), 3);
+    m_ts->dialogs.script = {MsgAnswer::Ok};
     button("cmdSave")->click();
     QCOMPARE(m_ts->dialogs.shown.size(), 1);
     const MessageBoxRequest box = m_ts->dialogs.shown.first();
@@ -254,6 +257,7 @@ void TestPictureWindow::packingLeavesOutNamesThatCouldNotComeBack() {
     for (const char* n : {"中国.jpg", "日本.jpg", "a:b.jpg", "c.jpg"})
         QVERIFY(writeBytes(home() + QLatin1Char('/') + QString::fromUtf8(n), n));
     open(Lang::Catalan);
+    m_ts->dialogs.script = {MsgAnswer::Ok};
     button("cmdSave")->click();
     QCOMPARE(m_ts->dialogs.shown.size(), 1);
     const MessageBoxRequest box = m_ts->dialogs.shown.first();
@@ -311,6 +315,7 @@ void TestPictureWindow::unwritableArchiveKeepsTheButtonsAndSaysWhy() {
         m_ts->folders->program = disk.path();
     }
     open(lang);
+    m_ts->dialogs.script = {MsgAnswer::Ok};
     button("cmdSave")->click();
     QCOMPARE(m_ts->dialogs.shown.size(), 1);
     const MessageBoxRequest box = m_ts->dialogs.shown.first();
@@ -441,7 +446,8 @@ void TestPictureWindow::extractButtonWritesIntoTheCapturesFolder() {
     writeArchive({{"a.jpg", "new"}, {"../evil.jpg", "x"}});
     QVERIFY(writeBytes(home() + QStringLiteral("/a.jpg"), "abc"));
     open();
-    button("cmdSave")->click(); // packs home's a.jpg and enables the extract button
+    m_ts->dialogs.script = {MsgAnswer::Ok}; // the completion message
+    button("cmdSave")->click();             // packs home's a.jpg and enables the extract button
     QVERIFY(button("cmdExtract")->isEnabled());
     writeArchive({{"a.jpg", "new"}, {"../evil.jpg", "x"}});
     const QString captures = program() + QStringLiteral("/Morvex_capturas");

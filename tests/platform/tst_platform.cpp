@@ -288,7 +288,7 @@ void TestPlatform::twipsConversion() {
 
 void TestPlatform::untitledBoxShowsTheApplicationTitle() {
     test::ScriptedDialogs dialogs;
-    dialogs.script = {MsgAnswer::No};
+    dialogs.script = {MsgAnswer::No, MsgAnswer::Ok};
     QCOMPARE(dialogs.message(QStringLiteral("?"), MsgIcon::None, MsgButtons::YesNo), MsgAnswer::No);
     dialogs.message(QStringLiteral("x"), MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Morvex"));
     QCOMPARE(dialogs.shown.size(), 2);

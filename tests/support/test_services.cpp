@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <QtTest>
 
 #include <utility>
 
@@ -19,31 +21,105 @@ void runModalLoop(int afterMs, const std::function<void()>& answer) {
 
 namespace {
 
-MsgAnswer firstButton(MsgButtons buttons) {
+// Faults reported in the test function running now; past a few, the run ends (whatever asks
+// again and again does not stop on an escape answer).
+int g_faults = 0;
+QByteArray g_faultsIn;
+constexpr int kFaultsBeforeTheRunEnds = 20;
+
+// The answer that backs out: what Escape gives, or No where a box has no escape.
+MsgAnswer escapeAnswer(MsgButtons buttons) {
     switch (buttons) {
     case MsgButtons::YesNo:
     case MsgButtons::YesNoOnly:
-        return MsgAnswer::Yes;
+        return MsgAnswer::No;
     case MsgButtons::RetryCancel:
-        return MsgAnswer::Retry;
+        return MsgAnswer::Cancel;
     case MsgButtons::Ok:
         break;
     }
     return MsgAnswer::Ok;
 }
 
+const char* buttonsName(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::YesNo:
+        return "Yes/No";
+    case MsgButtons::YesNoOnly:
+        return "Yes/No, no escape";
+    case MsgButtons::RetryCancel:
+        return "Retry/Cancel";
+    case MsgButtons::Ok:
+        break;
+    }
+    return "Ok";
+}
+
 } // namespace
+
+void failFromDouble(const QString& message) {
+    const char* function = QTest::currentTestFunction();
+    if (!function) qFatal("%s (outside any test function)", qUtf8Printable(message));
+    const QByteArray where = QByteArray(function) + '/' + QByteArray(QTest::currentDataTag());
+    if (where != g_faultsIn) {
+        g_faultsIn = where;
+        g_faults = 0;
+    }
+    if (++g_faults > kFaultsBeforeTheRunEnds)
+        qFatal("%s (fault %d of %s: asked again whatever the answer, ending the run)",
+               qUtf8Printable(message), g_faults, function);
+    QTest::qFail(qUtf8Printable(message), __FILE__, __LINE__);
+}
+
+void failOnUnusedScript(qsizetype unused, const QString& what) {
+    if (unused == 0) return;
+    if (QTest::currentTestFunction() && QTest::currentTestFailed()) return;
+    failFromDouble(QStringLiteral("%1 scripted %2 left unused").arg(unused).arg(what));
+}
+
+ScriptedDialogs::~ScriptedDialogs() {
+    failOnUnusedScript(script.size(), QStringLiteral("box answer(s)"));
+}
 
 MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
     shown.append(request);
     // The answer is the script's next one in the order the boxes opened, also when a box opens
-    // inside another one.
-    const MsgAnswer answer = script.isEmpty() ? firstButton(request.buttons) : script.takeFirst();
+    // inside another one. A box nothing answers fails the test and backs out at once.
+    if (script.isEmpty()) {
+        failFromDouble(
+            QStringLiteral("Unexpected message box (no scripted answer left): \"%1\" [%2] %3")
+                .arg(request.title, QString::fromLatin1(buttonsName(request.buttons)), request.text));
+        return escapeAnswer(request.buttons);
+    }
+    const MsgAnswer answer = script.takeFirst();
     ++open;
     runModalLoop(answerAfterMs, [this, &request] {
         if (onShow) onShow(request);
     });
     --open;
+    return answer;
+}
+
+ScriptedFileChooser::~ScriptedFileChooser() {
+    if (!answers.isEmpty())
+        QTest::qFail(
+            qPrintable(QStringLiteral("the file chooser was never asked for %1 scripted answer(s): %2")
+                           .arg(answers.size())
+                           .arg(answers.join(QStringLiteral(", ")))),
+            __FILE__, __LINE__);
+}
+
+QString ScriptedFileChooser::openFile(const FileOpenRequest& request) {
+    asked.append(request);
+    if (answers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected file chooser: \"%1\"").arg(request.title)),
+                     __FILE__, __LINE__);
+        return QString();
+    }
+    const QString answer = answers.takeFirst();
+    runModalLoop(kScriptedAnswerMs, [this, &request] {
+        if (onShow) onShow(request);
+    });
     return answer;
 }
 
@@ -59,9 +135,15 @@ bool RecordingShell::openFolder(const QString& path) {
     requests.append({Kind::Folder, path});
     return succeed;
 }
-void RecordingShell::composeMail(const MailDraft& draft, QObject*, MailDone done) {
+void RecordingShell::composeMail(const MailDraft& draft, QObject* context, MailDone done) {
     drafts.append(draft);
-    done(mailProgram, mailProgram ? QString() : QStringLiteral("no mail program was found"));
+    const bool handedOver = mailProgram;
+    QPointer<QObject> guard(context);
+    QTimer::singleShot(0, &m_alive, [this, guard, handedOver, done = std::move(done)] {
+        if (!guard) return;
+        ++mailAnswers;
+        done(handedOver, handedOver ? QString() : QStringLiteral("no mail program was found"));
+    });
 }
 
 bool RecordingPrinters::select(const QString& deviceName) {
@@ -101,10 +183,15 @@ TestServices::TestServices()
     : settings(std::make_unique<SettingsStore>(dir.path() + QStringLiteral("/settings"))),
       folders(std::make_unique<TempFolders>(dir.path())) {}
 
+TestServices::~TestServices() {
+    failOnUnusedScript(dateAnswers.size(), QStringLiteral("date answer(s)"));
+}
+
 Services TestServices::services() {
     Services s;
     s.settings = settings.get();
     s.dialogs = &dialogs;
+    s.fileChooser = &fileChooser;
     s.shell = &shell;
     s.printers = &printers;
     s.clock = &clock;
@@ -112,7 +199,14 @@ Services TestServices::services() {
     s.programEnd = &programEnd;
     s.dateRequest = [this](int top, int left) {
         dateRequests.append({top, left});
-        const QString answer = dateAnswers.isEmpty() ? QString() : dateAnswers.takeFirst();
+        if (dateAnswers.isEmpty()) {
+            failFromDouble(
+                QStringLiteral("Unexpected date request (no scripted date left) at top %1, left %2")
+                    .arg(top)
+                    .arg(left));
+            return QString();
+        }
+        const QString answer = dateAnswers.takeFirst();
         runModalLoop(kScriptedAnswerMs, [this, top, left] {
             if (onDateRequest) onDateRequest(top, left);
         });

@@ -2,11 +2,18 @@
 
 // Test doubles of the services: scripted answers, recorded requests, a settable clock and
 // folders inside a temporary directory. TestServices bundles one of each.
+//
+// The doubles are strict: a box, a date request or a question that no script entry answers
+// fails the test at once, naming what was asked (a box's title, buttons and text), and is
+// answered with its escape answer (Cancel, No) so that a loop of retries ends; a script entry
+// left unused when the double is destroyed fails the test too. A test scripts every box it
+// expects, Ok boxes included.
 
 #include "platform/services.h"
 #include "platform/settings_store.h"
 
 #include <QList>
+#include <QObject>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -23,13 +30,23 @@ inline constexpr int kScriptedAnswerMs = 2;
 // has run.
 void runModalLoop(int afterMs, const std::function<void()>& answer);
 
+// Fails the running test function with `message` (QTest::qFail), or, outside any test function,
+// ends the run with it. Doubles call it for what nothing scripted; a double asked again and
+// again after such a fault (a loop that no escape answer ends) ends the run.
+void failFromDouble(const QString& message);
+
+// Fails the running test function with `what` when `unused` entries of a script are left,
+// unless the test has already failed (an early return leaves entries behind).
+void failOnUnusedScript(qsizetype unused, const QString& what);
+
 class ScriptedDialogs final : public Dialogs {
 public:
-    // Answers given in order of the boxes shown; when the script runs out, the first button's
-    // answer (Ok or Yes or Retry) is given. Each box runs a nested event loop and is answered
-    // from a queued action, answerAfterMs after it opened. onShow runs for every box while it
-    // is up, just before it is answered: a test can look at the window behind the box there,
-    // as a user would.
+    ~ScriptedDialogs() override;
+    // Answers given in order of the boxes shown, one for every box (a box with nothing left in
+    // the script fails the test). Each box runs a nested event loop and is answered from a
+    // queued action, answerAfterMs after it opened. onShow runs for every box while it is up,
+    // just before it is answered: a test can look at the window behind the box there, as a
+    // user would.
     QList<MsgAnswer> script;
     QList<MessageBoxRequest> shown;
     std::function<void(const MessageBoxRequest&)> onShow;
@@ -54,11 +71,15 @@ public:
     bool openMail(const QString& address) override;
     bool openFolder(const QString& path) override;
 
-    // Every draft handed over, and what the mail program answers (at once, as a finished
-    // xdg-email does).
+    // Every draft handed over, and what the mail program answers: later, from the event loop,
+    // and only while the context lives, as the real shell answers once xdg-email has finished.
     QList<MailDraft> drafts;
     bool mailProgram = true;
+    int mailAnswers = 0; // answers given so far
     void composeMail(const MailDraft& draft, QObject* context, MailDone done) override;
+
+private:
+    QObject m_alive; // a pending answer goes with the shell
 };
 
 // The real printers block while a job goes out (no event loop runs meanwhile), so the double
@@ -118,6 +139,20 @@ public:
     bool programFolderIsInstalled() const override { return installed; }
 };
 
+// The file dialog, strict: each request takes the next scripted answer (a path, or an empty
+// text for a cancel) after a nested event loop, as the modal dialog runs one. A request with no
+// answer left fails the running test (and is answered as a cancel); answers left over when the
+// double goes away fail it too.
+class ScriptedFileChooser final : public FileChooser {
+public:
+    ~ScriptedFileChooser() override;
+    QStringList answers;
+    QList<FileOpenRequest> asked;
+    // Runs while the dialog is up, just before it is answered.
+    std::function<void(const FileOpenRequest&)> onShow;
+    QString openFile(const FileOpenRequest& request) override;
+};
+
 class RecordingProgramEnd final : public ProgramEnd {
 public:
     int calls = 0;
@@ -125,11 +160,13 @@ public:
 };
 
 // One of each, over a fresh temporary directory. The dates requested are answered from
-// dateAnswers in order (an empty text when it runs out) and recorded in dateRequests; like the
-// modal picker, each request runs a nested event loop until it is answered, and onDateRequest
-// runs inside it, just before the answer.
+// dateAnswers in order (an empty text is the picker closed without a date; a request with no
+// answer left fails the test) and recorded in dateRequests; like the modal picker, each request
+// runs a nested event loop until it is answered, and onDateRequest runs inside it, just before
+// the answer.
 struct TestServices {
     TestServices();
+    ~TestServices();
 
     QTemporaryDir dir;
     std::unique_ptr<SettingsStore> settings;
@@ -139,6 +176,7 @@ struct TestServices {
     FixedClock clock;
     std::unique_ptr<TempFolders> folders;
     RecordingProgramEnd programEnd;
+    ScriptedFileChooser fileChooser;
     QStringList dateAnswers;
     QList<QPair<int, int>> dateRequests; // (top, left)
     std::function<void(int top, int left)> onDateRequest;

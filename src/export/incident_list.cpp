@@ -1,0 +1,131 @@
+#include "export/incident_list.h"
+
+#include <QStringList>
+
+namespace morvex::exporting {
+namespace {
+
+// Each ListColumn's column of "incidents" (each has an index ending in "id"); BelowNorm stands
+// for the verdict (below_norm, or the judgement in the query for other limits).
+const char* const kColumns[] = {
+    "\"id\"",
+    "\"measured_on\"",
+    "\"Instaladora_empresa\"",
+    "\"Instaladora_provincia\"",
+    "\"Instaladora_localidad\"",
+    "\"Ubicacion_SeñalRecibe\"",
+    "\"channel_count\"",
+    "\"worst_mer\"",
+    "\"current_status\"",
+    nullptr,
+};
+static_assert(std::size(kColumns) == std::size_t(ListColumn::Count));
+
+// The verdict as a 1/0 value: the stored one when it is for these limits.
+QString verdict(const IncidentStore& store, const norm::NormLimits& limits, QVariantList* binds) {
+    const QString test = store.belowNormTest(limits, binds);
+    if (test == QLatin1String("\"below_norm\" = 1")) return QStringLiteral("\"below_norm\"");
+    return QStringLiteral("CASE WHEN ") + test + QStringLiteral(" THEN 1 ELSE 0 END");
+}
+
+} // namespace
+
+QString whereClause(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                    QVariantList* binds) {
+    QStringList parts;
+    // One lowercased column made at import holds what is searched, so case does not matter in
+    // either engine ("peña" finds "PEÑA").
+    const QString text = filter.text.trimmed();
+    if (!text.isEmpty()) parts.append(store.textCondition(text, binds));
+    if (filter.from.isValid()) {
+        parts.append(QStringLiteral("\"measured_on\" >= ?"));
+        binds->append(filter.from.toString(Qt::ISODate));
+    }
+    if (filter.to.isValid()) {
+        parts.append(QStringLiteral("\"measured_on\" <= ?"));
+        binds->append(filter.to.toString(Qt::ISODate));
+    }
+    if (!filter.province.isEmpty()) {
+        parts.append(QStringLiteral("\"Instaladora_provincia\" = ?"));
+        binds->append(filter.province);
+    }
+    if (filter.status) {
+        parts.append(QStringLiteral("\"current_status\" = ?"));
+        binds->append(statusWord(*filter.status));
+    }
+    if (filter.belowNormOnly)
+        parts.append(QLatin1Char('(') + store.belowNormTest(limits, binds) + QLatin1Char(')'));
+    return parts.isEmpty() ? QStringLiteral("1 = 1") : parts.join(QStringLiteral(" AND "));
+}
+
+ListQuery listQuery(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                    ListColumn sort, bool ascending) {
+    ListQuery q;
+    QStringList select;
+    for (std::size_t c = 0; c < std::size(kColumns); ++c)
+        select.append(kColumns[c] ? QString::fromUtf8(kColumns[c]) : verdict(store, limits, &q.binds));
+    const QString where = whereClause(store, filter, limits, &q.binds);
+    const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    // A plain ORDER BY on an indexed column lets the database walk its index and stop after the
+    // first screen of rows; anything around it ("x IS NULL") would sort every match first.
+    QString order;
+    if (sort == ListColumn::BelowNorm) {
+        QVariantList orderBinds;
+        order = verdict(store, limits, &orderBinds);
+        q.binds += orderBinds;
+    } else {
+        order = QString::fromUtf8(kColumns[std::size_t(sort)]);
+    }
+    // The select list's values come before the condition's, the order's after them.
+    q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM \"incidents\" WHERE ") + where + QStringLiteral(" ORDER BY ") + order +
+            direction + QStringLiteral(", \"id\"") + direction;
+    return q;
+}
+
+ListQuery countQuery(const IncidentStore& store, const IncidentFilter& filter,
+                     const norm::NormLimits& limits) {
+    ListQuery q;
+    q.sql = QStringLiteral("SELECT COUNT(*) FROM \"incidents\" WHERE ") +
+            whereClause(store, filter, limits, &q.binds);
+    return q;
+}
+
+ListQuery mapQuery(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                   bool judged) {
+    ListQuery q;
+    const QString below = judged ? verdict(store, limits, &q.binds) : QStringLiteral("0");
+    q.sql = QStringLiteral("SELECT \"id\", \"latitude\", \"longitude\", \"current_status\", ") + below +
+            QStringLiteral(
+                ", \"worst_mer\", \"Instaladora_empresa\", \"Instaladora_localidad\" FROM \"incidents\" "
+                "WHERE (") +
+            whereClause(store, filter, limits, &q.binds) +
+            QStringLiteral(") AND \"latitude\" IS NOT NULL AND \"longitude\" IS NOT NULL");
+    return q;
+}
+
+namespace {
+QString unparsedFrom(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                     QVariantList* binds) {
+    return QStringLiteral(" FROM \"incidents\" WHERE (") + whereClause(store, filter, limits, binds) +
+           QStringLiteral(") AND \"latitude\" IS NULL AND \"Instaladora_observaciones\" <> ''");
+}
+} // namespace
+
+ListQuery unparsedCountQuery(const IncidentStore& store, const IncidentFilter& filter,
+                             const norm::NormLimits& limits) {
+    ListQuery q;
+    q.sql = QStringLiteral("SELECT COUNT(*)") + unparsedFrom(store, filter, limits, &q.binds);
+    return q;
+}
+
+ListQuery unparsedListQuery(const IncidentStore& store, const IncidentFilter& filter,
+                            const norm::NormLimits& limits, int most) {
+    ListQuery q;
+    q.sql = QStringLiteral("SELECT \"id\", \"Instaladora_empresa\", \"Instaladora_observaciones\"") +
+            unparsedFrom(store, filter, limits, &q.binds) +
+            QStringLiteral(" ORDER BY \"id\" LIMIT %1").arg(most);
+    return q;
+}
+
+} // namespace morvex::exporting

@@ -1,0 +1,75 @@
+#pragma once
+
+// The desk's list of incidents as SQL: what its filter bar asks for, the page of its table in a
+// column's order, the count, the map's dots. The one place these queries are made (the desk's
+// windows only run them): every value bound, every column named here, and each order a walk
+// along one index of the store (see incident_store.h).
+
+#include "export/incident_store.h"
+#include "norm/norm.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+namespace morvex::exporting {
+
+struct IncidentFilter {
+    QString text;     // in company, town, province, signal type, transmitter, file
+    QDate from, to;   // measurement date, inclusive; null: open
+    QString province; // exactly as stored; empty: every province
+    std::optional<IncidentStatus> status;
+    bool belowNormOnly = false;
+
+    bool operator==(const IncidentFilter&) const = default;
+};
+
+// The columns of the desk's table, in its order; the id (hidden in the view) first.
+enum class ListColumn {
+    Id,
+    Date,
+    Company,
+    Province,
+    Town,
+    Signal,
+    Channels,
+    WorstMer,
+    Status,
+    BelowNorm,
+    Count
+};
+
+struct ListQuery {
+    QString sql;
+    QVariantList binds; // for its "?" placeholders, in order
+};
+
+// The condition (without "WHERE"; "1 = 1" when nothing is asked) and its values in placeholder
+// order, for the store's engine.
+QString whereClause(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                    QVariantList* binds);
+
+// The ListColumn columns of the incidents the filter lets through, sorted by one column (the id
+// breaks ties), without LIMIT: the caller pages with " LIMIT ? OFFSET ?". "below norm" is 1 or 0.
+ListQuery listQuery(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                    ListColumn sort, bool ascending);
+
+// One row, one value: how many incidents the filter lets through.
+ListQuery countQuery(const IncidentStore& store, const IncidentFilter& filter,
+                     const norm::NormLimits& limits);
+
+// The map's dots: "id", "latitude", "longitude", "current_status", below norm (1, 0; 0 for every
+// dot unless judged), "worst_mer", company, town, of the incidents with coordinates.
+ListQuery mapQuery(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                   bool judged);
+
+// The incidents whose coordinates box says something the parser does not read: the count, and
+// "id", company, the box's text of the first `most` by id.
+ListQuery unparsedCountQuery(const IncidentStore& store, const IncidentFilter& filter,
+                             const norm::NormLimits& limits);
+ListQuery unparsedListQuery(const IncidentStore& store, const IncidentFilter& filter,
+                            const norm::NormLimits& limits, int most);
+
+} // namespace morvex::exporting
