@@ -4,6 +4,7 @@
 #include "app/lazy_icon_style.h"
 #include "app/mdi_morvex.h"
 #include "calendar/calendar_procs.h"
+#include "outbox/address_dialog.h"
 #include "platform/desktop_services.h"
 #include "platform/process_memory.h"
 #include "platform/settings_store.h"
@@ -45,6 +46,11 @@ int morvexMain(int argc, char** argv) {
     services.dateRequest = [&services, &startupWindow](int top, int left) {
         QWidget* host = startupWindow ? startupWindow->host() : nullptr;
         return calendarProcs_MOD::GetCalendarDate(services, top, left, host);
+    };
+
+    // The questions that want a line typed (the working group's address) open over the host.
+    services.textRequest = [&startupWindow](const TextQuestion& question) {
+        return outbox::askText(question, startupWindow ? startupWindow->host() : nullptr);
     };
 
     Arranque_FRM startup(services);

@@ -814,6 +814,15 @@ void TestSession::saveAndSendWhileOpen() {
     m.click("List_imp", lang);
     m_x.type(es ? QStringLiteral("Preparar env") : QStringLiteral("Preparar envi"));
     m.click("Com_elige_imp", lang);
+    // A fresh settings file: the working group's address is asked for, with nothing offered.
+    const XWindow ask = m.waitTitled(es ? QStringLiteral("Dirección del grupo de trabajo")
+                                        : QStringLiteral("Adreça del grup de treball"));
+    QVERIFY2(ask.valid(), "the first send did not ask for the address");
+    keepMoment(m_x, "address");
+    m_x.activate(ask.id);
+    m_x.type(QStringLiteral("grupo.ingenieria@operador.es"));
+    m_x.key(QStringLiteral("Return"));
+    QVERIFY(m.waitGone(ask.id));
     QVERIFY2(XSession::waitFor([&] { return QFile::exists(argsFile); }, kAppears),
              "the mail program was not called");
     QFile args(argsFile);
@@ -821,11 +830,20 @@ void TestSession::saveAndSendWhileOpen() {
     const QStringList given = QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(given.value(0), QStringLiteral("--attach"));
     const QString sent = given.value(1);
-    QCOMPARE(QFileInfo(sent).absolutePath(), QFileInfo(m.file("Morvex_datos.dat")).absolutePath());
+    // Kept in the outbox beside the data file.
+    QCOMPARE(QFileInfo(sent).absolutePath(), QFileInfo(m.file("Morvex_enviadas/x")).absolutePath());
     QVERIFY2(QFileInfo(sent).fileName().startsWith(QStringLiteral("Morvex_2012-03-05_Antenas-Puig_")),
              qPrintable(sent));
     QCOMPARE(given.value(2), QStringLiteral("--subject"));
     QVERIFY2(given.value(3).contains(QStringLiteral("Antenas Puig")), qPrintable(given.value(3)));
+    QCOMPARE(given.value(4), QStringLiteral("--body"));
+    QVERIFY2(given.contains(QStringLiteral("Empresa: Antenas Puig")),
+             qPrintable(given.join(QLatin1Char('|'))));
+    QVERIFY2(given.contains(QStringLiteral("  Canal 45, dBµV 62, CBER 1E-5, Buena")),
+             qPrintable(given.join(QLatin1Char('|'))));
+    // The address typed, never the placeholder.
+    QCOMPARE(given.last(), QStringLiteral("grupo.ingenieria@operador.es"));
+    QVERIFY(!given.join(QLatin1Char('|')).contains(QStringLiteral("example.com")));
     const bundle::ReceivedFile received = bundle::readReceivedFile(sent);
     QVERIFY2(received.ok, qPrintable(received.reason));
     QCOMPARE(IncidentRecord::fromBytes(received.incident.record).value(company),

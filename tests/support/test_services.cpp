@@ -185,6 +185,7 @@ TestServices::TestServices()
 
 TestServices::~TestServices() {
     failOnUnusedScript(dateAnswers.size(), QStringLiteral("date answer(s)"));
+    failOnUnusedScript(textAnswers.size(), QStringLiteral("typed answer(s)"));
 }
 
 Services TestServices::services() {
@@ -210,6 +211,23 @@ Services TestServices::services() {
         runModalLoop(kScriptedAnswerMs, [this, top, left] {
             if (onDateRequest) onDateRequest(top, left);
         });
+        return answer;
+    };
+    s.textRequest = [this](const TextQuestion& question) -> std::optional<QString> {
+        textQuestions.append(question);
+        if (textAnswers.isEmpty()) {
+            failFromDouble(QStringLiteral("an unscripted question: ") + question.title);
+            return std::nullopt;
+        }
+        const std::optional<QString> answer = textAnswers.takeFirst();
+        if (answer && question.problem) {
+            const QString why = question.problem(*answer);
+            if (!why.isEmpty()) {
+                failFromDouble(QStringLiteral("the question would not take \"%1\": %2").arg(*answer, why));
+                return std::nullopt;
+            }
+        }
+        runModalLoop(kScriptedAnswerMs, [] {});
         return answer;
     };
     return s;
