@@ -2,10 +2,12 @@
 
 #include "desk/desk_prompts.h"
 #include "desk/detail_pane.h"
+#include "desk/inbox.h"
 #include "desk/incident_table_model.h"
 #include "desk/incoming.h"
 #include "desk/map_view.h"
 #include "lang/desk_texts.h"
+#include "lang/import_texts.h"
 #include "norm/norm_settings.h"
 #include "platform/settings_store.h"
 #include "settings/settings_catalogue.h"
@@ -21,7 +23,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -155,13 +156,10 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     auto* dock = new QDockWidget(t::importPanel.in(lang), this);
     dock->setObjectName(QStringLiteral("deskImportDock"));
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    m_imports = new QTreeWidget;
-    m_imports->setObjectName(QStringLiteral("deskImports"));
-    m_imports->setRootIsDecorated(false);
-    m_imports->setHeaderLabels(
-        {t::importColumnTime.in(lang), t::importColumnFile.in(lang), t::importColumnResult.in(lang)});
-    m_imports->setUniformRowHeights(true);
-    dock->setWidget(m_imports);
+    m_importPanel = new ImportPanel(lang, services);
+    connect(m_importPanel, &ImportPanel::finished, this, &DeskWindow::importEnded);
+    m_inbox = new Inbox(services, m_importPanel, this);
+    dock->setWidget(m_importPanel);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
     m_importDock = dock;
 
@@ -206,6 +204,9 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
 }
 
 DeskWindow::~DeskWindow() {
+    // The imports stop after their current file; the inbox lets go of the connection.
+    m_importPanel->stop();
+    m_inbox->watch(QString(), nullptr);
     // The model's query and the detail's reads go before the connection they use.
     m_model->clear();
     m_detail->showNothing();
@@ -434,6 +435,8 @@ bool DeskWindow::openDatabase(const DatabaseTarget& target) {
     m_model->clear();
     m_store = std::move(store);
     m_opened = true;
+    // The inbox goes on into the database now open.
+    if (const QString folder = inbox(); !folder.isEmpty()) m_inbox->watch(folder, m_store.get());
     rememberDatabase(target);
     setWindowTitle(t::windowTitle.in(m_lang) + QStringLiteral(" — ") + target.describe());
     qInfo("morvex-desk: %s: %s", qPrintable(target.describe()), qPrintable(m_store->textSearchNote()));
@@ -664,26 +667,12 @@ bool DeskWindow::openIncident(qint64 id) {
 
 // ---- imports -------------------------------------------------------------------------------
 
-void DeskWindow::addImportLine(const ImportLine& line) {
-    QString result;
-    switch (line.result) {
-    case ImportLine::Result::Added:
-        result = t::importAdded.in(m_lang);
-        break;
-    case ImportLine::Result::AlreadyThere:
-        result = t::importAlreadyThere.in(m_lang).arg(line.detail);
-        break;
-    case ImportLine::Result::Skipped:
-        result = t::importSkipped.in(m_lang).arg(line.detail);
-        break;
-    }
-    auto* item = new QTreeWidgetItem({m_services.clock->now().toString(QStringLiteral("HH:mm:ss")),
-                                      QDir::toNativeSeparators(line.file), result});
-    item->setToolTip(1, line.file);
-    item->setToolTip(2, result);
-    if (line.result == ImportLine::Result::Skipped) item->setForeground(2, QColor(180, 20, 20));
-    m_imports->addTopLevelItem(item);
-    m_imports->scrollToItem(item);
+QTreeWidget* DeskWindow::importPanel() const {
+    return m_importPanel->list();
+}
+
+const QString& DeskWindow::inbox() const {
+    return m_inbox->folder();
 }
 
 void DeskWindow::chooseImport() {
@@ -693,7 +682,7 @@ void DeskWindow::chooseImport() {
 
 void DeskWindow::chooseInbox() {
     const QString folder =
-        m_prompts.inboxFolder(this, m_inbox.isEmpty() ? m_services.folders->homeFolder() : m_inbox);
+        m_prompts.inboxFolder(this, inbox().isEmpty() ? m_services.folders->homeFolder() : inbox());
     if (!folder.isEmpty()) watchInbox(folder);
 }
 
@@ -711,23 +700,10 @@ void DeskWindow::dropEvent(QDropEvent* event) {
 }
 
 void DeskWindow::watchInbox(const QString& folder) {
-    m_inbox = QFileInfo(folder).absoluteFilePath();
-    writeSetting(*m_services.settings, setting::DeskInbox, m_inbox);
-    delete m_watcher;
-    m_watcher = new QFileSystemWatcher(this);
-    m_watcher->addPath(m_inbox);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_inboxTimer->start(1000); });
-    if (!m_inboxTimer) {
-        m_inboxTimer = new QTimer(this);
-        connect(m_inboxTimer, &QTimer::timeout, this, [this] {
-            m_inboxTimer->setInterval(kInboxLook);
-            scanInbox();
-        });
-    }
-    // Network folders do not always tell the watcher: the folder is looked into regularly too.
-    m_inboxTimer->start(kInboxLook);
-    statusBar()->showMessage(t::inboxWatching.in(m_lang).arg(QDir::toNativeSeparators(m_inbox)));
-    scanInbox();
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    writeSetting(*m_services.settings, setting::DeskInbox, absolute);
+    m_inbox->watch(absolute, m_store.get());
+    statusBar()->showMessage(t::inboxWatching.in(m_lang).arg(QDir::toNativeSeparators(absolute)));
 }
 
 void DeskWindow::resumeInbox() {
@@ -736,96 +712,40 @@ void DeskWindow::resumeInbox() {
 }
 
 void DeskWindow::scanInbox() {
-    if (m_inbox.isEmpty()) return;
-    QList<bundle::ReceivedPath> ready;
-    QHash<QString, QPair<qint64, qint64>> waiting;
-    for (const bundle::ReceivedPath& file : receivedFilesIn({m_inbox})) {
-        const QString& path = file.path;
-        const QFileInfo info(path);
-        const QPair<qint64, qint64> seen{info.size(), info.lastModified().toMSecsSinceEpoch()};
-        if (m_inboxSeen.value(path) == seen) continue;
-        // Read once it looks the same twice in a row: a file still being copied keeps growing.
-        if (m_inboxWaiting.value(path) == seen) {
-            ready.append(file);
-        } else {
-            waiting.insert(path, seen);
-        }
-    }
-    // What could not be imported now (no database, a failing server) is read at a later look.
-    if (!ready.isEmpty() && m_store->isOpen() && importFiles(ready).size() == ready.size()) {
-        for (const bundle::ReceivedPath& file : ready) {
-            const QFileInfo info(file.path);
-            m_inboxSeen.insert(file.path, {info.size(), info.lastModified().toMSecsSinceEpoch()});
-        }
-    } else {
-        for (const bundle::ReceivedPath& file : ready)
-            waiting.insert(file.path, {QFileInfo(file.path).size(),
-                                       QFileInfo(file.path).lastModified().toMSecsSinceEpoch()});
-    }
-    m_inboxWaiting = waiting;
-    // Look again soon while something is arriving.
-    if (!waiting.isEmpty() && m_inboxTimer) m_inboxTimer->start(1000);
+    m_inbox->scan();
 }
 
-QList<ImportLine> DeskWindow::importPaths(const QStringList& paths) {
-    return importFiles(receivedFilesIn(paths));
-}
-
-QList<ImportLine> DeskWindow::importFiles(const QList<bundle::ReceivedPath>& files) {
-    QList<ImportLine> lines;
+void DeskWindow::importPaths(const QStringList& paths) {
     if (!m_store->isOpen()) {
         m_services.dialogs->message(t::noDatabase.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
                                     t::windowTitle.in(m_lang));
-        return lines;
+        return;
     }
-    QString error;
-    if (!m_store->beginImport(&error)) {
-        databaseFailed(error);
-        return lines;
+    ImportJob job;
+    job.target = m_store->target();
+    job.paths = paths;
+    m_importPanel->start(std::move(job));
+}
+
+void DeskWindow::importEnded(const ImportResult& result) {
+    const exporting::ImportSummary& s = result.summary;
+    if (s.failed) {
+        const QString text =
+            texts::imports::failedAt.in(m_lang).arg(result.job.target.describe(), s.error).arg(s.read);
+        statusBar()->showMessage(text);
+        // The inbox tries again at its next look; a box every few seconds would help nobody.
+        if (!result.job.inbox)
+            m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
+    } else if (s.cancelled) {
+        statusBar()->showMessage(
+            texts::imports::stopped.in(m_lang).arg(s.read).arg(s.total).arg(s.added).arg(s.skipped));
+    } else if (s.total > 0 || !result.lines.isEmpty()) {
+        statusBar()->showMessage(t::importSummary.in(m_lang).arg(s.read).arg(s.added).arg(s.skipped));
     }
-    const QString importedAt = m_services.clock->now().toUTC().toString(Qt::ISODate);
-    int added = 0, skipped = 0;
-    for (const bundle::ReceivedPath& file : files) {
-        ImportLine line;
-        line.file = file.path;
-        const IncomingFile incoming = readIncoming(file);
-        if (!incoming.ok) {
-            line.detail = incoming.reason;
-            ++skipped;
-        } else {
-            QString storedAs;
-            switch (m_store->add(incoming.incident, importedAt, &storedAs, &error)) {
-            case IncidentStore::Added::Added:
-                line.result = ImportLine::Result::Added;
-                ++added;
-                break;
-            case IncidentStore::Added::AlreadyThere:
-                line.result = ImportLine::Result::AlreadyThere;
-                line.detail = storedAs;
-                break;
-            case IncidentStore::Added::Refused:
-                line.detail = error;
-                ++skipped;
-                break;
-            case IncidentStore::Added::Failed:
-                // The transaction is lost: nothing of this import is in the database.
-                m_store->rollbackImport();
-                databaseFailed(error);
-                return lines;
-            }
-        }
-        lines.append(line);
+    if (s.added > 0 && m_store->isOpen()) {
+        loadProvinces();
+        applyFilter();
     }
-    if (!m_store->commitImport(&error)) {
-        databaseFailed(error);
-        return {};
-    }
-    for (const ImportLine& line : lines)
-        addImportLine(line);
-    statusBar()->showMessage(t::importSummary.in(m_lang).arg(files.size()).arg(added).arg(skipped));
-    loadProvinces();
-    applyFilter();
-    return lines;
 }
 
 } // namespace morvex::desk

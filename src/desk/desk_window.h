@@ -6,7 +6,7 @@
 // of imports. Files and folders dropped on the window, or arriving in the watched inbox, are
 // imported with the same reader as morvex-tool export.
 
-#include "bundle/bundle_reader.h"
+#include "desk/import_panel.h"
 #include "desk/incident_filter.h"
 #include "export/database_target.h"
 #include "export/incident_store.h"
@@ -23,7 +23,6 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -36,15 +35,9 @@ namespace morvex::desk {
 
 class DeskPrompts;
 class DetailPane;
+class Inbox;
 class IncidentTableModel;
 class MapView;
-
-// What became of one file given to the import.
-struct ImportLine {
-    QString file;
-    enum class Result { Added, AlreadyThere, Skipped } result = Result::Skipped;
-    QString detail; // the reason it was skipped, or where the record was stored from
-};
 
 class DeskWindow final : public QMainWindow {
     Q_OBJECT
@@ -61,17 +54,16 @@ public:
     bool openConnection(const QString& connection);
     // Opens what the settings name as the last database; false when there is none or it fails.
     bool openLastDatabase();
-    // Imports files and folders (folders walked for data files and bundles); the panel lists
-    // what became of each file. Returns those lines.
-    QList<ImportLine> importPaths(const QStringList& paths);
-    QList<ImportLine> importFiles(const QList<bundle::ReceivedPath>& files);
-    // Watches a folder: what lands there is imported once its size has stood still for one
-    // look (so a file being copied is not read half-written).
+    // Imports files and folders (folders walked for data files and bundles) on the import
+    // panel's worker thread; the panel lists what became of each file as it goes.
+    void importPaths(const QStringList& paths);
+    // Watches a folder: what lands there is imported once it has stood still (see Inbox).
     void watchInbox(const QString& folder);
     void scanInbox();
     // Watches the inbox of the last run again, when it still exists.
     void resumeInbox();
-    const QString& inbox() const { return m_inbox; }
+    const QString& inbox() const;
+    Inbox* inboxWatch() const { return m_inbox; }
     // Opens an incident in the detail pane (and selects its row when it is among those fetched).
     bool openIncident(qint64 id);
 
@@ -79,7 +71,8 @@ public:
     QTableView* table() const { return m_table; }
     DetailPane* detail() const { return m_detail; }
     MapView* map() const { return m_map; }
-    QTreeWidget* importPanel() const { return m_imports; }
+    QTreeWidget* importPanel() const;
+    ImportPanel* imports() const { return m_importPanel; }
     QListWidget* unparsedList() const { return m_unparsed; }
     exporting::IncidentStore& store() { return *m_store; }
     const norm::NormLimits& limits() const { return m_limits; }
@@ -124,7 +117,7 @@ private:
     void chooseInbox();
     void chooseLimits();
     void rememberDatabase(const exporting::DatabaseTarget& target);
-    void addImportLine(const ImportLine& line);
+    void importEnded(const ImportResult& result);
     void selectionChanged();
 
     Lang m_lang;
@@ -139,7 +132,7 @@ private:
     MapView* m_map;
     QListWidget* m_unparsed;
     QLabel* m_unparsedTitle;
-    QTreeWidget* m_imports;
+    ImportPanel* m_importPanel;
     QSplitter* m_split;
     class QDockWidget* m_importDock;
     QLabel* m_count;
@@ -157,11 +150,7 @@ private:
     QTimer* m_countPending;
 
     bool m_opened = false; // a database was opened in this window
-    QString m_inbox;
-    QFileSystemWatcher* m_watcher = nullptr;
-    QTimer* m_inboxTimer = nullptr;
-    QHash<QString, QPair<qint64, qint64>> m_inboxSeen;    // imported: size, modification time
-    QHash<QString, QPair<qint64, qint64>> m_inboxWaiting; // seen once, not yet still
+    Inbox* m_inbox;
 };
 
 } // namespace morvex::desk

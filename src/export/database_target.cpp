@@ -102,7 +102,7 @@ std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection
             bool ok = false;
             const int port = value.toInt(&ok);
             if (!ok || port <= 0 || port > 65535) {
-                *error = QStringLiteral("the port \"%1\" is not a port number").arg(value);
+                *error = QStringLiteral("the port of the connection text is not a port number");
                 return std::nullopt;
             }
         }

@@ -60,6 +60,29 @@ QString reasonOf(const QSqlError& e) {
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
+// Whose fault a failed statement is. SQLite gives its result code, PostgreSQL its SQLSTATE.
+IncidentStore::Failure failureOf(const QSqlError& e, bool postgres) {
+    const QString code = e.nativeErrorCode();
+    if (postgres) {
+        // 40001 serialization failure, 40P01 deadlock detected: the transaction may be tried again.
+        if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
+            return IncidentStore::Failure::Retry;
+        // 22 data exceptions (a text the server's encoding cannot hold), 23 constraints, 54 a
+        // program limit (a value too large), P0001 a rule of the operator's own (a trigger's
+        // RAISE): this file's values.
+        if (code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) ||
+            code.startsWith(QLatin1String("54")) || code == QLatin1String("P0001"))
+            return IncidentStore::Failure::File;
+        return IncidentStore::Failure::Database;
+    }
+    bool ok = false;
+    const int primary = code.toInt(&ok) & 0xff;
+    // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH, SQLITE_RANGE: the values of this file.
+    if (ok && (primary == 18 || primary == 19 || primary == 20 || primary == 25))
+        return IncidentStore::Failure::File;
+    return IncidentStore::Failure::Database;
+}
+
 // SQLITE_NOTADB: an SQLite connection to a file of something else.
 bool notADatabase(const QSqlError& e) {
     return e.nativeErrorCode() == QLatin1String("26");
@@ -192,9 +215,9 @@ QString text(const QString& s, bool postgres) {
 
 struct IncidentStore::Statements {
     explicit Statements(const QSqlDatabase& db)
-        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db) {}
+        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db), setPictureCount(db) {}
     QSqlDatabase db;
-    QSqlQuery insertIncident, lookup, insertPicture, insertStatus;
+    QSqlQuery insertIncident, lookup, insertPicture, insertStatus, setPictureCount;
     QStringList placeholders; // of insertIncident, in column order
     // The channel rows of one incident in one statement (one round trip to a server), by the
     // number of rows; prepared when first needed.
@@ -530,6 +553,11 @@ bool IncidentStore::createVersion3(QString* error) {
             QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"%1\" %2").arg(QLatin1String(c), real));
     statements.append(
         QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"below_norm\" INTEGER NOT NULL DEFAULT 0"));
+    // The inbox's memory of the files that failed.
+    statements.append(QStringLiteral(
+        "CREATE TABLE \"import_failures\" (\"path\" TEXT PRIMARY KEY, \"size\" BIGINT NOT NULL, "
+        "\"modified\" BIGINT NOT NULL, \"sha256\" TEXT NOT NULL, \"reason\" TEXT NOT NULL, "
+        "\"failed_at\" TEXT NOT NULL)"));
     const norm::NormLimits defaults;
     statements.append(QStringLiteral("CREATE TABLE \"norm_limits\" (\"level_min\" %1 NOT NULL, "
                                      "\"level_max\" %1 NOT NULL, \"mer_min\" %1 NOT NULL, \"cber_max\" %1 "
@@ -865,6 +893,8 @@ bool IncidentStore::prepareImport(QString* error) {
                         "VALUES (?, ?, ?, ?)")},
         {&s.insertStatus, QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
                                          "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)")},
+        {&s.setPictureCount,
+         QStringLiteral("UPDATE \"incidents\" SET \"picture_count\" = ? WHERE \"id\" = ?")},
     };
     for (const auto& [query, sql] : all) {
         query->setForwardOnly(true);
@@ -921,7 +951,7 @@ IncidentStore::Added IncidentStore::lookUp(const QString& recordSha256, QString*
     QSqlQuery& q = m_statements->lookup;
     q.bindValue(0, recordSha256);
     if (!q.exec()) {
-        *error = reasonOf(q.lastError());
+        failed(q, error);
         return Added::Failed;
     }
     const bool known = q.next();
@@ -932,13 +962,6 @@ IncidentStore::Added IncidentStore::lookUp(const QString& recordSha256, QString*
 
 IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QString& importedAt,
                                            QString* storedAs, QString* error) {
-    Statements& s = *m_statements;
-    const QStringList& cells = incident.cells;
-    if (cells.size() != exportColumns().size()) {
-        *error =
-            QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(exportColumns().size());
-        return Added::Refused;
-    }
     QSet<QString> names;
     for (const Picture& p : incident.pictures) {
         if (names.contains(p.name)) {
@@ -947,6 +970,44 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         }
         names.insert(p.name);
     }
+    qint64 id = 0;
+    const Added added =
+        insertRow(incident.cells, importedAt, int(incident.pictures.size()), &id, storedAs, error);
+    if (added != Added::Added) return added;
+    for (const Picture& p : incident.pictures)
+        if (!addPicture(id, p.name, p.bytes, error)) return Added::Failed;
+    return Added::Added;
+}
+
+bool IncidentStore::failed(const QSqlQuery& q, QString* error) {
+    m_lastFailure = failureOf(q.lastError(), isPostgres());
+    *error = reasonOf(q.lastError());
+    return false;
+}
+
+IncidentStore::Added IncidentStore::addIncident(const QString& recordSha256,
+                                                const std::function<QStringList()>& cells,
+                                                const QString& importedAt, qint64* id, QString* storedAs,
+                                                QString* error) {
+    if (!m_inTransaction || !m_statements) {
+        *error = QStringLiteral("no import has begun");
+        m_lastFailure = Failure::Database;
+        return Added::Failed;
+    }
+    const Added known = lookUp(recordSha256, storedAs, error);
+    if (known != Added::Added) return known;
+    return insertRow(cells(), importedAt, 0, id, storedAs, error);
+}
+
+IncidentStore::Added IncidentStore::insertRow(const QStringList& cells, const QString& importedAt,
+                                              int pictureCount, qint64* idOut, QString* storedAs,
+                                              QString* error) {
+    Statements& s = *m_statements;
+    if (cells.size() != exportColumns().size()) {
+        *error =
+            QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(exportColumns().size());
+        return Added::Refused;
+    }
     const bool pg = isPostgres();
     const Derived d = derive(cells.mid(2, kKeyedFieldCount), m_judged);
     qsizetype i = 0;
@@ -954,7 +1015,7 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
     for (const QString& c : cells)
         bind(text(c, pg));
     bind(importedAt);
-    bind(int(incident.pictures.size()));
+    bind(pictureCount);
     bind(d.measuredOn);
     bind(d.latitude);
     bind(d.longitude);
@@ -966,7 +1027,7 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         bind(w);
     bind(d.belowNorm ? 1 : 0);
     if (!s.insertIncident.exec()) {
-        *error = reasonOf(s.insertIncident.lastError());
+        failed(s.insertIncident, error);
         return Added::Failed;
     }
     if (!s.insertIncident.next()) {
@@ -981,20 +1042,17 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         for (int k = 0; k < values.size(); ++k)
             q.bindValue(k, values[k]);
         if (q.exec()) return true;
-        *error = reasonOf(q.lastError());
-        return false;
+        return failed(q, error);
     };
     if (!run(s.insertStatus, {id, statusWord(IncidentStatus::New), text(m_user, pg), text(importedAt, pg),
                               text(QString(), pg)}))
         return Added::Failed;
-    for (const Picture& p : incident.pictures) {
-        const QString sha =
-            QString::fromLatin1(QCryptographicHash::hash(p.bytes, QCryptographicHash::Sha256).toHex());
-        if (!run(s.insertPicture, {id, text(p.name, pg), p.bytes, sha})) return Added::Failed;
-    }
     if (!d.rows.empty()) {
         QSqlQuery* channels = s.channelStatement(int(d.rows.size()), error);
-        if (!channels) return Added::Failed;
+        if (!channels) {
+            m_lastFailure = Failure::Database;
+            return Added::Failed;
+        }
         QVariantList values;
         for (const norm::ChannelJudgement& r : d.rows)
             values << id << r.row << text(r.channel, pg) << text(r.adState, pg) << numberOf(r.level)
@@ -1002,7 +1060,114 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
                    << kindWord(r.mer);
         if (!run(*channels, values)) return Added::Failed;
     }
+    *idOut = id;
     return Added::Added;
+}
+
+bool IncidentStore::addPicture(qint64 incident, const QString& name, const QByteArray& bytes,
+                               QString* error) {
+    if (!m_inTransaction || !m_statements) {
+        *error = QStringLiteral("no import has begun");
+        m_lastFailure = Failure::Database;
+        return false;
+    }
+    QSqlQuery& q = m_statements->insertPicture;
+    const QString sha =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    q.bindValue(0, incident);
+    q.bindValue(1, text(name, isPostgres()));
+    q.bindValue(2, bytes);
+    q.bindValue(3, sha);
+    const bool ok = q.exec();
+    // The statement keeps its last values: a picture's bytes are not held past their row.
+    q.bindValue(2, QByteArray());
+    if (!ok) return failed(q, error);
+    q.finish();
+    return true;
+}
+
+bool IncidentStore::setPictureCount(qint64 incident, int count, QString* error) {
+    QSqlQuery& q = m_statements->setPictureCount;
+    q.bindValue(0, count);
+    q.bindValue(1, incident);
+    if (!q.exec()) return failed(q, error);
+    return true;
+}
+
+bool IncidentStore::beginFile(QString* error) {
+    if (exec(QStringLiteral("SAVEPOINT \"morvex_file\""), error)) return true;
+    m_lastFailure = Failure::Database;
+    return false;
+}
+
+bool IncidentStore::endFile(bool keep, QString* error) {
+    if (!keep && !exec(QStringLiteral("ROLLBACK TO SAVEPOINT \"morvex_file\""), error)) {
+        m_lastFailure = Failure::Database;
+        return false;
+    }
+    if (exec(QStringLiteral("RELEASE SAVEPOINT \"morvex_file\""), error)) return true;
+    m_lastFailure = Failure::Database;
+    return false;
+}
+
+bool IncidentStore::write(const std::function<bool(QString*)>& step, QString* error) {
+    if (!isOpen()) {
+        *error = QStringLiteral("the database is not open");
+        return false;
+    }
+    if (m_inTransaction) return step(error);
+    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    m_inTransaction = true;
+    bool ok = step(error) && exec(QStringLiteral("COMMIT"), error);
+    if (!ok) exec(QStringLiteral("ROLLBACK"), nullptr);
+    m_inTransaction = false;
+    return ok;
+}
+
+bool IncidentStore::rememberFailure(const FailedFile& file, QString* error) {
+    return write(
+        [&](QString* e) {
+            const bool pg = isPostgres();
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("DELETE FROM \"import_failures\" WHERE \"path\" = ?"));
+            q.addBindValue(text(file.path, pg));
+            if (!q.exec()) return failed(q, e);
+            q.prepare(QStringLiteral("INSERT INTO \"import_failures\" (\"path\", \"size\", \"modified\", "
+                                     "\"sha256\", \"reason\", \"failed_at\") VALUES (?, ?, ?, ?, ?, ?)"));
+            for (const QVariant& v :
+                 QVariantList{text(file.path, pg), file.size, file.modified, text(file.sha256, pg),
+                              text(file.reason, pg), text(file.failedAt, pg)})
+                q.addBindValue(v);
+            return q.exec() || failed(q, e);
+        },
+        error);
+}
+
+bool IncidentStore::forgetFailure(const QString& path, QString* error) {
+    return write(
+        [&](QString* e) {
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("DELETE FROM \"import_failures\" WHERE \"path\" = ?"));
+            q.addBindValue(text(path, isPostgres()));
+            return q.exec() || failed(q, e);
+        },
+        error);
+}
+
+std::optional<QList<IncidentStore::FailedFile>> IncidentStore::failedFiles(QString* error) const {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT \"path\", \"size\", \"modified\", \"sha256\", \"reason\", "
+                               "\"failed_at\" FROM \"import_failures\" ORDER BY \"path\""))) {
+        *error = reasonOf(q.lastError());
+        return std::nullopt;
+    }
+    QList<FailedFile> files;
+    while (q.next())
+        files.append({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                      q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
+    return files;
 }
 
 bool IncidentStore::commitImport(QString* error) {

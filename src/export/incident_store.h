@@ -32,6 +32,10 @@
 //               ("level", "cber", "mer") its number and "<measure>_kind": '=' exact, '<' below,
 //               '>' above, NULL when empty or unparsed. belowNormCondition() judges these rows in
 //               SQL exactly as judgeChannels() does.
+//   import_failures  the inbox's memory of the files it could not import (since version 3):
+//               "path" (key), "size", "modified" (ms since 1970, UTC), "sha256" of the whole
+//               file, "reason", "failed_at" (UTC, ISO 8601). A file is not read again while
+//               it is the same; a file that imports is forgotten.
 //
 // A connection belongs to the thread that opened it (Qt's rule for QSqlDatabase).
 
@@ -46,6 +50,8 @@
 #include <QVariantList>
 
 #include <functional>
+
+class QSqlQuery;
 #include <memory>
 #include <optional>
 
@@ -130,6 +136,40 @@ public:
     bool commitImport(QString* error);
     void rollbackImport();
 
+    // --- One received file inside an import, step by step (the import pipeline's use): a
+    // savepoint per file, so a file that fails is undone alone and the import goes on.
+    bool beginFile(QString* error);
+    // keep: release the savepoint; otherwise roll back to it. False when the database refused
+    // even that (the import's transaction is lost then).
+    bool endFile(bool keep, QString* error);
+    // The incident's row, its status and channel rows, without pictures. Added with *id, or
+    // AlreadyThere with *storedAs, Refused (a row of the wrong length) or Failed (*error). A
+    // record already stored is found by its SHA-256 alone: cells() is called for a new one only.
+    Added addIncident(const QString& recordSha256, const std::function<QStringList()>& cells,
+                      const QString& importedAt, qint64* id, QString* storedAs, QString* error);
+    // One picture of the incident just added; pictureCount is set once all are in.
+    bool addPicture(qint64 incident, const QString& name, const QByteArray& bytes, QString* error);
+    bool setPictureCount(qint64 incident, int count, QString* error);
+    // What kind of failure the last failed step was: the file's own (a value the database will
+    // not take: too big, a constraint), worth trying again (PostgreSQL's deadlock and
+    // serialization failures), or the database's (the server gone, a full disk), which ends
+    // the import.
+    enum class Failure { File, Retry, Database };
+    Failure lastFailure() const { return m_lastFailure; }
+
+    // --- The inbox's memory of the files that failed (inside an import, or on its own).
+    struct FailedFile {
+        QString path;
+        qint64 size = 0;
+        qint64 modified = 0; // ms since 1970, UTC
+        QString sha256;      // of the whole file
+        QString reason;
+        QString failedAt; // UTC, ISO 8601
+    };
+    bool rememberFailure(const FailedFile& file, QString* error);
+    bool forgetFailure(const QString& path, QString* error);
+    std::optional<QList<FailedFile>> failedFiles(QString* error) const;
+
     // --- The desk.
     // Records a change of status (its own transaction). when: UTC, ISO 8601.
     bool setStatus(qint64 incident, IncidentStatus status, const QString& note, const QString& when,
@@ -176,6 +216,12 @@ private:
     bool upgradeExportTable(QString* error);
     bool prepareImport(QString* error);
     Added insert(const Incoming& incident, const QString& importedAt, QString* storedAs, QString* error);
+    Added insertRow(const QStringList& cells, const QString& importedAt, int pictureCount, qint64* id,
+                    QString* storedAs, QString* error);
+    // Notes the failure of q (its kind, its reason in *error); false.
+    bool failed(const QSqlQuery& q, QString* error);
+    // Runs step inside the running import, or in a transaction of its own.
+    bool write(const std::function<bool(QString*)>& step, QString* error);
     // AlreadyThere with *storedAs when the record is stored, Added when it is not, or Failed.
     Added lookUp(const QString& recordSha256, QString* storedAs, QString* error);
 
@@ -190,6 +236,7 @@ private:
     std::unique_ptr<Statements> m_statements;
     bool m_inTransaction = false;
     int m_foundVersion = 0;
+    Failure m_lastFailure = Failure::Database;
     norm::NormLimits m_judged;
     bool m_textIndex = false; // an FTS5 table (SQLite) or a trigram index (PostgreSQL)
     QString m_textNote;

@@ -149,7 +149,8 @@ private Q_SLOTS:
     void csvReadsBackWithAStandardReader();
     void csvOnStandardOutput();
     void sqliteImportIsDailyAndAddsEachRecordOnce();
-    void failedImportAddsNothing();
+    void aFileTheDatabaseRefusesIsSkippedAlone_data();
+    void aFileTheDatabaseRefusesIsSkippedAlone();
     void skippedFiles_data();
     void skippedFiles();
     void badArgumentsWriteNothing_data();
@@ -171,6 +172,8 @@ private Q_SLOTS:
     void twoImportsAtOnce_data();
     void twoImportsAtOnce();
     void passwordsAreNeverShown();
+    void malformedConnectionTextsAreNotEchoed_data();
+    void malformedConnectionTextsAreNotEchoed();
     void serverGoneDuringExport();
     void neverWrittenRecordIntoEachDatabase();
     void bundlesIntoPostgresAsIntoSqlite();
@@ -318,37 +321,71 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
 }
 
 // One run is one transaction: when the second file cannot be stored, the first is not kept either.
-void TestExport::failedImportAddsNothing() {
+void TestExport::aFileTheDatabaseRefusesIsSkippedAlone_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgres") << true;
+}
+
+// The operator's own rule refuses one file of the run: that file is rolled back alone and named,
+// the files before and after it are imported, and the run says a file was skipped.
+void TestExport::aFileTheDatabaseRefusesIsSkippedAlone() {
+    QFETCH(bool, postgres);
+    if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
     Inbox in;
-    const QString db = in.path(QStringLiteral("strict.db"));
+    const QString pg = postgres ? m_cluster.createDatabase() : QString();
+    const DatabaseTarget target =
+        postgres ? postgresTarget(pg) : DatabaseTarget::sqlite(in.path(QStringLiteral("strict.db")));
+    const QString given = postgres ? m_cluster.connection(pg) : target.sqliteFile();
     {
         IncidentStore store;
         QString error;
-        QVERIFY2(store.open(DatabaseTarget::sqlite(db), &error), qPrintable(error));
+        QVERIFY2(store.open(target, &error), qPrintable(error));
     }
-    auto count = [&] {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("strict")));
-        return q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) && q.next() ? q.value(0).toInt() : -1;
-    };
-    {
+    // A rule that refuses Catalan company names.
+    if (postgres) {
+        QCOMPARE(m_cluster.execAsSuperuser(
+                     pg, QStringLiteral("CREATE FUNCTION no_catalan() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                        "BEGIN IF NEW.\"Instaladora_empresa\" LIKE 'Instal%' THEN RAISE "
+                                        "EXCEPTION 'no Catalan companies'; END IF; RETURN NEW; END $$; "
+                                        "CREATE TRIGGER no_catalan BEFORE INSERT ON incidents FOR EACH ROW "
+                                        "EXECUTE FUNCTION no_catalan()")),
+                 QString());
+    } else {
         QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("strict"));
-        sql.setDatabaseName(db);
+        sql.setDatabaseName(target.sqliteFile());
         QVERIFY(sql.open());
-        // The operator's own rule, which refuses Catalan company names.
         QSqlQuery q(sql);
         QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER no_catalan BEFORE INSERT ON incidents WHEN "
                                        "NEW.\"Instaladora_empresa\" LIKE 'Instal%' BEGIN SELECT RAISE(ABORT, "
                                        "'no Catalan companies'); END")),
                  qPrintable(q.lastError().text()));
-        QCOMPARE(count(), 0);
     }
-    const Run run = exportHere({QStringLiteral("--sqlite"), db, in.a, in.b});
-    QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.contains(
-                 QStringLiteral("cannot write \"%1\": no Catalan companies; nothing was written").arg(db)),
-             qPrintable(run.err));
-    QCOMPARE(count(), 0);
     QSqlDatabase::removeDatabase(QStringLiteral("strict"));
+    const QString c = in.path(QStringLiteral("c.dat"));
+    in.writeWithTool(c, QJsonObject{{QStringLiteral("Instaladora_empresa"), QStringLiteral("Antenas Sur")}});
+    const Run run = exportHere(
+        {postgres ? QStringLiteral("--postgres") : QStringLiteral("--sqlite"), given, in.a, in.b, c});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("skipped \"%1\": ").arg(in.b)), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("no Catalan companies")), qPrintable(run.err));
+    QVERIFY2(run.err.endsWith(
+                 QStringLiteral("3 files read, 2 rows written, 1 skipped, 0 already in the database\n")),
+             qPrintable(run.err));
+    const QList<QStringList> rows = rowsOf(target);
+    QCOMPARE(rows.size(), 2);
+    QStringList files{rows[0][0], rows[1][0]};
+    QStringList expected{in.a, c};
+    files.sort();
+    expected.sort();
+    QCOMPARE(files, expected);
+    // Nothing of the refused file stayed behind: no status row, no channel rows of its own.
+    IncidentStore store;
+    QString error;
+    QVERIFY(store.open(target, &error));
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM status")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
 }
 
 void TestExport::skippedFiles_data() {
@@ -704,14 +741,19 @@ void TestExport::postgresAndSqliteGiveTheSameRows() {
 
 void TestExport::twoImportsAtOnce_data() {
     QTest::addColumn<bool>("postgres");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("postgres") << true;
+    QTest::addColumn<bool>("opposite");
+    QTest::newRow("sqlite") << false << false;
+    QTest::newRow("postgres") << true << false;
+    QTest::newRow("sqlite, opposite orders") << false << true;
+    QTest::newRow("postgres, opposite orders") << true << true;
 }
 
 // Two engineers import overlapping folders at the same moment into a database that does not
-// exist yet: both runs succeed, and every record is stored once.
+// exist yet: both runs succeed, and every record is stored once. Also when one of them goes
+// through the files in the opposite order (where each waited for the other's rows).
 void TestExport::twoImportsAtOnce() {
     QFETCH(bool, postgres);
+    QFETCH(bool, opposite);
     if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
     QTemporaryDir dir;
     QStringList files;
@@ -728,8 +770,9 @@ void TestExport::twoImportsAtOnce() {
     QProcess a, b;
     a.start(QStringLiteral(MORVEX_TOOL),
             QStringList{QStringLiteral("export"), kind, target} + files.mid(0, 300));
-    b.start(QStringLiteral(MORVEX_TOOL),
-            QStringList{QStringLiteral("export"), kind, target} + files.mid(100));
+    QStringList second = files.mid(100);
+    if (opposite) std::reverse(second.begin(), second.end());
+    b.start(QStringLiteral(MORVEX_TOOL), QStringList{QStringLiteral("export"), kind, target} + second);
     QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
     const QString errA = QString::fromUtf8(a.readAllStandardError()),
                   errB = QString::fromUtf8(b.readAllStandardError());
@@ -799,6 +842,32 @@ void TestExport::passwordsAreNeverShown() {
     QVERIFY2(passfile.status == 0, qPrintable(passfile.err));
     QVERIFY2(passfile.err.endsWith(QStringLiteral("0 rows written, 0 skipped, 2 already in the database\n")),
              qPrintable(passfile.err));
+}
+
+void TestExport::malformedConnectionTextsAreNotEchoed_data() {
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a blank forgotten before password")
+        << "host=db1 port=5432password=Zq9secret dbname=morvex"
+        << "the port of the connection text is not a port number";
+    QTest::newRow("an unclosed quote") << "host=db1 password='Zq9secret"
+                                       << "a quote of the connection text is not closed";
+    QTest::newRow("no equals sign") << "host=db1 Zq9secret"
+                                    << "the connection text is not keyword=value pairs";
+    QTest::newRow("a semicolon") << "host=db1;Zq9secret dbname=x"
+                                 << "the value of \"host\" may not hold \";\"";
+}
+
+// A connection text that does not parse is refused with what is wrong, never with the text.
+void TestExport::malformedConnectionTextsAreNotEchoed() {
+    QFETCH(QString, connection);
+    QFETCH(QString, reason);
+    Inbox in;
+    const Run run = tool({QStringLiteral("export"), QStringLiteral("--postgres"), connection, in.a});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, QStringLiteral("morvex-tool: cannot use the PostgreSQL connection: ") + reason +
+                          QLatin1Char('\n'));
+    QVERIFY(!run.err.contains(QStringLiteral("Zq9secret")));
 }
 
 // The server stops after the first file: the run ends with a message that names the server, and

@@ -296,7 +296,8 @@ void TestIncidentStore::schemaOfItsOwnInASharedDatabase() {
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'incidencias' ORDER BY 1")),
-        (QStringList{"channels", "incidents", "morvex_schema", "norm_limits", "pictures", "status"}));
+        (QStringList{"channels", "import_failures", "incidents", "morvex_schema", "norm_limits", "pictures",
+                     "status"}));
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'public'")),
@@ -366,7 +367,7 @@ void TestIncidentStore::upgradesToVersion3() {
     for (const char* c : {"level_low", "level_high", "level_under", "level_over", "mer_low", "mer_under",
                           "cber_high", "cber_over", "below_norm"})
         older << QStringLiteral("ALTER TABLE incidents DROP COLUMN %1").arg(QLatin1String(c));
-    older << QStringLiteral("DROP TABLE norm_limits")
+    older << QStringLiteral("DROP TABLE norm_limits") << QStringLiteral("DROP TABLE import_failures")
           << QStringLiteral("CREATE INDEX incidents_measured_on ON incidents (measured_on)")
           << QStringLiteral("CREATE INDEX incidents_imported_at ON incidents (imported_at)")
           << QStringLiteral("CREATE INDEX incidents_current_status ON incidents (current_status)");

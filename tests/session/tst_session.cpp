@@ -51,21 +51,27 @@ int px(int twips) {
 
 // A control's place on the editor, in pixels from the editor's top-left corner.
 QRect editorPlace(const char* name, Lang lang) {
-    // Controls of a panel are placed inside it.
-    QPoint printPanel, toolPanel;
+    QPoint panel, tools;
     for (const layout::ControlSpec& c : layout::controls()) {
-        if (std::strcmp(c.name, "Fram_imprime") == 0) printPanel = QPoint(c.place.left, c.place.top);
-        if (std::strcmp(c.name, "Frame_multiple") == 0) toolPanel = QPoint(c.place.left, c.place.top);
+        if (std::strcmp(c.name, "Fram_imprime") == 0) panel = QPoint(c.place.left, c.place.top);
+        if (std::strcmp(c.name, "Frame_multiple") == 0) tools = QPoint(c.place.left, c.place.top);
     }
     for (const layout::ControlSpec& c : layout::controls()) {
         if (std::strcmp(layout::variantName(c, lang), name) != 0) continue;
         const layout::Rect r = layout::variantPlace(c, lang);
-        const QPoint at = c.panel == layout::Panel::FramImprime     ? printPanel
-                          : c.panel == layout::Panel::FrameMultiple ? toolPanel
+        const QPoint at = c.panel == layout::Panel::FramImprime     ? panel
+                          : c.panel == layout::Panel::FrameMultiple ? tools
                                                                     : QPoint();
         return QRect(px(at.x() + r.left), px(at.y() + r.top), px(r.width), px(r.height));
     }
     qWarning() << "no control" << name;
+    return {};
+}
+
+// A box of channel row `row` (1 to 10), in pixels from the editor's top-left corner.
+QRect rowBoxPlace(int row, layout::Column column) {
+    for (const layout::ColumnSpec& c : layout::columns())
+        if (c.column == column) return QRect(px(c.left), px(layout::rowTop(row)), px(c.width), px(c.height));
     return {};
 }
 
@@ -322,6 +328,8 @@ private Q_SLOTS:
     void manyIncidentsFromOneFolder_data();
     void manyIncidentsFromOneFolder();
     void aboutWindowTitle();
+    void importMeasurements_data() { languages(); }
+    void importMeasurements();
 
 private:
     static void languages() {
@@ -1059,3 +1067,66 @@ void TestSession::manyIncidentsFromOneFolder() {
 
 QTEST_GUILESS_MAIN(TestSession)
 #include "tst_session.moc"
+
+void TestSession::importMeasurements() {
+    // "Importar medidas" as an installer uses it: the file dialog, the preview, the rows filled,
+    // the norm marks beside them. One file per language: the Spanish meter's semicolon file with
+    // decimal commas, the Catalan one's tab file in Windows-1252.
+    QFETCH(Lang, lang);
+    const bool es = lang == Lang::Spanish;
+    Morvex m(m_x);
+    m.chooseLanguage(lang);
+    m.storeRecord(filledRecord());
+    const QString file = QStringLiteral(MORVEX_METER_DATA "/") +
+                         (es ? QStringLiteral("semicolon_es_bom.csv") : QStringLiteral("tab_ca_cp1252.txt"));
+    QVERIFY(m.start());
+    const XWindow host = m.waitHost();
+    QVERIFY2(host.valid(), qPrintable(m.log()));
+    m.click("ComModificar", lang); // "Modificar": editing, the tool panel on
+    QTest::qWait(300);
+    QVERIFY(m.dialogsOf(host).isEmpty());
+
+    m.click("Com_importar", lang);
+    const XWindow chooser = m.waitTitled(es ? QStringLiteral("Importar medidas del medidor de campo")
+                                            : QStringLiteral("Importar mesures del mesurador de camp"));
+    QVERIFY2(chooser.valid(), "the file dialog did not open");
+    m_x.activate(chooser.id);
+    m_x.type(file);
+    m_x.key(QStringLiteral("Return"));
+    QVERIFY(m.waitGone(chooser.id));
+
+    const XWindow preview = m.waitTitled(es ? QStringLiteral("Importar medidas: vista previa")
+                                            : QStringLiteral("Importar mesures: vista prèvia"));
+    QVERIFY2(preview.valid(), "the preview did not open");
+    QVERIFY(m.stays(preview.id));
+    keepMoment(m_x, "preview");
+    // Nothing is typed into the form while the preview is up.
+    m_x.activate(preview.id);
+    m_x.key(QStringLiteral("Return")); // "Importar", the preview's default button
+    QVERIFY(m.waitGone(preview.id));
+    QVERIFY(m.dialogsOf(host).isEmpty()); // the rows were empty: no question
+    keepMoment(m_x, "rows");
+
+    // The rows as a user reads them back: each box selected and copied.
+    auto boxText = [&](int row, layout::Column column) {
+        m_x.click(m.onEditor(rowBoxPlace(row, column).center()));
+        m_x.key(QStringLiteral("ctrl+a"));
+        return m_x.copyBoxText();
+    };
+    using C = layout::Column;
+    const QStringList row1 = {boxText(1, C::Channel), boxText(1, C::Level), boxText(1, C::Cber),
+                              boxText(1, C::Mer), boxText(1, C::Cn)};
+    const QStringList expected = es ? QStringList{"21", "62.5", "1.2E-6", "31.2", "33.8"}
+                                    : QStringList{"23", "61.4", "2.0E-5", "30.8", "32.1"};
+    QCOMPARE(row1, expected);
+    QCOMPARE(boxText(4, C::Channel), es ? QStringLiteral("44") : QStringLiteral("45"));
+
+    // The marks: row 1 meets the norm (green); the Catalan file's row 3 has 72.3 dBµV (red).
+    auto markColour = [&](int row, const QColor& colour) {
+        const QRect mark(m.onEditor(QPoint(px(4395), px(layout::rowTop(row) + 90))), QSize(px(135), px(135)));
+        return XSession::waitFor([&] { return pixelsOf(m_x.grab(mark), colour, 60) >= 6; }, 4000);
+    };
+    QVERIFY2(markColour(1, QColor(40, 180, 40)), "no green mark beside row 1");
+    if (!es) QVERIFY2(markColour(3, QColor(230, 30, 30)), "no red mark beside row 3");
+    QVERIFY(!markColour(5, QColor(40, 180, 40))); // an empty row has none
+}

@@ -101,19 +101,15 @@ MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
 }
 
 ScriptedFileChooser::~ScriptedFileChooser() {
-    if (!answers.isEmpty())
-        QTest::qFail(
-            qPrintable(QStringLiteral("the file chooser was never asked for %1 scripted answer(s): %2")
-                           .arg(answers.size())
-                           .arg(answers.join(QStringLiteral(", ")))),
-            __FILE__, __LINE__);
+    failOnUnusedScript(answers.size(), QStringLiteral("file chooser answer(s)"));
 }
 
 QString ScriptedFileChooser::openFile(const FileOpenRequest& request) {
     asked.append(request);
     if (answers.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected file chooser: \"%1\"").arg(request.title)),
-                     __FILE__, __LINE__);
+        // Answered as a cancel, the escape answer.
+        failFromDouble(
+            QStringLiteral("unexpected file chooser: \"%1\" in \"%2\"").arg(request.title, request.folder));
         return QString();
     }
     const QString answer = answers.takeFirst();
