@@ -23,12 +23,13 @@ case "${1:-run}" in sanitize | fuzz) packages+=(clang libclang-rt-14-dev llvm) ;
 # The formatting check: the committed .clang-format over every tracked C++ file.
 case "${1:-run}" in format-check) packages+=(clang-format git) ;; esac
 # The Windows build: the mingw-w64 cross-compilers (POSIX threads), Debian's zlib for mingw-w64,
-# and for its test Wine, an X server, a window manager and the X tools that read and drive it.
+# msitools and wixl for the installer package, librsvg2-bin and ImageMagick for its icon; and for
+# its test Wine, an X server, a window manager and the X tools that read and drive it.
 case "${1:-run}" in
 windows | windows-test)
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 xvfb xauth openbox x11-utils
-               xdotool imagemagick poppler-utils) ;;
+               xdotool imagemagick poppler-utils msitools wixl librsvg2-bin xclip) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
