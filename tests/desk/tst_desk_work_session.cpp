@@ -178,9 +178,10 @@ void TestDeskWorkSession::aMondayMorningByKeyboard() {
             kAppears);
         return found;
     };
-    const XWindow host = waitWindow(QStringLiteral("Pelnor"));
+    // The window, once its title names the database opened.
+    const XWindow host = waitWindow(QLatin1Char('"') + db + QLatin1Char('"'));
     QVERIFY2(host.valid(), qPrintable(log()));
-    QVERIFY(host.title.endsWith(QLatin1Char('"') + db + QLatin1Char('"')));
+    QVERIFY(host.title.contains(QStringLiteral("Pelnor")));
     m_x.activate(host.id);
     QVERIFY(XSession::waitFor(
         [&] {
