@@ -81,6 +81,8 @@ inline constexpr SettingEntry DeskDocks{"Sorvek", "Mesa", "Paneles", ""};
 inline constexpr SettingEntry DeskLastDatabase{"Sorvek", "Mesa", "UltimaBase", ""};
 inline constexpr SettingEntry DeskInbox{"Sorvek", "Mesa", "CarpetaEntrada", ""};
 inline constexpr SettingEntry DeskMapColouring{"Sorvek", "Mesa", "ColorMapa", "Estado"};
+// The incidents table's hidden columns, by name ("-": none hidden).
+inline constexpr SettingEntry DeskHiddenColumns{"Sorvek", "Mesa", "ColumnasOcultas", "senal,canales"};
 // The limits channel rows are judged against (digital terrestrial TV at the user outlet).
 inline constexpr SettingEntry NormLevelMin{"Sorvek", "Norma", "NivelMinimo", "47"};
 inline constexpr SettingEntry NormLevelMax{"Sorvek", "Norma", "NivelMaximo", "70"};
