@@ -8,6 +8,7 @@
 #include "platform/desktop_services.h"
 #include "platform/process_memory.h"
 #include "platform/settings_store.h"
+#include "platform/start_arguments.h"
 #include "platform/system_services.h"
 
 #include <QApplication>
@@ -15,8 +16,21 @@
 namespace morvex {
 
 int morvexMain(int argc, char** argv) {
+    // The command line first: --help and --version open nothing, make no file.
+    QCommandLineParser parser;
+    const ProgramCommandLine line{
+        QStringLiteral("morvex"),
+        QStringLiteral("Fills in, checks, saves, prints and sends reception-incident "
+                       "reports; the program's folder is where it is installed."),
+        QStringLiteral("[--help | --version]"),
+        {},
+        {},
+        {}};
+    if (const std::optional<int> status = readCommandLine(parser, line, argc, argv)) return *status;
+    if (const std::optional<int> status = expectGraphicalSession(parser, line.program)) return *status;
     returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
+    graphicalSessionStarted();
     QApplication::setApplicationName(QStringLiteral("morvex"));
     QApplication::setStyle(new LazyIconStyle);
     QApplication::setFont(QFont(QStringLiteral("Arial"), 8));

@@ -37,10 +37,21 @@ const char* const kExportCommandUsage =
     "      skipped, and the others are kept. Only a failure of the database itself (the disk\n"
     "      full, the server gone) ends the run, and then nothing of it is written.\n"
     "      The daily import: morvex-tool export --sqlite inbox.db inbox/*.dat\n"
-    "      For all: a file that holds no report (2282 bytes or less), cannot be read, is not a\n"
-    "      file, is a picture archive or a bundle that fails its checks is named on standard\n"
-    "      error with the reason and skipped; a summary line follows. Exit status 1\n"
-    "      when a file was skipped. OUT and DB may not end in .dat, the data files' name.";
+    "  morvex-tool export --postgres CONNECTION FILE...\n"
+    "      The same into the group's PostgreSQL database; CONNECTION is libpq's keyword=value\n"
+    "      text (\"host=db1 dbname=morvex user=ana\"; what it leaves out comes from PG* and\n"
+    "      ~/.pgpass). Messages name the server, never the connection text.\n"
+    "      For all: a file's kind is read from its contents. One that begins like a ZIP archive\n"
+    "      or ends with a ZIP directory is a bundle (a damaged one is skipped as such); a data\n"
+    "      file must hold one whole record (4564 bytes), or it is skipped as incomplete. Limits\n"
+    "      of a bundle: one picture 64 MiB, its pictures 2 GiB, the report 16 MiB; a bundle\n"
+    "      beyond one is skipped, the limit named. A folder is read without following links\n"
+    "      (links inside it are left out, and a file swapped for one is refused); only regular\n"
+    "      files are read. A file that cannot be read, is not a regular file, is a picture\n"
+    "      archive or a bundle that fails its checks is named on standard error with the\n"
+    "      reason (control characters in names escaped: \\n, \\xNN) and skipped; a summary\n"
+    "      line follows. Exit status 1 when a file was skipped. OUT and DB may not end in .dat,\n"
+    "      the data files' name.";
 
 QString spreadsheetSafe(const QString& cell) {
     if (cell.isEmpty()) return cell;
@@ -181,13 +192,14 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     if (!toStdout && !postgres) {
         const OutputClash clash = outputClash(target, files);
         if (clash == OutputClash::DataFileName) {
-            err << "morvex-tool: will not write the export into \"" << target
+            err << "morvex-tool: will not write the export into \"" << bundle::shownName(target)
                 << "\": .dat is the name of the data files (the output comes first: export " << kind
                 << " OUT FILE...)\n";
             return 2;
         }
         if (clash == OutputClash::AnInput) {
-            err << "morvex-tool: \"" << target << "\" is both the output and one of the files to export\n";
+            err << "morvex-tool: \"" << bundle::shownName(target)
+                << "\" is both the output and one of the files to export\n";
             return 2;
         }
     }
@@ -202,15 +214,17 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         case FileOutcome::Result::AlreadyThere:
             progress.clear();
             if (csv)
-                err << "morvex-tool: \"" << o.file << "\" holds the same incident as \"" << o.detail
-                    << "\", not written again\n";
+                err << "morvex-tool: \"" << bundle::shownName(o.file) << "\" holds the same incident as \""
+                    << bundle::shownName(o.detail) << "\", not written again\n";
             else
-                err << "morvex-tool: \"" << o.file << "\" is already in the database (imported from \""
-                    << o.detail << "\"), not added again\n";
+                err << "morvex-tool: \"" << bundle::shownName(o.file)
+                    << "\" is already in the database (imported from \"" << bundle::shownName(o.detail)
+                    << "\"), not added again\n";
             return;
         case FileOutcome::Result::Skipped:
             progress.clear();
-            err << "morvex-tool: skipped \"" << o.file << "\": " << o.detail << '\n';
+            err << "morvex-tool: skipped \"" << bundle::shownName(o.file)
+                << "\": " << bundle::shownName(o.detail) << '\n';
             return;
         }
     };
@@ -222,7 +236,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     summary.total = files.size();
     // How messages name the output: the file, or the server (never the connection text, which may
     // hold a password).
-    QString name = QStringLiteral("\"%1\"").arg(target);
+    QString name = QStringLiteral("\"%1\"").arg(bundle::shownName(target));
 
     if (csv) {
         std::unique_ptr<Sink> sink;
