@@ -229,14 +229,22 @@ void measure(const char* engine, const DatabaseTarget& target, int count, int ro
     figure(engine, count, "sort by worst MER", sort, goal.each);
     window.model()->sort(desk::IncidentTableModel::Date, Qt::DescendingOrder);
 
+    std::vector<double> reads, draws;
     const double map = medianOf(rounds, [&] {
-        return msOf([&] {
-            window.refreshMap();
+        double read = 0;
+        const double all = msOf([&] {
+            read = msOf([&] { window.refreshMap(); });
             window.map()->repaint();
         });
+        reads.push_back(read);
+        draws.push_back(all - read);
+        return all;
     });
     figure(engine, count, "map coloured by the norm", map, goal.map,
-           QStringLiteral("(%1 dots)").arg(window.map()->points().size()));
+           QStringLiteral("(%1 dots; read %2 ms, drawn %3 ms)")
+               .arg(window.map()->points().size())
+               .arg(bench::median(reads), 0, 'f', 0)
+               .arg(bench::median(draws), 0, 'f', 0));
 }
 
 } // namespace
