@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one step:  bash build.sh run   |   bash build.sh test
 # Checks in their own build folders:   bash build.sh sanitize   |   bash build.sh fuzz
+# The formatting of every tracked C++ file:  bash build.sh format-check
 # The Windows ZIP, and its test under Wine:  bash build.sh windows   |   bash build.sh windows-test
 # Installs the Debian packages the build needs when they are missing (with sudo unless root).
 # MORVEX_JOBS=N caps the parallel compile and test jobs (default: as many as the machine has).
@@ -19,13 +20,16 @@ case "${1:-run}" in test) packages+=(xvfb xauth openbox xdotool x11-utils imagem
 # The sanitizer build and the fuzz targets use clang, its sanitizer and libFuzzer run-time
 # libraries, and llvm-symbolizer for readable reports.
 case "${1:-run}" in sanitize | fuzz) packages+=(clang libclang-rt-14-dev llvm) ;; esac
+# The formatting check: the committed .clang-format over every tracked C++ file.
+case "${1:-run}" in format-check) packages+=(clang-format git) ;; esac
 # The Windows build: the mingw-w64 cross-compilers (POSIX threads), Debian's zlib for mingw-w64,
-# and for its test Wine, an X server, a window manager and the X tools that read and drive it.
+# msitools and wixl for the installer package, librsvg2-bin and ImageMagick for its icon; and for
+# its test Wine, an X server, a window manager and the X tools that read and drive it.
 case "${1:-run}" in
 windows | windows-test)
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 xvfb xauth openbox x11-utils
-               xdotool imagemagick poppler-utils) ;;
+               xdotool imagemagick poppler-utils msitools wixl librsvg2-bin xclip) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
@@ -115,6 +119,11 @@ ensure_debian_sources() {
 }
 
 case "${1:-run}" in
+format-check)
+    # Reports every file that clang-format would change, and fails on the first.
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+    echo "Formatting: every tracked C++ file is as .clang-format has it."
+    exit 0 ;;
 windows)
     ensure_debian_sources
     prefix=$(MORVEX_QT_JOBS=${MORVEX_QT_JOBS:-6} bash packaging/windows/build-deps.sh | tail -n 1)
@@ -140,5 +149,5 @@ cmake --build "$build_dir" --parallel "$jobs"
 case "${1:-run}" in
 run) exec "$build_dir/morvex" ;;
 test) setup_print_tests; cd "$build_dir" && exec ctest --output-on-failure --parallel "$jobs" ;;
-*) echo "usage: bash build.sh run|test|sanitize|fuzz|windows|windows-test" >&2; exit 2 ;;
+*) echo "usage: bash build.sh run|test|sanitize|fuzz|format-check|windows|windows-test" >&2; exit 2 ;;
 esac

@@ -7,6 +7,7 @@
 #include "command.h"
 
 #include "bundle/bundle_reader.h"
+#include "bundle/file_kind.h"
 #include "lang/lang.h"
 #include "pictures/picture_archive.h"
 #include "platform/file_rules.h"
@@ -35,21 +36,21 @@ QString shown(const QString& value) {
 }
 
 int check(const QString& path, QTextStream& out, QTextStream& err) {
-    if (QFileInfo(path).isFile()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && !bundle::looksLikeZip(file.peek(4))) {
-            err << "morvex-tool bundle check: \"" << path << "\" is not a bundle (not a ZIP archive)\n";
-            return 2;
-        }
+    const QString name = bundle::shownName(path);
+    // The kind by the contents, as the export decides it: what looks like a ZIP archive at
+    // either end is checked as a bundle (and a damaged one is named so).
+    if (QFileInfo(path).isFile() && bundle::fileKind(path) != bundle::FileKind::Bundle) {
+        err << "morvex-tool bundle check: \"" << name << "\" is not a bundle (not a ZIP archive)\n";
+        return 2;
     }
     const bundle::ReceivedFile received = bundle::readReceivedFile(path);
     if (!received.ok) {
-        err << "morvex-tool bundle check: \"" << path << "\": " << received.reason << '\n';
+        err << "morvex-tool bundle check: \"" << name << "\": " << received.reason << '\n';
         return 2;
     }
     const bundle::ReceivedIncident& incident = received.incident;
     const bundle::Manifest& m = incident.manifest;
-    out << "Bundle: " << incident.bundleName << '\n'
+    out << "Bundle: " << bundle::shownName(incident.bundleName) << '\n'
         << "Program version: " << shown(m.programVersion) << '\n'
         << "Measurement date: " << shown(m.measurementDate) << '\n'
         << "Company: " << shown(m.company) << '\n'
@@ -63,7 +64,7 @@ int check(const QString& path, QTextStream& out, QTextStream& err) {
         out << '\n';
     }
     for (const bundle::ReceivedPicture& p : incident.pictures)
-        out << "    " << shown(p.name) << "  " << p.size << " bytes\n";
+        out << "    " << bundle::shownName(p.name) << "  " << p.size << " bytes\n";
     out << "Every member matches incidencia.json.\n";
     return 0;
 }

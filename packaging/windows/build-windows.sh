@@ -2,9 +2,10 @@
 # Cross-builds morvex.exe and morvex-tool.exe against the Qt for Windows of build-deps.sh and
 # makes the ZIP an installer unpacks and runs: the two programs, every DLL and Qt plug-in they
 # load (found by walking their imports, nothing else), qt.conf, Qt's Spanish and Catalan
-# button texts, and LEEME.txt (the README's section for the installer).
+# button texts, and LEEME.txt (packaging/windows/LEEME.txt, for Notepad); and the Windows
+# Installer package of the same files.
 #     bash packaging/windows/build-windows.sh PREFIX JOBS      (bash build.sh windows runs it)
-# Leaves build-windows/Morvex-<version>-windows-x64.zip.
+# Leaves build-windows/Morvex-<version>-windows-x64.zip and Morvex-<version>-windows-x64.msi.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 prefix=$1
@@ -28,9 +29,9 @@ cmake -S . -B "$build" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
-# The programs, and the test of the Windows platform layer that windows-test runs under Wine
-# (not part of the ZIP).
-cmake --build "$build" --parallel "$jobs" --target morvex morvex-tool tst_platform_win
+# The programs, and the tests that windows-test runs under Wine (the platform layer; the mail
+# hand-off, with its stand-in MAPI32.DLL): the tests are not part of the ZIP.
+cmake --build "$build" --parallel "$jobs" --target morvex morvex-tool tst_platform_win tst_mail_win mapi32_double
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=Morvex-$version-windows-x64
@@ -87,10 +88,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec $triplet-strip --strip-unneeded {} +
 
-# The installer's instructions: the README's section "Morvex en Windows", with Windows' line ends.
-awk '/^## Morvex en Windows/ { on = 1 } on && /^## / && !/^## Morvex en Windows/ { exit } on' README.md |
-    sed 's/$/\r/' >"$stage/LEEME.txt"
-[ -s "$stage/LEEME.txt" ] || { echo "README.md has no section \"Morvex en Windows\"" >&2; exit 1; }
+# The installer's instructions, for Notepad: plain text in UTF-8 with a byte-order mark (which
+# every Notepad reads as UTF-8) and Windows' line ends.
+{ printf '\xef\xbb\xbf'; sed "s/@VERSION@/$version/g; s/\r$//; s/$/\r/" "$here/LEEME.txt"; } >"$stage/LEEME.txt"
 
 (cd "$build/zip" && python3 -m zipfile -c "../$name.zip" "$name")
 echo "$build/$name.zip: $(stat -c %s "$build/$name.zip") bytes, $(find "$stage" -type f | wc -l) files"
+
+# The Windows Installer package of the same files (packaging/windows/make-msi.py says what it
+# does), with the program's icon for the Start menu and the installed-programs list.
+bash "$here/make-msi.sh" "$stage" "$version" "$build/$name.msi"

@@ -8,7 +8,15 @@
 #     4564-byte record; a second start shows no greeting; a copy killed without closing leaves
 #     its lock behind, and the next start recognises it as stale;
 #   - the test of the Windows platform layer (tests/platform/tst_platform_win.cpp);
-#   - a screenshot of the editor under Wine (build-windows/wine-editor.png).
+#   - a screenshot of the editor under Wine (build-windows/wine-editor.png);
+#   - the mail hand-off through Simple MAPI (tests/platform/tst_mail_win.cpp), with a recording
+#     MAPI32.DLL and with none;
+#   - a program folder the user may not write: the box names the reason in Spanish and Catalan,
+#     and the incident goes to %APPDATA%\Morvex;
+#   - the MSI package: installed with msiexec /qn into %LOCALAPPDATA%\Programs\Morvex, started
+#     from its Start-menu shortcut's target, upgraded by a package of a higher version, and
+#     uninstalled, leaving the user's data and settings.
+# Every test function a Qt test skips is listed with its name and reason ("SKIP: ...").
 #     bash packaging/windows/wine-test.sh          (bash build.sh windows-test runs it)
 # Needs build-windows/ from bash build.sh windows and the Linux morvex-tool (built here).
 set -euo pipefail
@@ -47,6 +55,25 @@ fail() {
         echo "    window: $(xdotool getwindowname "$w" 2>/dev/null || true)"
     done
     import -window root "$root/$build/wine-failure-$failures.png" 2>/dev/null || true
+}
+
+# Every test function a Qt test skipped, with its name and its reason, from its text output ($1):
+#     SKIP: tst_platform_win linkIsRefused(): this system makes no symbolic link ...
+# With MORVEX_REQUIRE_ALL=1 (as .ci/run sets it) a skip fails, unless it is one of what Wine
+# cannot do at all, named here: it makes no symbolic links or junctions (CreateSymbolicLinkW
+# answers yes and makes none; FSCTL_SET_REPARSE_POINT is not supported).
+wine_cannot=("tst_platform_win linkIsRefused()")
+skipped() {
+    local line name known
+    while read -r line; do
+        echo "SKIP: $2 $line"
+        name="$2 ${line%%:*}"
+        known=0
+        for w in "${wine_cannot[@]}"; do [ "$w" = "$name" ] && known=1; done
+        if [ "${MORVEX_REQUIRE_ALL:-0}" = 1 ] && [ "$known" = 0 ]; then
+            fail "$name skipped, and MORVEX_REQUIRE_ALL=1 asks for every test to run"
+        fi
+    done < <(tr -d '\r' <"$1" 2>/dev/null | sed -n 's/^SKIP   : [A-Za-z_]*::\([^ ]*\) \(.*\)$/\1: \2/p')
 }
 
 # Waits up to $2 seconds for a condition (a command), checking every 0.2 s.
@@ -103,6 +130,7 @@ gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 if WINEPATH="$qt_prefix/bin;$gcc_dlls;/usr/x86_64-w64-mingw32/lib" timeout 300 \
     wine "$root/$build/tests/platform/tst_platform_win.exe" -o 'C:\platform-test.txt,txt' >/dev/null 2>&1; then
     pass "tst_platform_win: $(grep '^Totals' "$WINEPREFIX/drive_c/platform-test.txt" 2>/dev/null || true)"
+    skipped "$WINEPREFIX/drive_c/platform-test.txt" tst_platform_win
 else
     fail "tst_platform_win"
     grep -v '^PASS' "$WINEPREFIX/drive_c/platform-test.txt" 2>/dev/null || true
@@ -197,8 +225,10 @@ rm -rf "$pictures" "$program/wine-picture.dat"
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
 host_title_catalan='Grup de Treball  Pelnor  ENGINYERIA    { Morvex }   Ver.  1.2.4'
 morvex_pid=""
+# Starts morvex.exe: the ZIP's, or the one at the path given, in its own folder.
 start_morvex() {
-    (cd "$program" && exec wine "$program/morvex.exe") >"$work/morvex.log" 2>&1 &
+    local exe=${1:-$program/morvex.exe}
+    (cd "$(dirname "$exe")" && exec wine "$exe") >"$work/morvex.log" 2>&1 &
     morvex_pid=$!
 }
 wait_exit() { wait_for "! kill -0 $morvex_pid 2>/dev/null" "$1"; }
@@ -211,9 +241,9 @@ close_host() {
     for _ in $(seq 1 10); do
         kill -0 "$morvex_pid" 2>/dev/null || return 0
         for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-            [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == *"Pelnor  ENGINYERIA"* ]] || return 1
+            [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == *"Pelnor"* ]] || return 1
         done
-        host=$(window_named "Pelnor  ENGINYERIA")
+        host=$(window_named "Pelnor")
         [ -n "$host" ] && xdotool windowactivate --sync "$host" key --clearmodifiers alt+F4 2>/dev/null || true
         wait_exit 3 && return 0
     done
@@ -298,6 +328,240 @@ else
 fi
 [ ! -f "$program/Morvex.lock" ] && pass "closed: Morvex.lock removed" || fail "closed: Morvex.lock still there"
 kill "$morvex_pid" 2>/dev/null || true
+
+timeout 60 wineserver -k 2>/dev/null || true
+
+# Presses Return on the box "Morvex" until it is gone.
+dismiss_box() {
+    local box
+    for _ in $(seq 1 40); do
+        box=$(window_named '^Morvex$')
+        [ -n "$box" ] || return 0
+        xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+        sleep 0.5
+    done
+    return 1
+}
+# The text of the box "Morvex", as Ctrl+C in a message box copies it to the clipboard.
+box_text() {
+    local box
+    box=$(window_named '^Morvex$')
+    [ -n "$box" ] || return 1
+    printf '' | xclip -selection clipboard 2>/dev/null || true
+    for _ in $(seq 1 20); do
+        xdotool windowactivate --sync "$box" key --clearmodifiers ctrl+c 2>/dev/null || true
+        sleep 0.3
+        xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | grep -q . && break
+    done
+    xclip -o -selection clipboard 2>/dev/null | tr -d '\r'
+}
+set_language() {
+    timeout 60 wine reg add 'HKCU\Software\Morvex\Sorvek\Pasword' /v Sorvekhijo /t REG_SZ /d "$1" /f >/dev/null 2>&1
+}
+wine_user=$(id -un)
+appdata=$WINEPREFIX/drive_c/users/$wine_user/AppData/Roaming
+localappdata=$WINEPREFIX/drive_c/users/$wine_user/AppData/Local
+
+# --- the mail hand-off through Simple MAPI: a recording MAPI32.DLL, then none ------------------
+# Windows finds a MAPI32.DLL beside the program before the system's; Wine prefers its own unless
+# told to load the one found first (mapi32=n), as Windows does.
+mailtest=$WINEPREFIX/drive_c/mailtest
+mkdir -p "$mailtest"
+cp "$root/$build/tests/platform/tst_mail_win.exe" "$root/$build/tests/platform/mapi-double/MAPI32.dll" "$mailtest/"
+run_mail_test() {
+    WINEDLLOVERRIDES="mscoree,mshtml=;mapi32=$1" WINEPATH="$qt_prefix/bin;$gcc_dlls;/usr/x86_64-w64-mingw32/lib" \
+        QT_PLUGIN_PATH="Z:$qt_prefix/plugins" timeout 300 wine 'C:\mailtest\tst_mail_win.exe' "${@:3}" \
+        -o "C:\\mailtest\\$2.txt,txt" >/dev/null 2>&1
+}
+if run_mail_test n present handedToTheMailProgram refusedByTheMailProgram; then
+    pass "tst_mail_win, the mail program's MAPI32.DLL: $(tr -d '\r' <"$mailtest/present.txt" | grep '^Totals')"
+    skipped "$mailtest/present.txt" tst_mail_win
+else
+    fail "tst_mail_win, the mail program's MAPI32.DLL"
+    tr -d '\r' <"$mailtest/present.txt" 2>/dev/null | grep -v '^PASS\|^QWARN\|^QCRITICAL' || true
+fi
+rm -f "$mailtest/MAPI32.dll"
+if run_mail_test d absent noMailProgram; then
+    pass "tst_mail_win, no MAPI32.DLL: $(tr -d '\r' <"$mailtest/absent.txt" | grep '^Totals')"
+    skipped "$mailtest/absent.txt" tst_mail_win
+else
+    fail "tst_mail_win, no MAPI32.DLL"
+    tr -d '\r' <"$mailtest/absent.txt" 2>/dev/null | grep -v '^PASS\|^QWARN\|^QCRITICAL' || true
+fi
+timeout 60 wineserver -w || true
+
+# --- a program folder this user may not write: the data goes to %APPDATA%\Morvex -----------------
+# The box names the reason in the editor's language. As root, which writes anywhere, the Wine
+# server (which opens the files for the programs) runs without the right to pass over a file's
+# permissions.
+limited_server() {
+    timeout 60 wineserver -k 2>/dev/null || true
+    if [ "$(id -u)" -eq 0 ]; then
+        setpriv --bounding-set -dac_override,-dac_read_search,-fowner wineserver -p
+    else
+        wineserver -p
+    fi
+}
+chmod -R a-w "$program"
+readonly_cases=(
+    "Castellano|Motivo: no hay permiso para escribir|El Morvex guardará todos sus archivos en la carpeta"
+    "Castalan|Motiu: no hi ha permís per escriure|El Morvex desarà tots els seus arxius a la carpeta"
+)
+for case in "${readonly_cases[@]}"; do
+    IFS='|' read -r language reason moved <<<"$case"
+    limited_server
+    set_language "$language"
+    rm -rf "$appdata/Morvex"
+    start_morvex
+    if wait_for '[ -n "$(window_named "^Morvex$")" ]' 60; then
+        text=$(box_text || true)
+        if grep -qF "$reason" <<<"$text" && grep -qF "$moved" <<<"$text" &&
+            grep -qF 'C:\users\'"$wine_user"'\AppData\Roaming\Morvex' <<<"$text"; then
+            pass "read-only program folder ($language): \"$(grep -F "$reason" <<<"$text")\""
+        else
+            fail "read-only program folder ($language): the box says: $text"
+        fi
+        dismiss_box || true
+        if wait_for '[ -n "$(window_named "Pelnor")" ]' 60 && close_host; then
+            [ -f "$appdata/Morvex/Morvex_datos.dat" ] &&
+                pass "read-only program folder ($language): the incident in %APPDATA%\\Morvex" ||
+                fail "read-only program folder ($language): no Morvex_datos.dat in %APPDATA%\\Morvex"
+        else
+            fail "read-only program folder ($language): the editor did not open and close"
+        fi
+    else
+        fail "read-only program folder ($language): no box"
+    fi
+    kill "$morvex_pid" 2>/dev/null || true
+done
+timeout 60 wineserver -k 2>/dev/null || true
+chmod -R u+w "$program"
+rm -rf "$appdata/Morvex"
+set_language Castellano
+
+# --- the installer package: install, start, upgrade, uninstall ------------------------------------
+msi=$(ls "$root/$build"/Morvex-*-windows-x64.msi 2>/dev/null | head -1)
+installed=$localappdata/Programs/Morvex
+shortcut="$appdata/Microsoft/Windows/Start Menu/Programs/Morvex.lnk"
+stage=$(ls -d "$root/$build"/zip/Morvex-*-windows-x64 | head -1)
+# The Uninstall entry of the installed-programs list (Wine keeps it in HKLM, Windows in HKCU for
+# a per-user package): its value $1.
+arp_value() {
+    local key
+    for key in 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
+        timeout 60 wine reg query "$key" /s 2>/dev/null | tr -d '\r' |
+            awk -v want="$1" '/^HKEY/ { key = $0; morvex = 0 } $1 == "DisplayName" && $3 == "Morvex" { morvex = 1 }
+                             morvex && $1 == want { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }'
+    done | head -1
+}
+# The target of a shortcut (.lnk): its LinkInfo's local path.
+lnk_target() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 20)[0]
+at = 76
+if flags & 1:
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+if flags & 2:
+    base = struct.unpack_from("<I", data, at + 16)[0]
+    print(data[at + base:data.index(b"\0", at + base)].decode("latin-1"))
+PY
+}
+if [ -z "$msi" ]; then
+    fail "no MSI package in $build"
+else
+    cp "$msi" "$work/morvex.msi"
+    if timeout 300 wine msiexec /i 'Z:'"${work//\//\\}"'\morvex.msi' /qn >/dev/null 2>&1; then
+        pass "msiexec /i $(basename "$msi") /qn"
+    else
+        fail "msiexec /i $(basename "$msi") /qn failed"
+    fi
+    if diff -r "$stage" "$installed" >"$work/installed.diff" 2>&1; then
+        pass "installed: every file of the ZIP in %LOCALAPPDATA%\\Programs\\Morvex"
+    else
+        fail "installed: the files differ from the ZIP's"; head -5 "$work/installed.diff"
+    fi
+    target=$(lnk_target "$shortcut" 2>/dev/null || true)
+    want='C:\users\'"$wine_user"'\AppData\Local\Programs\Morvex\morvex.exe'
+    [ "$target" = "$want" ] && pass "Start menu: Morvex.lnk starts $target" ||
+        fail "Start menu: the shortcut's target is \"$target\""
+    strings -el "$shortcut" 2>/dev/null | grep -q '\\{[0-9A-F-]*}\\morvex\.ico$' && pass "Start menu: the shortcut has the program's icon" ||
+        fail "Start menu: the shortcut has no icon of its own"
+    listed=$(timeout 60 wine uninstaller --list 2>/dev/null | tr -d '\r' | grep -c '|||Morvex$' || true)
+    version=$(arp_value DisplayVersion)
+    publisher=$(arp_value Publisher)
+    if [ "$listed" = 1 ] && [ "$version" = 1.2.4 ] && [ "$publisher" = Morvex ]; then
+        pass "installed programs: Morvex $version, publisher $publisher"
+    else
+        fail "installed programs: $listed entries, version \"$version\", publisher \"$publisher\""
+    fi
+
+    # Started from the shortcut's target: the installed program, with its data beside it.
+    started=$(date +%s%N)
+    start_morvex "$(winepath -u "$target" 2>/dev/null)"
+    if wait_for '[ -n "$(window_named "Pelnor")" ]' 60; then
+        pass "the installed program: the host window after $((($(date +%s%N) - started) / 1000000)) ms"
+        close_host && pass "the installed program closed" || fail "the installed program did not end"
+    else
+        fail "the installed program: no host window"
+    fi
+    kill "$morvex_pid" 2>/dev/null || true
+    timeout 60 wineserver -w || true
+    [ -f "$installed/Morvex_datos.dat" ] && cp "$installed/Morvex_datos.dat" "$work/before-upgrade.dat" &&
+        pass "the installed program: Morvex_datos.dat beside it" ||
+        fail "the installed program: no Morvex_datos.dat in its folder"
+
+    # An upgrade: a package of a higher version (built here, for the test only), without LEEME.txt,
+    # so that a file of the old version left behind shows.
+    cp -r "$stage" "$work/stage-upgrade"
+    rm "$work/stage-upgrade/LEEME.txt"
+    if bash "$root/packaging/windows/make-msi.sh" "$work/stage-upgrade" 1.2.5 "$work/morvex-1.2.5.msi" >/dev/null &&
+        timeout 300 wine msiexec /i 'Z:'"${work//\//\\}"'\morvex-1.2.5.msi' /qn >/dev/null 2>&1; then
+        pass "upgrade: msiexec /i (version 1.2.5) /qn"
+    else
+        fail "upgrade: the package of version 1.2.5 did not install"
+    fi
+    listed=$(timeout 60 wine uninstaller --list 2>/dev/null | tr -d '\r' | grep -c '|||Morvex$' || true)
+    version=$(arp_value DisplayVersion)
+    [ "$listed" = 1 ] && [ "$version" = 1.2.5 ] && pass "upgrade: one Morvex in the list, version $version" ||
+        fail "upgrade: $listed entries, version \"$version\""
+    [ ! -e "$installed/LEEME.txt" ] && [ -f "$installed/morvex.exe" ] &&
+        pass "upgrade: the old version's files replaced" || fail "upgrade: the old version is still there"
+    cmp -s "$work/before-upgrade.dat" "$installed/Morvex_datos.dat" &&
+        pass "upgrade: Morvex_datos.dat kept as it was" || fail "upgrade: Morvex_datos.dat lost or changed"
+    start_morvex "$installed/morvex.exe"
+    if wait_for '[ -n "$(window_named "Pelnor")" ]' 60; then
+        pass "upgrade: the program starts"
+        close_host || fail "upgrade: the program did not end"
+    else
+        fail "upgrade: no host window"
+    fi
+    kill "$morvex_pid" 2>/dev/null || true
+    timeout 60 wineserver -w || true
+
+    # Uninstalled as the installed-programs list does it: the program goes, the user's files
+    # (and the folder that holds them) and settings stay.
+    uninstall=$(arp_value UninstallString)
+    if [ -n "$uninstall" ] && timeout 300 wine $uninstall /qn >/dev/null 2>&1; then
+        pass "uninstall: $uninstall /qn"
+    else
+        fail "uninstall: \"$uninstall\" failed"
+    fi
+    left=$( (cd "$stage" && find . -type f) | while read -r f; do [ ! -e "$installed/$f" ] || echo "$f"; done)
+    [ -z "$left" ] && pass "uninstall: every file of the program removed" ||
+        fail "uninstall: left behind: $(echo $left)"
+    [ ! -e "$shortcut" ] && pass "uninstall: the Start menu shortcut removed" || fail "uninstall: the shortcut is still there"
+    listed=$(timeout 60 wine uninstaller --list 2>/dev/null | tr -d '\r' | grep -c '|||Morvex$' || true)
+    [ "$listed" = 0 ] && pass "uninstall: Morvex no longer in the installed programs" ||
+        fail "uninstall: Morvex still listed"
+    [ -f "$installed/Morvex_datos.dat" ] && cmp -s "$work/before-upgrade.dat" "$installed/Morvex_datos.dat" &&
+        pass "uninstall: the user's Morvex_datos.dat stays" || fail "uninstall: the user's data file is gone"
+    timeout 60 wine reg query 'HKCU\Software\Morvex\Sorvek' /s 2>/dev/null | grep -q Sorvekhijo &&
+        pass "uninstall: the settings in HKEY_CURRENT_USER\\Software\\Morvex stay" ||
+        fail "uninstall: the settings are gone"
+fi
 
 timeout 60 wineserver -k 2>/dev/null || true
 echo

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStatusBar>
 
 namespace morvex {
 
@@ -16,7 +17,12 @@ MDI_Morvex::MDI_Morvex(QWidget* parent) : QMainWindow(parent), m_area(new QMdiAr
     setWindowTitle(QStringLiteral("Grupo de Trabajo INGENIERÍA Pelnor"));
     m_area->setObjectName(QStringLiteral("MDI_Morvex_area"));
     setCentralWidget(m_area);
-    const QSize size(twipsToPixels(18075), twipsToPixels(9930));
+    // The status line below the editor says what a save or a send came to; the window grows by
+    // its height, so the editor keeps its whole place.
+    auto* status = statusBar();
+    status->setObjectName(QStringLiteral("MDI_Morvex_status"));
+    status->setSizeGripEnabled(false);
+    const QSize size(twipsToPixels(18075), twipsToPixels(9930) + status->sizeHint().height());
     resize(size);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
@@ -28,6 +34,8 @@ QMdiSubWindow* MDI_Morvex::addEditor(IncidentEditor* editor) {
     QMdiSubWindow* sub = m_area->addSubWindow(editor, Qt::FramelessWindowHint);
     sub->setObjectName(editor->objectName() + QStringLiteral("_window"));
     connect(editor, &IncidentEditor::hostTitleChanged, this, &QWidget::setWindowTitle);
+    connect(editor, &IncidentEditor::statusChanged, statusBar(),
+            [this](const QString& text) { statusBar()->showMessage(text); });
     sub->move(0, twipsToPixels(-15));
     return sub;
 }

@@ -23,17 +23,8 @@ namespace morvex::bundle {
 
 namespace {
 
-// A member's name as a message shows it: control characters escaped, so that no name can break
-// or forge a line of the operator's output.
 QString shown(const QByteArray& raw) {
-    QString out;
-    for (const QChar c : QString::fromUtf8(raw)) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
+    return shownName(QString::fromUtf8(raw));
 }
 
 // A path that would lead out of the folder the bundle is unpacked into: absolute, with a drive,
@@ -128,7 +119,7 @@ private:
         m_need = 12;
         if (m_dataLength > kMaxPictureSize) {
             m_error = QStringLiteral("picture \"%1\" is %2 bytes, more than the %3 one picture may take")
-                          .arg(shown(pictures.last().name.toUtf8()))
+                          .arg(shownName(pictures.last().name))
                           .arg(m_dataLength)
                           .arg(sizeText(kMaxPictureSize));
             return;
@@ -430,6 +421,27 @@ bool mayBePictureArchive(QByteArrayView head, qint64 size) {
     const qint32 data = qFromLittleEndian<qint32>(head.data() + 8);
     const qint32 name = qFromLittleEndian<qint32>(head.data() + 12);
     return count > 0 && data >= 0 && name >= 0 && 16 + qint64(data) + name <= size;
+}
+
+QString shownName(const QString& name) {
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == '\n')
+            out += QStringLiteral("\\n");
+        else if (u == '\r')
+            out += QStringLiteral("\\r");
+        else if (u == '\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 bool looksLikeZip(QByteArrayView head) {

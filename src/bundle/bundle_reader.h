@@ -102,6 +102,11 @@ ReceivedFile readBundleBytes(const QByteArray& zip, const QString& name, Picture
 // and first entry fit the file): the quick test before isPictureArchive() reads the entries.
 bool mayBePictureArchive(QByteArrayView head, qint64 size);
 
+// A file or member name as a message shows it: control characters escaped ("\n", "\r", "\t",
+// "\xNN"; U+2028 and U+2029 as "\u2028"), so that no name can break or forge a line of the
+// operator's output.
+QString shownName(const QString& name);
+
 // Whether the bytes begin like a ZIP archive: a local header "PK\3\4", an empty archive's
 // "PK\5\6", or a spanned archive's mark "PK\7\8" / "PK00".
 bool looksLikeZip(QByteArrayView head);

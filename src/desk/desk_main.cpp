@@ -1,11 +1,13 @@
-// morvex-desk [DATABASE.db | --postgres CONNECTION]: the operator's window. Without an argument
-// it opens the database it had open last time (a server asks for its password again).
+// morvex-desk [DATABASE.db | --postgres CONNECTION] [--help | --version]: the operator's window.
+// Without an argument it opens the database it had open last time (a server asks for its
+// password again).
 
 #include "desk/desk_prompts.h"
 #include "desk/desk_window.h"
 #include "lang/toolkit_texts.h"
 #include "platform/desktop_services.h"
 #include "platform/settings_store.h"
+#include "platform/start_arguments.h"
 #include "platform/system_services.h"
 #include "settings/settings_catalogue.h"
 
@@ -13,9 +15,35 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
     using namespace morvex;
+    // The command line first: --help and --version open nothing, make no file.
+    QCommandLineParser parser;
+    const QCommandLineOption postgres(
+        QStringLiteral("postgres"),
+        QStringLiteral("Opens the group's PostgreSQL database (libpq's keyword=value "
+                       "pairs; the password is asked for)."),
+        QStringLiteral("CONNECTION"));
+    const ProgramCommandLine line{
+        QStringLiteral("morvex-desk"),
+        QStringLiteral("The operator's window: receives, judges and follows up the incidents. Without an "
+                       "argument it opens the database it had open last time."),
+        QStringLiteral("[DATABASE.db | --postgres CONNECTION]"),
+        {postgres},
+        QStringLiteral("DATABASE.db"),
+        QStringLiteral("An SQLite database (created when missing).")};
+    if (const std::optional<int> status = readCommandLine(parser, line, argc, argv)) return *status;
+    if (parser.isSet(postgres) && !parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "morvex-desk: give either DATABASE.db or --postgres CONNECTION, not both\n");
+        return 2;
+    }
+    if (const std::optional<int> status = expectGraphicalSession(parser, line.program)) return *status;
     QApplication app(argc, argv);
+    graphicalSessionStarted();
+    // Read again from the application's own arguments (whole Unicode on Windows).
+    parser.parse(QCoreApplication::arguments());
     QApplication::setApplicationName(QStringLiteral("morvex-desk"));
 
     // The store the editor uses, so the desk reads the editor's language wherever it runs.
@@ -44,12 +72,14 @@ int main(int argc, char** argv) {
     desk::DeskWindow window(lang, services, prompts);
     window.show();
 
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    QTimer::singleShot(0, &window, [&window, args] {
-        if (args.size() == 2 && args[0] == QLatin1String("--postgres")) {
-            window.openConnection(args[1]);
-        } else if (args.size() == 1) {
-            window.openDatabase(exporting::DatabaseTarget::sqlite(args[0]));
+    const bool usePostgres = parser.isSet(postgres);
+    const QString connection = parser.value(postgres);
+    const QStringList databases = parser.positionalArguments();
+    QTimer::singleShot(0, &window, [&window, usePostgres, connection, databases] {
+        if (usePostgres) {
+            window.openConnection(connection);
+        } else if (databases.size() == 1) {
+            window.openDatabase(exporting::DatabaseTarget::sqlite(databases[0]));
         } else {
             window.openLastDatabase();
         }

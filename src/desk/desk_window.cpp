@@ -1,11 +1,18 @@
 #include "desk/desk_window.h"
 
+#include "desk/column_chooser.h"
+#include "desk/date_box.h"
 #include "desk/desk_prompts.h"
+#include "desk/desk_words.h"
 #include "desk/detail_pane.h"
+#include "desk/inbox.h"
 #include "desk/incident_table_model.h"
+#include "desk/incident_table_view.h"
 #include "desk/incoming.h"
 #include "desk/map_view.h"
+#include "desk/work_actions.h"
 #include "lang/desk_texts.h"
+#include "lang/import_texts.h"
 #include "norm/norm_settings.h"
 #include "platform/settings_store.h"
 #include "settings/settings_catalogue.h"
@@ -15,13 +22,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -52,7 +57,6 @@ namespace {
 constexpr int kTypingPause = 150;    // ms after the last key before the table asks again
 constexpr int kMapPause = 400;       // ms after the last change of filter before the map asks
 constexpr int kCountPause = 400;     // ms after the last key before the count reads every match
-constexpr int kInboxLook = 5000;     // ms between looks into the inbox
 constexpr int kUnparsedShown = 1000; // coordinates that do not parse, listed at most
 
 QString quotedOption(const QString& value) {
@@ -107,11 +111,9 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     auto* tableLayout = new QVBoxLayout(tablePane);
     tableLayout->setContentsMargins(4, 4, 4, 0);
     tableLayout->addWidget(buildFilterBar());
-    m_table = new QTableView;
+    m_table = new IncidentTableView;
     m_table->setObjectName(QStringLiteral("deskTable"));
     m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSortingEnabled(true);
     m_table->setAlternatingRowColors(true);
     m_table->setWordWrap(false);
@@ -119,7 +121,6 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     m_table->setColumnHidden(IncidentTableModel::Id, true);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
-    m_table->horizontalHeader()->setStretchLastSection(true);
     tableLayout->addWidget(m_table, 1);
     left->addWidget(tablePane);
 
@@ -155,13 +156,10 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     auto* dock = new QDockWidget(t::importPanel.in(lang), this);
     dock->setObjectName(QStringLiteral("deskImportDock"));
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    m_imports = new QTreeWidget;
-    m_imports->setObjectName(QStringLiteral("deskImports"));
-    m_imports->setRootIsDecorated(false);
-    m_imports->setHeaderLabels(
-        {t::importColumnTime.in(lang), t::importColumnFile.in(lang), t::importColumnResult.in(lang)});
-    m_imports->setUniformRowHeights(true);
-    dock->setWidget(m_imports);
+    m_importPanel = new ImportPanel(lang, services);
+    connect(m_importPanel, &ImportPanel::finished, this, &DeskWindow::importEnded);
+    m_inbox = new Inbox(services, m_importPanel, this);
+    dock->setWidget(m_importPanel);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
     m_importDock = dock;
 
@@ -170,6 +168,11 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     statusBar()->addPermanentWidget(m_count);
     statusBar()->showMessage(t::noDatabase.in(lang));
 
+    m_columns = new ColumnChooser(lang, m_table, *services.settings, this);
+    connect(m_columns, &ColumnChooser::changed, this, [this] {
+        if (!m_table->userSetWidths()) m_table->fitColumns();
+    });
+    m_work = new WorkActions(*this, lang, services, prompts);
     buildMenus();
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -190,6 +193,9 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     connect(m_unparsed, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { openIncident(item->data(Qt::UserRole).toLongLong()); });
     connect(m_detail, &DetailPane::databaseFailed, this, &DeskWindow::databaseFailed);
+    connect(m_detail, &DetailPane::openRequested, this, [this](qint64 id) { openIncident(id); });
+    connect(m_detail, &DetailPane::commentAdded, this,
+            [this] { statusBar()->showMessage(t::commentSaved.in(m_lang), 5000); });
     connect(m_detail, &DetailPane::statusChanged, this, [this](qint64 id) {
         statusBar()->showMessage(t::statusSaved.in(m_lang), 5000);
         applyFilter();
@@ -216,6 +222,9 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
 }
 
 DeskWindow::~DeskWindow() {
+    // The imports stop after their current file; the inbox lets go of the connection.
+    m_importPanel->stop();
+    m_inbox->watch(QString(), nullptr);
     // The model's query and the detail's reads go before the connection they use.
     m_model->clear();
     m_detail->showNothing();
@@ -249,20 +258,38 @@ QWidget* DeskWindow::buildFilterBar() {
     provinceLabel->setBuddy(m_province);
     first->addWidget(provinceLabel);
     first->addWidget(m_province);
+    auto* assigneeLabel = new QLabel(t::filterAssignee.in(m_lang));
+    m_assignee = new QComboBox;
+    m_assignee->setObjectName(QStringLiteral("deskFilterAssignee"));
+    m_assignee->setMinimumContentsLength(10);
+    m_assignee->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_assignee->addItem(t::filterAll.in(m_lang));
+    assigneeLabel->setBuddy(m_assignee);
+    first->addWidget(assigneeLabel);
+    first->addWidget(m_assignee);
+    auto* priorityLabel = new QLabel(t::filterPriority.in(m_lang));
+    m_priority = new QComboBox;
+    m_priority->setObjectName(QStringLiteral("deskFilterPriority"));
+    m_priority->addItem(t::filterAll.in(m_lang));
+    for (exporting::Priority p : {exporting::Priority::Urgent, exporting::Priority::High,
+                                  exporting::Priority::Normal, exporting::Priority::Low})
+        m_priority->addItem(priorityText(m_lang, exporting::priorityWord(p)), exporting::priorityWord(p));
+    priorityLabel->setBuddy(m_priority);
+    first->addWidget(priorityLabel);
+    first->addWidget(m_priority);
 
     m_useFrom = new QCheckBox(t::filterFrom.in(m_lang));
     m_useFrom->setObjectName(QStringLiteral("deskFilterUseFrom"));
-    m_from = new QDateEdit(m_services.clock->now().date().addMonths(-1));
+    m_from = new DateBox(m_lang, m_services.clock->now().date().addMonths(-1));
     m_from->setObjectName(QStringLiteral("deskFilterFrom"));
     m_useTo = new QCheckBox(t::filterTo.in(m_lang));
     m_useTo->setObjectName(QStringLiteral("deskFilterUseTo"));
-    m_to = new QDateEdit(m_services.clock->now().date());
+    m_to = new DateBox(m_lang, m_services.clock->now().date());
     m_to->setObjectName(QStringLiteral("deskFilterTo"));
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
+    m_from->edit()->setObjectName(QStringLiteral("deskFilterFromText"));
+    m_to->edit()->setObjectName(QStringLiteral("deskFilterToText"));
+    for (DateBox* d : {m_from, m_to})
         d->setEnabled(false);
-    }
     second->addWidget(m_useFrom);
     second->addWidget(m_from);
     second->addWidget(m_useTo);
@@ -296,13 +323,15 @@ QWidget* DeskWindow::buildFilterBar() {
     connect(m_useTo, &QCheckBox::toggled, m_to, &QWidget::setEnabled);
     for (QCheckBox* c : {m_useFrom, m_useTo, m_belowNorm})
         connect(c, &QCheckBox::toggled, this, &DeskWindow::applyFilter);
-    for (QDateEdit* d : {m_from, m_to})
-        connect(d, &QDateEdit::dateChanged, this, [this] { m_typing->start(); });
-    for (QComboBox* c : {m_province, m_status})
+    for (DateBox* d : {m_from, m_to})
+        connect(d, &DateBox::dateChanged, this, [this] { m_typing->start(); });
+    for (QComboBox* c : {m_province, m_status, m_assignee, m_priority})
         connect(c, &QComboBox::currentIndexChanged, this, &DeskWindow::applyFilter);
     connect(clear, &QPushButton::clicked, this, [this] {
         const QSignalBlocker b1(m_text), b2(m_useFrom), b3(m_useTo), b4(m_province), b5(m_status),
-            b6(m_belowNorm);
+            b6(m_belowNorm), b7(m_assignee), b8(m_priority);
+        m_assignee->setCurrentIndex(0);
+        m_priority->setCurrentIndex(0);
         m_text->clear();
         m_useFrom->setChecked(false);
         m_useTo->setChecked(false);
@@ -333,7 +362,11 @@ void DeskWindow::buildMenus() {
     QAction* quit = file->addAction(t::actionQuit.in(m_lang), this, &QWidget::close);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    menuBar()->addMenu(m_work->menu());
+
     QMenu* view = menuBar()->addMenu(t::menuView.in(m_lang));
+    view->addMenu(m_columns->menu());
+    view->addSeparator();
     QAction* find = view->addAction(t::actionFocusFilter.in(m_lang), this, [this] {
         m_text->setFocus();
         m_text->selectAll();
@@ -371,8 +404,7 @@ void DeskWindow::restoreLayout() {
         QByteArray::fromBase64(readSetting(settings, setting::DeskGeometry).toLatin1());
     if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(1400, 860);
     const QByteArray layout = QByteArray::fromBase64(readSetting(settings, setting::DeskLayout).toLatin1());
-    if (layout.isEmpty() || !m_split->restoreState(layout))
-        m_split->setSizes({width() * 11 / 20, width() * 9 / 20});
+    if (layout.isEmpty() || !m_split->restoreState(layout)) m_split->setSizes({width() * 2 / 3, width() / 3});
     const QByteArray docks = QByteArray::fromBase64(readSetting(settings, setting::DeskDocks).toLatin1());
     if (docks.isEmpty() || !restoreState(docks)) {
         // The first time: a few lines of imports, the rest for the incidents.
@@ -421,36 +453,39 @@ bool DeskWindow::openDatabase(const DatabaseTarget& target) {
     // A server that wants a password gets asked for it, once per refusal; it lives in memory
     // only, for this connection.
     while (!open && target.kind() == DatabaseTarget::Kind::PostgreSQL && wantsPassword(error)) {
-        const auto password = m_prompts.password(this, target.describe());
+        const auto password = m_prompts.password(this, databaseName(m_lang, target));
         if (!password) break;
-        QString parseError;
+        exporting::ConnectionTextError parseError;
         const auto withPassword = DatabaseTarget::postgres(
             connectionText(target, false) + QStringLiteral(" password=") + quotedOption(*password),
             &parseError);
         if (!withPassword) {
-            error = parseError;
+            error = connectionProblem(m_lang, parseError);
             break;
         }
         used = *withPassword;
         open = store->open(used, &error);
     }
     if (!open) {
-        m_services.dialogs->message(t::openFailed.in(m_lang).arg(target.describe(), error), MsgIcon::Critical,
-                                    MsgButtons::Ok, t::windowTitle.in(m_lang));
-        statusBar()->showMessage(t::openFailed.in(m_lang).arg(target.describe(), error));
+        const QString text = t::openFailed.in(m_lang).arg(databaseName(m_lang, target), error);
+        m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
+        statusBar()->showMessage(text);
         return false;
     }
     m_detail->showNothing();
     m_model->clear();
     m_store = std::move(store);
     m_opened = true;
+    // The inbox goes on into the database now open.
+    if (const QString folder = inbox(); !folder.isEmpty()) m_inbox->watch(folder, m_store.get());
     rememberDatabase(target);
-    setWindowTitle(t::windowTitle.in(m_lang) + QStringLiteral(" — ") + target.describe());
+    setWindowTitle(t::windowTitle.in(m_lang) + QStringLiteral(" — ") + databaseName(m_lang, target));
     qInfo("morvex-desk: %s: %s", qPrintable(target.describe()), qPrintable(m_store->textSearchNote()));
     judgeStored();
     loadProvinces();
+    reloadAssignees();
     const bool ok = applyFilter();
-    if (ok) statusBar()->showMessage(t::opened.in(m_lang).arg(target.describe()), 8000);
+    if (ok) statusBar()->showMessage(t::opened.in(m_lang).arg(databaseName(m_lang, target)), 8000);
     return ok;
 }
 
@@ -458,7 +493,7 @@ bool DeskWindow::openLastDatabase() {
     const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
     if (last.startsWith(QLatin1String("sqlite:"))) return openDatabase(DatabaseTarget::sqlite(last.mid(7)));
     if (last.startsWith(QLatin1String("postgres:"))) {
-        QString error;
+        exporting::ConnectionTextError error;
         const auto target = DatabaseTarget::postgres(last.mid(9), &error);
         return target && openDatabase(*target);
     }
@@ -488,11 +523,12 @@ void DeskWindow::choosePostgres() {
 }
 
 bool DeskWindow::openConnection(const QString& connection) {
-    QString error;
+    exporting::ConnectionTextError error;
     const auto target = DatabaseTarget::postgres(connection, &error);
     if (!target) {
-        m_services.dialogs->message(t::openFailed.in(m_lang).arg(QStringLiteral("PostgreSQL"), error),
-                                    MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
+        m_services.dialogs->message(
+            t::openFailed.in(m_lang).arg(QStringLiteral("PostgreSQL"), connectionProblem(m_lang, error)),
+            MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
         return false;
     }
     return openDatabase(*target);
@@ -503,7 +539,7 @@ void DeskWindow::chooseLimits() {
 }
 
 void DeskWindow::databaseFailed(const QString& reason) {
-    const QString text = t::serverLost.in(m_lang).arg(m_store->target().describe(), reason);
+    const QString text = t::serverLost.in(m_lang).arg(databaseName(m_lang, m_store->target()), reason);
     statusBar()->showMessage(text);
     m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
 }
@@ -518,6 +554,8 @@ IncidentFilter DeskWindow::currentFilter() const {
     f.province = m_province->currentData().toString();
     f.status = exporting::statusFromWord(m_status->currentData().toString());
     f.belowNormOnly = m_belowNorm->isChecked();
+    if (const QVariant who = m_assignee->currentData(); who.isValid()) f.assignee = who.toString();
+    f.priority = exporting::priorityFromWord(m_priority->currentData().toString());
     return f;
 }
 
@@ -541,9 +579,8 @@ bool DeskWindow::runFilter(bool countNow) {
     }
     m_table->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
     // A new query gives the header its sections anew.
-    m_table->setColumnHidden(IncidentTableModel::Id, true);
-    if (m_table->horizontalHeader()->sectionSize(IncidentTableModel::Company) < 60)
-        m_table->resizeColumnsToContents();
+    m_columns->apply();
+    if (!m_table->userSetWidths()) m_table->fitColumns();
     // While typing, a count that would read every matching incident waits for a pause.
     if (countNow || m_model->countKnown())
         showCount();
@@ -551,11 +588,17 @@ bool DeskWindow::runFilter(bool countNow) {
         m_countPending->start();
     // The map reads every matching incident: it waits until the typing stops.
     m_mapPending->start();
+    // The detail follows the list: an incident the filter leaves out is no longer shown.
     if (const auto shown = m_detail->incidentShown()) {
         const int row = m_model->rowOf(*shown);
         if (row >= 0) {
             const QSignalBlocker block(m_table->selectionModel());
             m_table->selectRow(row);
+        } else {
+            QString matchError;
+            const auto kept = m_model->matches(*shown, &matchError);
+            if (!kept) return databaseFailed(matchError), false;
+            if (!*kept) m_detail->showNothing();
         }
     }
     return true;
@@ -647,6 +690,21 @@ void DeskWindow::loadProvinces() {
     m_province->setCurrentIndex(at < 0 ? 0 : at);
 }
 
+void DeskWindow::reloadAssignees() {
+    const QVariant current = m_assignee->currentData();
+    const QSignalBlocker block(m_assignee);
+    m_assignee->clear();
+    m_assignee->addItem(t::filterAll.in(m_lang));
+    m_assignee->addItem(t::unassigned.in(m_lang), QString(QLatin1String("")));
+    QString error;
+    if (m_store->isOpen())
+        if (const auto names = m_store->assignableNames(&error))
+            for (const QString& n : *names)
+                m_assignee->addItem(shortened(n, 30), n);
+    const int at = current.isValid() ? m_assignee->findData(current) : 0;
+    m_assignee->setCurrentIndex(at < 0 ? 0 : at);
+}
+
 void DeskWindow::selectionChanged() {
     const QModelIndex current = m_table->selectionModel()->currentIndex();
     if (!current.isValid()) return;
@@ -672,26 +730,12 @@ bool DeskWindow::openIncident(qint64 id) {
 
 // ---- imports -------------------------------------------------------------------------------
 
-void DeskWindow::addImportLine(const ImportLine& line) {
-    QString result;
-    switch (line.result) {
-    case ImportLine::Result::Added:
-        result = t::importAdded.in(m_lang);
-        break;
-    case ImportLine::Result::AlreadyThere:
-        result = t::importAlreadyThere.in(m_lang).arg(line.detail);
-        break;
-    case ImportLine::Result::Skipped:
-        result = t::importSkipped.in(m_lang).arg(line.detail);
-        break;
-    }
-    auto* item = new QTreeWidgetItem({m_services.clock->now().toString(QStringLiteral("HH:mm:ss")),
-                                      QDir::toNativeSeparators(line.file), result});
-    item->setToolTip(1, line.file);
-    item->setToolTip(2, result);
-    if (line.result == ImportLine::Result::Skipped) item->setForeground(2, QColor(180, 20, 20));
-    m_imports->addTopLevelItem(item);
-    m_imports->scrollToItem(item);
+QTreeWidget* DeskWindow::importPanel() const {
+    return m_importPanel->list();
+}
+
+const QString& DeskWindow::inbox() const {
+    return m_inbox->folder();
 }
 
 void DeskWindow::chooseImport() {
@@ -701,7 +745,7 @@ void DeskWindow::chooseImport() {
 
 void DeskWindow::chooseInbox() {
     const QString folder =
-        m_prompts.inboxFolder(this, m_inbox.isEmpty() ? m_services.folders->homeFolder() : m_inbox);
+        m_prompts.inboxFolder(this, inbox().isEmpty() ? m_services.folders->homeFolder() : inbox());
     if (!folder.isEmpty()) watchInbox(folder);
 }
 
@@ -719,23 +763,10 @@ void DeskWindow::dropEvent(QDropEvent* event) {
 }
 
 void DeskWindow::watchInbox(const QString& folder) {
-    m_inbox = QFileInfo(folder).absoluteFilePath();
-    writeSetting(*m_services.settings, setting::DeskInbox, m_inbox);
-    delete m_watcher;
-    m_watcher = new QFileSystemWatcher(this);
-    m_watcher->addPath(m_inbox);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_inboxTimer->start(1000); });
-    if (!m_inboxTimer) {
-        m_inboxTimer = new QTimer(this);
-        connect(m_inboxTimer, &QTimer::timeout, this, [this] {
-            m_inboxTimer->setInterval(kInboxLook);
-            scanInbox();
-        });
-    }
-    // Network folders do not always tell the watcher: the folder is looked into regularly too.
-    m_inboxTimer->start(kInboxLook);
-    statusBar()->showMessage(t::inboxWatching.in(m_lang).arg(QDir::toNativeSeparators(m_inbox)));
-    scanInbox();
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    writeSetting(*m_services.settings, setting::DeskInbox, absolute);
+    m_inbox->watch(absolute, m_store.get());
+    statusBar()->showMessage(t::inboxWatching.in(m_lang).arg(QDir::toNativeSeparators(absolute)));
 }
 
 void DeskWindow::resumeInbox() {
@@ -744,96 +775,40 @@ void DeskWindow::resumeInbox() {
 }
 
 void DeskWindow::scanInbox() {
-    if (m_inbox.isEmpty()) return;
-    QList<bundle::ReceivedPath> ready;
-    QHash<QString, QPair<qint64, qint64>> waiting;
-    for (const bundle::ReceivedPath& file : receivedFilesIn({m_inbox})) {
-        const QString& path = file.path;
-        const QFileInfo info(path);
-        const QPair<qint64, qint64> seen{info.size(), info.lastModified().toMSecsSinceEpoch()};
-        if (m_inboxSeen.value(path) == seen) continue;
-        // Read once it looks the same twice in a row: a file still being copied keeps growing.
-        if (m_inboxWaiting.value(path) == seen) {
-            ready.append(file);
-        } else {
-            waiting.insert(path, seen);
-        }
-    }
-    // What could not be imported now (no database, a failing server) is read at a later look.
-    if (!ready.isEmpty() && m_store->isOpen() && importFiles(ready).size() == ready.size()) {
-        for (const bundle::ReceivedPath& file : ready) {
-            const QFileInfo info(file.path);
-            m_inboxSeen.insert(file.path, {info.size(), info.lastModified().toMSecsSinceEpoch()});
-        }
-    } else {
-        for (const bundle::ReceivedPath& file : ready)
-            waiting.insert(file.path, {QFileInfo(file.path).size(),
-                                       QFileInfo(file.path).lastModified().toMSecsSinceEpoch()});
-    }
-    m_inboxWaiting = waiting;
-    // Look again soon while something is arriving.
-    if (!waiting.isEmpty() && m_inboxTimer) m_inboxTimer->start(1000);
+    m_inbox->scan();
 }
 
-QList<ImportLine> DeskWindow::importPaths(const QStringList& paths) {
-    return importFiles(receivedFilesIn(paths));
-}
-
-QList<ImportLine> DeskWindow::importFiles(const QList<bundle::ReceivedPath>& files) {
-    QList<ImportLine> lines;
+void DeskWindow::importPaths(const QStringList& paths) {
     if (!m_store->isOpen()) {
         m_services.dialogs->message(t::noDatabase.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
                                     t::windowTitle.in(m_lang));
-        return lines;
+        return;
     }
-    QString error;
-    if (!m_store->beginImport(&error)) {
-        databaseFailed(error);
-        return lines;
+    ImportJob job;
+    job.target = m_store->target();
+    job.paths = paths;
+    m_importPanel->start(std::move(job));
+}
+
+void DeskWindow::importEnded(const ImportResult& result) {
+    const exporting::ImportSummary& s = result.summary;
+    if (s.failed) {
+        const QString text =
+            texts::imports::failedAt.in(m_lang).arg(result.job.target.describe(), s.error).arg(s.read);
+        statusBar()->showMessage(text);
+        // The inbox tries again at its next look; a box every few seconds would help nobody.
+        if (!result.job.inbox)
+            m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
+    } else if (s.cancelled) {
+        statusBar()->showMessage(
+            texts::imports::stopped.in(m_lang).arg(s.read).arg(s.total).arg(s.added).arg(s.skipped));
+    } else if (s.total > 0 || !result.lines.isEmpty()) {
+        statusBar()->showMessage(t::importSummary.in(m_lang).arg(s.read).arg(s.added).arg(s.skipped));
     }
-    const QString importedAt = m_services.clock->now().toUTC().toString(Qt::ISODate);
-    int added = 0, skipped = 0;
-    for (const bundle::ReceivedPath& file : files) {
-        ImportLine line;
-        line.file = file.path;
-        const IncomingFile incoming = readIncoming(file);
-        if (!incoming.ok) {
-            line.detail = incoming.reason;
-            ++skipped;
-        } else {
-            QString storedAs;
-            switch (m_store->add(incoming.incident, importedAt, &storedAs, &error)) {
-            case IncidentStore::Added::Added:
-                line.result = ImportLine::Result::Added;
-                ++added;
-                break;
-            case IncidentStore::Added::AlreadyThere:
-                line.result = ImportLine::Result::AlreadyThere;
-                line.detail = storedAs;
-                break;
-            case IncidentStore::Added::Refused:
-                line.detail = error;
-                ++skipped;
-                break;
-            case IncidentStore::Added::Failed:
-                // The transaction is lost: nothing of this import is in the database.
-                m_store->rollbackImport();
-                databaseFailed(error);
-                return lines;
-            }
-        }
-        lines.append(line);
+    if (s.added > 0 && m_store->isOpen()) {
+        loadProvinces();
+        applyFilter();
     }
-    if (!m_store->commitImport(&error)) {
-        databaseFailed(error);
-        return {};
-    }
-    for (const ImportLine& line : lines)
-        addImportLine(line);
-    statusBar()->showMessage(t::importSummary.in(m_lang).arg(files.size()).arg(added).arg(skipped));
-    loadProvinces();
-    applyFilter();
-    return lines;
 }
 
 } // namespace morvex::desk

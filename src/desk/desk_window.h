@@ -6,8 +6,10 @@
 // of imports. Files and folders dropped on the window, or arriving in the watched inbox, are
 // imported with the same reader as morvex-tool export.
 
-#include "bundle/bundle_reader.h"
+#include "desk/date_box.h"
+#include "desk/import_panel.h"
 #include "desk/incident_filter.h"
+#include "desk/incident_table_view.h"
 #include "export/database_target.h"
 #include "export/incident_store.h"
 #include "lang/lang.h"
@@ -22,13 +24,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
-class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QSplitter;
-class QTableView;
 class QTimer;
 class QTreeWidget;
 
@@ -36,15 +35,11 @@ namespace morvex::desk {
 
 class DeskPrompts;
 class DetailPane;
+class Inbox;
 class IncidentTableModel;
+class ColumnChooser;
 class MapView;
-
-// What became of one file given to the import.
-struct ImportLine {
-    QString file;
-    enum class Result { Added, AlreadyThere, Skipped } result = Result::Skipped;
-    QString detail; // the reason it was skipped, or where the record was stored from
-};
+class WorkActions;
 
 class DeskWindow final : public QMainWindow {
     Q_OBJECT
@@ -61,25 +56,25 @@ public:
     bool openConnection(const QString& connection);
     // Opens what the settings name as the last database; false when there is none or it fails.
     bool openLastDatabase();
-    // Imports files and folders (folders walked for data files and bundles); the panel lists
-    // what became of each file. Returns those lines.
-    QList<ImportLine> importPaths(const QStringList& paths);
-    QList<ImportLine> importFiles(const QList<bundle::ReceivedPath>& files);
-    // Watches a folder: what lands there is imported once its size has stood still for one
-    // look (so a file being copied is not read half-written).
+    // Imports files and folders (folders walked for data files and bundles) on the import
+    // panel's worker thread; the panel lists what became of each file as it goes.
+    void importPaths(const QStringList& paths);
+    // Watches a folder: what lands there is imported once it has stood still (see Inbox).
     void watchInbox(const QString& folder);
     void scanInbox();
     // Watches the inbox of the last run again, when it still exists.
     void resumeInbox();
-    const QString& inbox() const { return m_inbox; }
+    const QString& inbox() const;
+    Inbox* inboxWatch() const { return m_inbox; }
     // Opens an incident in the detail pane (and selects its row when it is among those fetched).
     bool openIncident(qint64 id);
 
     IncidentTableModel* model() const { return m_model; }
-    QTableView* table() const { return m_table; }
+    IncidentTableView* table() const { return m_table; }
     DetailPane* detail() const { return m_detail; }
     MapView* map() const { return m_map; }
-    QTreeWidget* importPanel() const { return m_imports; }
+    QTreeWidget* importPanel() const;
+    ImportPanel* imports() const { return m_importPanel; }
     QListWidget* unparsedList() const { return m_unparsed; }
     exporting::IncidentStore& store() { return *m_store; }
     const norm::NormLimits& limits() const { return m_limits; }
@@ -90,10 +85,16 @@ public:
     QComboBox* provinceFilter() const { return m_province; }
     QComboBox* statusFilter() const { return m_status; }
     QCheckBox* belowNormFilter() const { return m_belowNorm; }
+    QComboBox* assigneeFilter() const { return m_assignee; }
+    QComboBox* priorityFilter() const { return m_priority; }
+    WorkActions* work() const { return m_work; }
+    ColumnChooser* columns() const { return m_columns; }
+    // The assignee filter's names again (after an assignment may have added one).
+    void reloadAssignees();
     QCheckBox* fromEnabled() const { return m_useFrom; }
     QCheckBox* toEnabled() const { return m_useTo; }
-    QDateEdit* fromDate() const { return m_from; }
-    QDateEdit* toDate() const { return m_to; }
+    DateBox* fromDate() const { return m_from; }
+    DateBox* toDate() const { return m_to; }
     IncidentFilter currentFilter() const;
     // Runs the table's query now (typing waits a moment first); false after saying why.
     bool applyFilter();
@@ -127,7 +128,7 @@ private:
     void chooseInbox();
     void chooseLimits();
     void rememberDatabase(const exporting::DatabaseTarget& target);
-    void addImportLine(const ImportLine& line);
+    void importEnded(const ImportResult& result);
     void selectionChanged();
 
     Lang m_lang;
@@ -137,34 +138,34 @@ private:
     norm::NormLimits m_limits;
 
     IncidentTableModel* m_model;
-    QTableView* m_table;
+    IncidentTableView* m_table;
     DetailPane* m_detail;
     MapView* m_map;
     QListWidget* m_unparsed;
     QLabel* m_unparsedTitle;
-    QTreeWidget* m_imports;
+    ImportPanel* m_importPanel;
     QSplitter* m_split;
     class QDockWidget* m_importDock;
     QLabel* m_count;
 
     QLineEdit* m_text;
     QCheckBox* m_useFrom;
-    QDateEdit* m_from;
+    DateBox* m_from;
     QCheckBox* m_useTo;
-    QDateEdit* m_to;
+    DateBox* m_to;
     QComboBox* m_province;
     QComboBox* m_status;
     QCheckBox* m_belowNorm;
+    QComboBox* m_assignee;
+    QComboBox* m_priority;
+    ColumnChooser* m_columns;
+    WorkActions* m_work;
     QTimer* m_typing;
     QTimer* m_mapPending;
     QTimer* m_countPending;
 
     bool m_opened = false; // a database was opened in this window
-    QString m_inbox;
-    QFileSystemWatcher* m_watcher = nullptr;
-    QTimer* m_inboxTimer = nullptr;
-    QHash<QString, QPair<qint64, qint64>> m_inboxSeen;    // imported: size, modification time
-    QHash<QString, QPair<qint64, qint64>> m_inboxWaiting; // seen once, not yet still
+    Inbox* m_inbox;
 };
 
 } // namespace morvex::desk

@@ -494,6 +494,12 @@ QIcon toolIcon(const QString& name) {
         p.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(5, 5), QPointF(15, 15));
         p.drawLine(QPointF(15, 5), QPointF(5, 15));
+    } else if (name == QLatin1String("Com_enviadas")) { // sent incidents: an envelope
+        p.setPen(QColor(60, 60, 110));
+        p.setBrush(QColor(255, 250, 225));
+        p.drawRect(QRectF(2.5, 5.5, 15, 10));
+        p.drawLine(QPointF(2.5, 5.5), QPointF(10, 11));
+        p.drawLine(QPointF(17.5, 5.5), QPointF(10, 11));
     } else if (name == QLatin1String("Com_paste")) { // a clipboard
         p.setPen(QColor(90, 60, 20));
         p.setBrush(QColor(190, 140, 70));

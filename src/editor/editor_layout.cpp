@@ -162,8 +162,10 @@ const ControlSpec kControls[] = {
     {"Command2", Kind::PictureButton, W, {16400, 8090, 675, 420}},
     {"Com_about", Kind::PictureButton, W, {17060, 8090, 675, 420}},
     {"Command4", Kind::Button, W, {16400, 8520, 950, 340}},
-    {"Com_nuevo", Kind::Button, W, {16400, 9300, 1335, 340}, -1, Hidden},
-    {"ComModificar", Kind::Button, W, {16400, 9300, 1335, 340}, -1, Hidden},
+    // The main button leaves the row's right end to the sent incidents, as the rows above do.
+    {"Com_nuevo", Kind::Button, W, {16400, 9300, 950, 340}, -1, Hidden},
+    {"ComModificar", Kind::Button, W, {16400, 9300, 950, 340}, -1, Hidden},
+    {"Com_enviadas", Kind::PictureButton, W, {17360, 9300, 375, 340}},
 
     // Hidden working controls, parked beyond the visible area.
     {"Com_guardar", Kind::Button, W, {kPark, 120, 1215, 375}, -1, Hidden},
@@ -278,7 +280,7 @@ const char* const kSection3Order[] = {
 const char* const kPanelOrder[] = {
     "Option_castellano", "Option_catalan", "Com_imp",       "Com_resolucion", "Command2",
     "Com_about",         "Command4",       "Com_borra_tex", "Com_paste",      "Com_copy_directo",
-    "Com_importar",      "Com_nuevo",      "ComModificar",
+    "Com_importar",      "Com_nuevo",      "ComModificar",  "Com_enviadas",
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/incident_editor.h"
 
+#include "editor/incident_sending.h"
 #include "editor/meter_import.h"
 #include "editor/norm_marks.h"
 #include "lang/file_reasons.h"
@@ -27,8 +28,10 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
     : QWidget(parent), m_lang(lang), m_services(services) {
     setObjectName(variantName(lang));
     buildForm();
+    m_sending = new IncidentSending(*this);
     connectPrinting();
     connectModes();
+    connectOutbox();
     auto* clock = new QTimer(this);
     clock->setObjectName(QStringLiteral("tmrHora"));
     clock->setInterval(1000);

@@ -4,7 +4,9 @@
 #include "editor/incident_editor.h"
 
 #include "editor/editor_controls.h"
+#include "editor/incident_sending.h"
 #include "lang/modes_texts.h"
+#include "lang/outbox_texts.h"
 #include "pictures/picture_window.h"
 #include "platform/twips.h"
 
@@ -227,6 +229,8 @@ void IncidentEditor::Com_nuevo_Click() {
         main->setText(kGuardar);
     }
     Activar_Checks();
+    // A new incident from this moment: pictures packed before it are not taken for its own.
+    m_sending->incidentStarted();
     requestMeasurementDate();
 }
 
@@ -277,7 +281,9 @@ void IncidentEditor::Com_guardar() {
     Com_copy();
     // With the form in Start.ini, the record goes into the data file: the file to send holds
     // the incident from this moment on, not only once the program closes.
-    writeRecordAtSave();
+    if (writeRecordAtSave())
+        showStatus(texts::outbox::statusSaved.in(m_lang).arg(
+            m_services.clock->now().time().toString(QStringLiteral("HH:mm"))));
 }
 
 // ---- captures, help panel, hints --------------------------------------------------------------
@@ -294,6 +300,8 @@ void IncidentEditor::Command4_Click() {
         return;
     }
     auto* pictures = new pictures::PictureWindow(m_lang, m_services);
+    // The archive it packs is recorded as packed for the incident the form holds then.
+    pictures->setIncidentProvider([this] { return m_sending->currentIdentity(); });
     pictures->setAttribute(Qt::WA_DeleteOnClose);
     m_modesState.pictureWindow = pictures;
     // Inside the host when there is one, as another document beside the editor.

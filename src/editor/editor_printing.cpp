@@ -2,9 +2,8 @@
 
 #include "editor/incident_editor.h"
 
-#include "bundle/bundle_writer.h"
-
 #include "editor/editor_controls.h"
+#include "editor/incident_sending.h"
 #include "editor/record_binding.h"
 #include "lang/file_reasons.h"
 #include "lang/report_texts.h"
@@ -76,27 +75,6 @@ QString printProblemText(const PrintResult& result, Lang lang) {
     if (!result.serviceMessage.isEmpty())
         text += QStringLiteral("\n") + rt::printServiceSays.in(lang).arg(result.serviceMessage);
     return text;
-}
-
-// Why no bundle was made, in the editor's language; the system's own reason, where it gave one,
-// follows as it is.
-QString bundleProblemText(const bundle::BundleOutcome& outcome, Lang lang) {
-    const QString file = QDir::toNativeSeparators(outcome.file);
-    switch (outcome.problem) {
-    case bundle::BundleProblem::None:
-        break;
-    case bundle::BundleProblem::Unreadable:
-        return rt::sendUnreadable.in(lang).arg(file, texts::reasonIn(outcome.reason, lang));
-    case bundle::BundleProblem::NotRegular:
-        return rt::sendNotRegular.in(lang).arg(file);
-    case bundle::BundleProblem::TooLarge:
-        return rt::sendTooLarge.in(lang).arg(file);
-    case bundle::BundleProblem::NoReport:
-        return rt::sendNoReport.in(lang).arg(file).arg(outcome.size);
-    case bundle::BundleProblem::NotWritten:
-        return rt::sendNotWritten.in(lang).arg(file, texts::reasonIn(outcome.reason, lang));
-    }
-    return rt::pagesNotDrawn.in(lang);
 }
 
 } // namespace
@@ -232,45 +210,7 @@ void IncidentEditor::Com_elige_imp_Click() {
 }
 
 QString IncidentEditor::prepareSending() {
-    focusToAnular();
-    // The bundle carries the data file as it is on disk: first the form goes into it.
-    if (!writeRecordAtSave()) return QString();
-    bundle::BundleInput input;
-    input.dataFile = DataFile::pathIn(dataFolder());
-    const QString pictures = pictures::archivePathIn(dataFolder());
-    // A link that leads nowhere is a picture archive that vanished: the bundle is not made.
-    if (QFileInfo::exists(pictures) || QFileInfo(pictures).isSymLink()) input.pictureArchive = pictures;
-    input.now = m_services.clock->now();
-    QString drawError;
-    input.reportPdf = reportPdf(reportFromControls(), &drawError);
-    // Pages that could not be drawn leave the outcome without a problem of the bundle's own.
-    bundle::BundleOutcome outcome;
-    if (!input.reportPdf.isEmpty()) outcome = bundle::writeBundle(input);
-    if (!outcome.written) {
-        m_services.dialogs->message(rt::sendFailed.in(m_lang).arg(bundleProblemText(outcome, m_lang)),
-                                    MsgIcon::Critical, MsgButtons::Ok, rt::sendFailedTitle.in(m_lang));
-        return QString();
-    }
-
-    MailDraft draft;
-    const QString to = reportHeaderFrom(*m_services.settings).contactMail.trimmed();
-    if (to.contains(QLatin1Char('@')) && !to.contains(QLatin1Char(' '))) draft.to = to;
-    draft.subject =
-        rt::sendSubject.in(m_lang).arg(outcome.manifest.company, outcome.manifest.measurementDate);
-    draft.attachment = outcome.path;
-    const QString path = outcome.path;
-    m_services.shell->composeMail(draft, this, [this, path](bool handedOver, const QString&) {
-        if (handedOver) return;
-        const QString shown = QDir::toNativeSeparators(path);
-        if (m_services.dialogs->message(rt::sendNoMail.in(m_lang).arg(shown), MsgIcon::Information,
-                                        MsgButtons::YesNo, rt::sendEntry.in(m_lang)) != MsgAnswer::Yes)
-            return;
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!m_services.shell->openFolder(folder))
-            m_services.dialogs->message(rt::folderNotOpened.in(m_lang).arg(QDir::toNativeSeparators(folder)),
-                                        MsgIcon::Exclamation);
-    });
-    return path;
+    return m_sending->prepare();
 }
 
 void IncidentEditor::Image1_Click() {

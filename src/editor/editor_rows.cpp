@@ -3,6 +3,7 @@
 #include "editor/incident_editor.h"
 
 #include "editor/core/channel_row_table.h"
+#include "editor/incident_sending.h"
 #include "lang/editor_rows_texts.h"
 
 #include <QAbstractButton>
@@ -171,6 +172,7 @@ void IncidentEditor::Com_borra_tex_Click() {
     if (main) main->setText(QStringLiteral("Modificar"));
     ComCerrar_colores();
     Desactivar_Checks();
+    m_sending->incidentCleared();
 }
 
 } // namespace morvex

@@ -14,7 +14,9 @@ class QTimer;
 
 namespace morvex {
 
+class IncidentSending;
 class Pelnor_FRM;
+struct IncidentIdentity;
 
 // The incident form, Qor_Emp_Castellano_FRM or Qor_Emp_Catalan_FRM: one class, two languages
 // that differ in their texts only. Controls are found by their names (objectName).
@@ -163,7 +165,21 @@ public:
     // data file, the picture archive, the report as printed, incidencia.json), made in the data
     // folder and handed to the mail program; without one, a box names the file and offers its
     // folder. Returns the bundle's path, empty when none was made (the box said why).
+    // The work is IncidentSending's (incident_sending.h).
     QString prepareSending();
+    IncidentSending& sending() const { return *m_sending; }
+
+    // ---- the status line and the outbox (editor_outbox.cpp) --------------------------------
+    // What the last save or hand-off came to, for the host's status line.
+    QString statusText() const { return m_statusText; }
+    void showStatus(const QString& text);
+    // Click of Com_enviadas: the window of sent incidents; one window, a second click brings it
+    // to the front.
+    void Com_enviadas_Click();
+    QWidget* outboxWindow() const { return m_outboxWindow.data(); }
+    // A new incident that keeps the company's section of `chosen` and nothing else; asks first
+    // (and not while editing). True when the form holds it now.
+    bool startIncidentFrom(const QByteArray& chosenRecord);
 
     // ---- channel rows, key filters, field aids, clearing (editor_rows, editor_filters, -------
     // ---- editor_aids) ----------------------------------------------------------------------
@@ -204,6 +220,8 @@ public:
 Q_SIGNALS:
     // The host window's title after a language choice.
     void hostTitleChanged(const QString& title);
+    // A new text for the status line.
+    void statusChanged(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -212,6 +230,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class IncidentSending;
     QWidget* indexedControl(const QString& name) const;
     QHash<QString, QPointer<QWidget>> m_controlIndex; // the form's controls by name
     void buildForm();
@@ -269,6 +288,14 @@ private:
         bool dragging = false;
         bool endedAtOnce = false; // the program was ended at once: nothing more is written
     } m_modesState;
+
+    // ---- sending, the status line and the outbox ----
+    IncidentSending* m_sending = nullptr;
+    QString m_statusText;
+    QPointer<QWidget> m_outboxWindow;
+    // The editor's sub-window or the editor itself opens a child window beside it in the host.
+    void showChildWindow(QWidget* child);
+    void connectOutbox();
 
     // ---- about: private state of editor_about_links.cpp ------------------------------------------
     void connectAboutLinks();

@@ -109,6 +109,7 @@ MeterPreviewDialog::MeterPreviewDialog(Lang lang, const meter::Table& table, con
     auto* buttons = new QDialogButtonBox;
     m_import = buttons->addButton(mt::importButton.in(lang), QDialogButtonBox::AcceptRole);
     m_import->setObjectName(QStringLiteral("meterImport"));
+    m_import->setDefault(true);
     QPushButton* cancel = buttons->addButton(mt::cancelButton.in(lang), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("meterCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -3,6 +3,7 @@
 #include "bundle/bundle_reader.h"
 #include "export/database_target.h"
 #include "export/export_rows.h"
+#include "export/import_run.h"
 #include "export/incident_store.h"
 #include "platform/file_rules.h"
 
@@ -31,12 +32,26 @@ const char* const kExportCommandUsage =
     "      Adds the incidents to the table \"incidents\" of the SQLite database DB (created\n"
     "      when missing): the CSV's columns up to the 118 keys, imported_at (UTC, ISO 8601) and\n"
     "      picture_count; a bundle's pictures go into the table \"pictures\". A record already\n"
-    "      in the table (the same file, or a copy of it) is not added again; each run is one\n"
-    "      transaction. The daily import: morvex-tool export --sqlite inbox.db inbox/*.dat\n"
-    "      For all: a file that holds no report (2282 bytes or less), cannot be read, is not a\n"
-    "      file, is a picture archive or a bundle that fails its checks is named on standard\n"
-    "      error with the reason and skipped; a summary line follows. Exit status 1\n"
-    "      when a file was skipped. OUT and DB may not end in .dat, the data files' name.";
+    "      in the table (the same file, or a copy of it) is not added again. Each file is\n"
+    "      imported on its own: one the database refuses is rolled back alone, named and\n"
+    "      skipped, and the others are kept. Only a failure of the database itself (the disk\n"
+    "      full, the server gone) ends the run, and then nothing of it is written.\n"
+    "      The daily import: morvex-tool export --sqlite inbox.db inbox/*.dat\n"
+    "  morvex-tool export --postgres CONNECTION FILE...\n"
+    "      The same into the group's PostgreSQL database; CONNECTION is libpq's keyword=value\n"
+    "      text (\"host=db1 dbname=morvex user=ana\"; what it leaves out comes from PG* and\n"
+    "      ~/.pgpass). Messages name the server, never the connection text.\n"
+    "      For all: a file's kind is read from its contents. One that begins like a ZIP archive\n"
+    "      or ends with a ZIP directory is a bundle (a damaged one is skipped as such); a data\n"
+    "      file must hold one whole record (4564 bytes), or it is skipped as incomplete. Limits\n"
+    "      of a bundle: one picture 64 MiB, its pictures 2 GiB, the report 16 MiB; a bundle\n"
+    "      beyond one is skipped, the limit named. A folder is read without following links\n"
+    "      (links inside it are left out, and a file swapped for one is refused); only regular\n"
+    "      files are read. A file that cannot be read, is not a regular file, is a picture\n"
+    "      archive or a bundle that fails its checks is named on standard error with the\n"
+    "      reason (control characters in names escaped: \\n, \\xNN) and skipped; a summary\n"
+    "      line follows. Exit status 1 when a file was skipped. OUT and DB may not end in .dat,\n"
+    "      the data files' name.";
 
 QString spreadsheetSafe(const QString& cell) {
     if (cell.isEmpty()) return cell;
@@ -72,8 +87,7 @@ namespace {
 class Sink {
 public:
     virtual ~Sink() = default;
-    enum class Result { Written, AlreadyThere, Refused, Failed };
-    virtual Result add(const ExportRow& row, const QString& file, QString* note, QString* error) = 0;
+    virtual bool add(const ExportRow& row, const QString& file, QString* error) = 0;
     virtual bool finish(QString* error) = 0;
 };
 
@@ -81,8 +95,8 @@ class CsvFileSink final : public Sink {
 public:
     explicit CsvFileSink(const QString& path) : m_file(path) {}
     bool open(QString* error) { return m_file.open(error) && write(csvColumns(), error); }
-    Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
-        return write(row.csvCells(file), error) ? Result::Written : Result::Failed;
+    bool add(const ExportRow& row, const QString& file, QString* error) override {
+        return write(row.csvCells(file), error);
     }
     bool finish(QString* error) override { return m_file.write(m_pending, error) && m_file.commit(error); }
 
@@ -102,9 +116,9 @@ private:
 class CsvStreamSink final : public Sink {
 public:
     explicit CsvStreamSink(QTextStream& out) : m_out(out) { m_out << csvLine(csvColumns()); }
-    Result add(const ExportRow& row, const QString& file, QString*, QString* error) override {
+    bool add(const ExportRow& row, const QString& file, QString* error) override {
         m_out << csvLine(row.csvCells(file));
-        return ok(error) ? Result::Written : Result::Failed;
+        return ok(error);
     }
     bool finish(QString* error) override {
         m_out.flush();
@@ -118,51 +132,6 @@ private:
         return false;
     }
     QTextStream& m_out;
-};
-
-class DatabaseSink final : public Sink {
-public:
-    explicit DatabaseSink(const QDateTime& now) : m_importedAt(now.toUTC().toString(Qt::ISODate)) {}
-    bool open(const DatabaseTarget& target, QString* error) {
-        // A database file is an output like any other: no link, nothing read-only (root too).
-        if (target.kind() == DatabaseTarget::Kind::SQLite)
-            if (const QString refusal = writeRefusal(target.sqliteFile()); !refusal.isEmpty()) {
-                *error = refusal;
-                return false;
-            }
-        return m_store.open(target, error) && m_store.beginImport(error);
-    }
-    Result add(const ExportRow& row, const QString& file, QString* note, QString* error) override {
-        QString storedAs;
-        // A record already stored is found by its SHA-256 alone, without decoding it.
-        switch (m_store.add(
-            row.sha256,
-            [&] {
-                IncidentStore::Incoming incoming{row.cells(file), {}};
-                for (const ExportRow::Picture& p : row.pictures)
-                    incoming.pictures.append({p.name, p.bytes});
-                return incoming;
-            },
-            m_importedAt, &storedAs, error)) {
-        case IncidentStore::Added::Added:
-            return Result::Written;
-        case IncidentStore::Added::AlreadyThere:
-            *note = storedAs;
-            return Result::AlreadyThere;
-        case IncidentStore::Added::Refused:
-            *note = *error;
-            return Result::Refused;
-        case IncidentStore::Added::Failed:
-            break;
-        }
-        m_store.rollbackImport();
-        return Result::Failed;
-    }
-    bool finish(QString* error) override { return m_store.commitImport(error); }
-
-private:
-    QString m_importedAt;
-    IncidentStore m_store;
 };
 
 // "n/total files" on one line of a terminal, redrawn at most ten times a second; cleared before
@@ -223,31 +192,95 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     if (!toStdout && !postgres) {
         const OutputClash clash = outputClash(target, files);
         if (clash == OutputClash::DataFileName) {
-            err << "morvex-tool: will not write the export into \"" << target
+            err << "morvex-tool: will not write the export into \"" << bundle::shownName(target)
                 << "\": .dat is the name of the data files (the output comes first: export " << kind
                 << " OUT FILE...)\n";
             return 2;
         }
         if (clash == OutputClash::AnInput) {
-            err << "morvex-tool: \"" << target << "\" is both the output and one of the files to export\n";
+            err << "morvex-tool: \"" << bundle::shownName(target)
+                << "\" is both the output and one of the files to export\n";
             return 2;
         }
     }
 
-    std::unique_ptr<Sink> sink;
     QString error;
+    Progress progress(err, options.progress, files.size());
+    // What became of each file, in the same words for the table and the databases.
+    auto tell = [&](const FileOutcome& o) {
+        switch (o.result) {
+        case FileOutcome::Result::Added:
+            return;
+        case FileOutcome::Result::AlreadyThere:
+            progress.clear();
+            if (csv)
+                err << "morvex-tool: \"" << bundle::shownName(o.file) << "\" holds the same incident as \""
+                    << bundle::shownName(o.detail) << "\", not written again\n";
+            else
+                err << "morvex-tool: \"" << bundle::shownName(o.file)
+                    << "\" is already in the database (imported from \"" << bundle::shownName(o.detail)
+                    << "\"), not added again\n";
+            return;
+        case FileOutcome::Result::Skipped:
+            progress.clear();
+            err << "morvex-tool: skipped \"" << bundle::shownName(o.file)
+                << "\": " << bundle::shownName(o.detail) << '\n';
+            return;
+        }
+    };
+    auto done = [&](qsizetype read) {
+        progress.step(read);
+        if (options.fileDone) options.fileDone(read, files.size());
+    };
+    ImportSummary summary;
+    summary.total = files.size();
     // How messages name the output: the file, or the server (never the connection text, which may
     // hold a password).
-    QString name = QStringLiteral("\"%1\"").arg(target);
-    if (toStdout) {
-        sink = std::make_unique<CsvStreamSink>(out);
-    } else if (csv) {
-        auto file = std::make_unique<CsvFileSink>(target);
-        if (!file->open(&error)) {
-            err << "morvex-tool: cannot write " << name << ": " << error << '\n';
+    QString name = QStringLiteral("\"%1\"").arg(bundle::shownName(target));
+
+    if (csv) {
+        std::unique_ptr<Sink> sink;
+        if (toStdout) {
+            sink = std::make_unique<CsvStreamSink>(out);
+        } else {
+            auto file = std::make_unique<CsvFileSink>(target);
+            if (!file->open(&error)) {
+                err << "morvex-tool: cannot write " << name << ": " << error << '\n';
+                return 2;
+            }
+            sink = std::move(file);
+        }
+        QHash<QString, QString> seen; // record_sha256 to the first file that had it
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString& f = files[i];
+            // A table only counts the pictures a bundle carries.
+            const ExportRow row = readExportRow(received[i], false);
+            FileOutcome o{i, f, FileOutcome::Result::Added, {}};
+            if (!row.ok) {
+                o = {i, f, FileOutcome::Result::Skipped, row.reason};
+                ++summary.skipped;
+            } else if (seen.contains(row.sha256)) {
+                // The bundle and the loose data file of one incident, or two copies: one row.
+                o = {i, f, FileOutcome::Result::AlreadyThere, seen.value(row.sha256)};
+                ++summary.already;
+            } else {
+                seen.insert(row.sha256, f);
+                if (!sink->add(row, f, &error)) {
+                    progress.clear();
+                    err << "morvex-tool: cannot write " << name << ": " << error << "; nothing was written\n";
+                    return 2;
+                }
+                ++summary.added;
+            }
+            ++summary.read;
+            tell(o);
+            done(summary.read);
+        }
+        progress.clear();
+        if (!sink->finish(&error)) {
+            err << "morvex-tool: cannot write " << name << ": " << error << "; nothing was written\n";
             return 2;
         }
-        sink = std::move(file);
     } else {
         std::optional<DatabaseTarget> database = DatabaseTarget::sqlite(target);
         if (postgres) {
@@ -258,65 +291,30 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             }
         }
         name = database->describe();
-        auto db = std::make_unique<DatabaseSink>(options.now.isValid() ? options.now
-                                                                       : QDateTime::currentDateTimeUtc());
-        if (!db->open(*database, &error)) {
+        // A database file is an output like any other: no link, nothing read-only (root too).
+        if (!postgres)
+            if (const QString refusal = writeRefusal(database->sqliteFile()); !refusal.isEmpty()) {
+                err << "morvex-tool: cannot open the database " << name << ": " << refusal << '\n';
+                return 2;
+            }
+        IncidentStore store;
+        if (!store.open(*database, &error)) {
             err << "morvex-tool: cannot open the database " << name << ": " << error << '\n';
             return 2;
         }
-        sink = std::move(db);
-    }
-
-    qsizetype read = 0, written = 0, skipped = 0, already = 0;
-    QHash<QString, QString> seen; // CSV: record_sha256 to the first file that had it
-    Progress progress(err, options.progress, files.size());
-    for (const bundle::ReceivedPath& path : received) {
-        const QString& f = path.path;
-        // The database stores the pictures a bundle carries; a table only counts them.
-        const ExportRow row = readExportRow(path, !csv);
-        ++read;
-        if (!row.ok) {
-            progress.clear();
-            err << "morvex-tool: skipped \"" << f << "\": " << row.reason << '\n';
-            ++skipped;
-        } else if (csv && seen.contains(row.sha256)) {
-            // The bundle and the loose data file of one incident, or two copies: one row.
-            progress.clear();
-            err << "morvex-tool: \"" << f << "\" holds the same incident as \"" << seen.value(row.sha256)
-                << "\", not written again\n";
-            ++already;
-        } else {
-            if (csv) seen.insert(row.sha256, f);
-            QString note;
-            switch (sink->add(row, f, &note, &error)) {
-            case Sink::Result::Written:
-                ++written;
-                break;
-            case Sink::Result::AlreadyThere:
-                progress.clear();
-                err << "morvex-tool: \"" << f << "\" is already in the database (imported from \"" << note
-                    << "\"), not added again\n";
-                ++already;
-                break;
-            case Sink::Result::Refused:
-                progress.clear();
-                err << "morvex-tool: skipped \"" << f << "\": " << note << '\n';
-                ++skipped;
-                break;
-            case Sink::Result::Failed:
-                progress.clear();
-                err << "morvex-tool: cannot write " << name << ": " << error << "; nothing was written\n";
-                return 2;
-            }
+        const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTimeUtc();
+        ImportHooks hooks;
+        hooks.outcome = tell;
+        hooks.progress = [&](qsizetype read, qsizetype) { done(read); };
+        summary = importFiles(store, received, now.toUTC().toString(Qt::ISODate), hooks);
+        progress.clear();
+        if (summary.failed) {
+            err << "morvex-tool: cannot write " << name << ": " << summary.error << "; nothing was written\n";
+            return 2;
         }
-        progress.step(read);
-        if (options.fileDone) options.fileDone(read, files.size());
     }
-    progress.clear();
-    if (!sink->finish(&error)) {
-        err << "morvex-tool: cannot write " << name << ": " << error << "; nothing was written\n";
-        return 2;
-    }
+    const qsizetype read = summary.read, written = summary.added, skipped = summary.skipped,
+                    already = summary.already;
     err << "morvex-tool export: " << read << (read == 1 ? " file read, " : " files read, ") << written
         << (written == 1 ? " row written, " : " rows written, ") << skipped << " skipped";
     if (!csv) err << ", " << already << " already in the database";

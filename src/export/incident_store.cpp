@@ -38,6 +38,8 @@ std::optional<IncidentStatus> statusFromWord(const QString& word) {
 namespace {
 
 constexpr auto kApplication = "Morvex";
+// The most of a picture's bytes in one statement on PostgreSQL.
+constexpr qsizetype kPicturePiece = 4 * 1024 * 1024;
 // Serialises schema creation and upgrades of concurrent programs on one PostgreSQL database.
 constexpr qint64 kSchemaLockKey = 0x4d6f7276;
 
@@ -58,6 +60,29 @@ QString reasonOf(const QSqlError& e) {
     text.replace(QLatin1Char('\t'), QString());
     text = text.simplified();
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+}
+
+// Whose fault a failed statement is. SQLite gives its result code, PostgreSQL its SQLSTATE.
+IncidentStore::Failure failureOf(const QSqlError& e, bool postgres) {
+    const QString code = e.nativeErrorCode();
+    if (postgres) {
+        // 40001 serialization failure, 40P01 deadlock detected: the transaction may be tried again.
+        if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
+            return IncidentStore::Failure::Retry;
+        // 22 data exceptions (a text the server's encoding cannot hold), 23 constraints, 54 a
+        // program limit (a value too large), P0001 a rule of the operator's own (a trigger's
+        // RAISE): this file's values.
+        if (code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) ||
+            code.startsWith(QLatin1String("54")) || code == QLatin1String("P0001"))
+            return IncidentStore::Failure::File;
+        return IncidentStore::Failure::Database;
+    }
+    bool ok = false;
+    const int primary = code.toInt(&ok) & 0xff;
+    // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH, SQLITE_RANGE: the values of this file.
+    if (ok && (primary == 18 || primary == 19 || primary == 20 || primary == 25))
+        return IncidentStore::Failure::File;
+    return IncidentStore::Failure::Database;
 }
 
 // SQLITE_NOTADB: an SQLite connection to a file of something else.
@@ -196,9 +221,10 @@ QString text(const QString& s, bool postgres) {
 
 struct IncidentStore::Statements {
     explicit Statements(const QSqlDatabase& db)
-        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db) {}
+        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db), setPictureCount(db),
+          appendPicture(db) {}
     QSqlDatabase db;
-    QSqlQuery insertIncident, lookup, insertPicture, insertStatus;
+    QSqlQuery insertIncident, lookup, insertPicture, insertStatus, setPictureCount, appendPicture;
     QStringList placeholders; // of insertIncident, in column order
     // The channel rows of one incident in one statement (one round trip to a server), by the
     // number of rows; prepared when first needed.
@@ -469,6 +495,10 @@ bool IncidentStore::createSchema(QString* error) {
             statusCheck + QLatin1Char(')'),
         // Last, where version 2's upgrade adds it to a version 1 table.
         QStringLiteral("\"search_text\" TEXT NOT NULL DEFAULT ''"),
+        // Version 3: who works on it, and how urgently (indexed in workSchema()).
+        QStringLiteral("\"assigned_to\" TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("\"priority\" TEXT NOT NULL DEFAULT 'normal' CHECK (\"priority\" IN ('low', 'normal', "
+                       "'high', 'urgent'))"),
     };
     const QString refersToIncident =
         QStringLiteral("\"incident\" BIGINT NOT NULL REFERENCES \"incidents\" (\"id\") ON DELETE CASCADE");
@@ -498,7 +528,7 @@ bool IncidentStore::createSchema(QString* error) {
                 "\"mer_kind\" TEXT, PRIMARY KEY (\"incident\", \"row_number\"))")
                 .arg(real),
     };
-    for (const QString& sql : statements)
+    for (const QString& sql : statements + workSchema(false))
         if (!exec(sql, error)) return false;
     return createVersion3(error);
 }
@@ -540,6 +570,11 @@ bool IncidentStore::createVersion3(QString* error) {
     statements.append(
         QStringLiteral("UPDATE \"incidents\" SET \"coordinates_unparsed\" = 1 WHERE \"latitude\" "
                        "IS NULL AND \"Instaladora_observaciones\" <> ''"));
+    // The inbox's memory of the files that failed.
+    statements.append(QStringLiteral(
+        "CREATE TABLE \"import_failures\" (\"path\" TEXT PRIMARY KEY, \"size\" BIGINT NOT NULL, "
+        "\"modified\" BIGINT NOT NULL, \"sha256\" TEXT NOT NULL, \"reason\" TEXT NOT NULL, "
+        "\"failed_at\" TEXT NOT NULL)"));
     const norm::NormLimits defaults;
     statements.append(QStringLiteral("CREATE TABLE \"norm_limits\" (\"level_min\" %1 NOT NULL, "
                                      "\"level_max\" %1 NOT NULL, \"mer_min\" %1 NOT NULL, \"cber_max\" %1 "
@@ -708,7 +743,12 @@ bool IncidentStore::upgradeFrom(int version, QString* error) {
             }
         }
     }
-    if (version < 3 && !createVersion3(error)) return false;
+    if (version < 3) {
+        if (!createVersion3(error)) return false;
+        // And the group's work: assignee, priority, comments.
+        for (const QString& sql : workSchema(true))
+            if (!exec(sql, error)) return false;
+    }
     QSqlQuery set(m_db);
     set.prepare(QStringLiteral("UPDATE \"morvex_schema\" SET \"version\" = ?"));
     set.addBindValue(kSchemaVersion);
@@ -943,6 +983,10 @@ bool IncidentStore::prepareImport(QString* error) {
                         "VALUES (?, ?, ?, ?)")},
         {&s.insertStatus, QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
                                          "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)")},
+        {&s.setPictureCount,
+         QStringLiteral("UPDATE \"incidents\" SET \"picture_count\" = ? WHERE \"id\" = ?")},
+        {&s.appendPicture, QStringLiteral("UPDATE \"pictures\" SET \"bytes\" = \"bytes\" || ? WHERE "
+                                          "\"incident\" = ? AND \"name\" = ?")},
     };
     for (const auto& [query, sql] : all) {
         query->setForwardOnly(true);
@@ -999,7 +1043,7 @@ IncidentStore::Added IncidentStore::lookUp(const QString& recordSha256, QString*
     QSqlQuery& q = m_statements->lookup;
     q.bindValue(0, recordSha256);
     if (!q.exec()) {
-        *error = reasonOf(q.lastError());
+        failed(q, error);
         return Added::Failed;
     }
     const bool known = q.next();
@@ -1010,13 +1054,6 @@ IncidentStore::Added IncidentStore::lookUp(const QString& recordSha256, QString*
 
 IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QString& importedAt,
                                            QString* storedAs, QString* error) {
-    Statements& s = *m_statements;
-    const QStringList& cells = incident.cells;
-    if (cells.size() != exportColumns().size()) {
-        *error =
-            QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(exportColumns().size());
-        return Added::Refused;
-    }
     QSet<QString> names;
     for (const Picture& p : incident.pictures) {
         if (names.contains(p.name)) {
@@ -1025,6 +1062,44 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         }
         names.insert(p.name);
     }
+    qint64 id = 0;
+    const Added added =
+        insertRow(incident.cells, importedAt, int(incident.pictures.size()), &id, storedAs, error);
+    if (added != Added::Added) return added;
+    for (const Picture& p : incident.pictures)
+        if (!addPicture(id, p.name, p.bytes, error)) return Added::Failed;
+    return Added::Added;
+}
+
+bool IncidentStore::failed(const QSqlQuery& q, QString* error) {
+    m_lastFailure = failureOf(q.lastError(), isPostgres());
+    *error = reasonOf(q.lastError());
+    return false;
+}
+
+IncidentStore::Added IncidentStore::addIncident(const QString& recordSha256,
+                                                const std::function<QStringList()>& cells,
+                                                const QString& importedAt, qint64* id, QString* storedAs,
+                                                QString* error) {
+    if (!m_inTransaction || !m_statements) {
+        *error = QStringLiteral("no import has begun");
+        m_lastFailure = Failure::Database;
+        return Added::Failed;
+    }
+    const Added known = lookUp(recordSha256, storedAs, error);
+    if (known != Added::Added) return known;
+    return insertRow(cells(), importedAt, 0, id, storedAs, error);
+}
+
+IncidentStore::Added IncidentStore::insertRow(const QStringList& cells, const QString& importedAt,
+                                              int pictureCount, qint64* idOut, QString* storedAs,
+                                              QString* error) {
+    Statements& s = *m_statements;
+    if (cells.size() != exportColumns().size()) {
+        *error =
+            QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(exportColumns().size());
+        return Added::Refused;
+    }
     const bool pg = isPostgres();
     const Derived d = derive(cells.mid(2, kKeyedFieldCount), m_judged);
     qsizetype i = 0;
@@ -1032,7 +1107,7 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
     for (const QString& c : cells)
         bind(text(c, pg));
     bind(importedAt);
-    bind(int(incident.pictures.size()));
+    bind(pictureCount);
     bind(d.measuredOn);
     bind(d.latitude);
     bind(d.longitude);
@@ -1045,7 +1120,7 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
     bind(d.belowNorm ? 1 : 0);
     bind(d.coordinatesUnparsed ? 1 : 0);
     if (!s.insertIncident.exec()) {
-        *error = reasonOf(s.insertIncident.lastError());
+        failed(s.insertIncident, error);
         return Added::Failed;
     }
     if (!s.insertIncident.next()) {
@@ -1060,20 +1135,17 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
         for (int k = 0; k < values.size(); ++k)
             q.bindValue(k, values[k]);
         if (q.exec()) return true;
-        *error = reasonOf(q.lastError());
-        return false;
+        return failed(q, error);
     };
     if (!run(s.insertStatus, {id, statusWord(IncidentStatus::New), text(m_user, pg), text(importedAt, pg),
                               text(QString(), pg)}))
         return Added::Failed;
-    for (const Picture& p : incident.pictures) {
-        const QString sha =
-            QString::fromLatin1(QCryptographicHash::hash(p.bytes, QCryptographicHash::Sha256).toHex());
-        if (!run(s.insertPicture, {id, text(p.name, pg), p.bytes, sha})) return Added::Failed;
-    }
     if (!d.rows.empty()) {
         QSqlQuery* channels = s.channelStatement(int(d.rows.size()), error);
-        if (!channels) return Added::Failed;
+        if (!channels) {
+            m_lastFailure = Failure::Database;
+            return Added::Failed;
+        }
         QVariantList values;
         for (const norm::ChannelJudgement& r : d.rows)
             values << id << r.row << text(r.channel, pg) << text(r.adState, pg) << numberOf(r.level)
@@ -1081,7 +1153,130 @@ IncidentStore::Added IncidentStore::insert(const Incoming& incident, const QStri
                    << kindWord(r.mer);
         if (!run(*channels, values)) return Added::Failed;
     }
+    *idOut = id;
     return Added::Added;
+}
+
+bool IncidentStore::addPicture(qint64 incident, const QString& name, const QByteArray& bytes,
+                               QString* error) {
+    if (!m_inTransaction || !m_statements) {
+        *error = QStringLiteral("no import has begun");
+        m_lastFailure = Failure::Database;
+        return false;
+    }
+    QSqlQuery& q = m_statements->insertPicture;
+    const bool pg = isPostgres();
+    const QString sha =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    // PostgreSQL's driver writes a value into the statement's text, escaped (four bytes of text
+    // for each byte of a picture, twice over): a large picture goes in pieces, so the import
+    // holds a few times a piece, not a few times the picture.
+    const qsizetype first = pg ? std::min<qsizetype>(bytes.size(), kPicturePiece) : bytes.size();
+    q.bindValue(0, incident);
+    q.bindValue(1, text(name, pg));
+    q.bindValue(2, QByteArray::fromRawData(bytes.constData(), first));
+    q.bindValue(3, sha);
+    bool ok = q.exec();
+    // The statement keeps its last values: a picture's bytes are not held past their row.
+    q.bindValue(2, QByteArray());
+    if (!ok) return failed(q, error);
+    q.finish();
+    QSqlQuery& append = m_statements->appendPicture;
+    for (qsizetype at = first; at < bytes.size(); at += kPicturePiece) {
+        append.bindValue(0, QByteArray::fromRawData(bytes.constData() + at,
+                                                    std::min<qsizetype>(kPicturePiece, bytes.size() - at)));
+        append.bindValue(1, incident);
+        append.bindValue(2, text(name, pg));
+        ok = append.exec();
+        append.bindValue(0, QByteArray());
+        if (!ok) return failed(append, error);
+        append.finish();
+    }
+    return true;
+}
+
+bool IncidentStore::setPictureCount(qint64 incident, int count, QString* error) {
+    QSqlQuery& q = m_statements->setPictureCount;
+    q.bindValue(0, count);
+    q.bindValue(1, incident);
+    if (!q.exec()) return failed(q, error);
+    return true;
+}
+
+bool IncidentStore::beginFile(QString* error) {
+    if (exec(QStringLiteral("SAVEPOINT \"morvex_file\""), error)) return true;
+    m_lastFailure = Failure::Database;
+    return false;
+}
+
+bool IncidentStore::endFile(bool keep, QString* error) {
+    if (!keep && !exec(QStringLiteral("ROLLBACK TO SAVEPOINT \"morvex_file\""), error)) {
+        m_lastFailure = Failure::Database;
+        return false;
+    }
+    if (exec(QStringLiteral("RELEASE SAVEPOINT \"morvex_file\""), error)) return true;
+    m_lastFailure = Failure::Database;
+    return false;
+}
+
+bool IncidentStore::write(const std::function<bool(QString*)>& step, QString* error) {
+    if (!isOpen()) {
+        *error = QStringLiteral("the database is not open");
+        return false;
+    }
+    if (m_inTransaction) return step(error);
+    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    m_inTransaction = true;
+    bool ok = step(error) && exec(QStringLiteral("COMMIT"), error);
+    if (!ok) exec(QStringLiteral("ROLLBACK"), nullptr);
+    m_inTransaction = false;
+    return ok;
+}
+
+bool IncidentStore::rememberFailure(const FailedFile& file, QString* error) {
+    return write(
+        [&](QString* e) {
+            const bool pg = isPostgres();
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("DELETE FROM \"import_failures\" WHERE \"path\" = ?"));
+            q.addBindValue(text(file.path, pg));
+            if (!q.exec()) return failed(q, e);
+            q.prepare(QStringLiteral("INSERT INTO \"import_failures\" (\"path\", \"size\", \"modified\", "
+                                     "\"sha256\", \"reason\", \"failed_at\") VALUES (?, ?, ?, ?, ?, ?)"));
+            for (const QVariant& v :
+                 QVariantList{text(file.path, pg), file.size, file.modified, text(file.sha256, pg),
+                              text(file.reason, pg), text(file.failedAt, pg)})
+                q.addBindValue(v);
+            return q.exec() || failed(q, e);
+        },
+        error);
+}
+
+bool IncidentStore::forgetFailure(const QString& path, QString* error) {
+    return write(
+        [&](QString* e) {
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("DELETE FROM \"import_failures\" WHERE \"path\" = ?"));
+            q.addBindValue(text(path, isPostgres()));
+            return q.exec() || failed(q, e);
+        },
+        error);
+}
+
+std::optional<QList<IncidentStore::FailedFile>> IncidentStore::failedFiles(QString* error) const {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT \"path\", \"size\", \"modified\", \"sha256\", \"reason\", "
+                               "\"failed_at\" FROM \"import_failures\" ORDER BY \"path\""))) {
+        *error = reasonOf(q.lastError());
+        return std::nullopt;
+    }
+    QList<FailedFile> files;
+    while (q.next())
+        files.append({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                      q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
+    return files;
 }
 
 bool IncidentStore::commitImport(QString* error) {
@@ -1106,41 +1301,7 @@ void IncidentStore::rollbackImport() {
 
 bool IncidentStore::setStatus(qint64 incident, IncidentStatus status, const QString& note,
                               const QString& when, QString* error) {
-    if (!isOpen() || m_inTransaction) {
-        *error = isOpen() ? QStringLiteral("an import is running on this connection")
-                          : QStringLiteral("the database is not open");
-        return false;
-    }
-    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
-        return false;
-    m_inTransaction = true;
-    const bool pg = isPostgres();
-    // The incident's row first: it locks the row, so concurrent changes are recorded in the order
-    // they are applied and "current_status" is always the last one.
-    QSqlQuery update(m_db);
-    update.prepare(QStringLiteral("UPDATE \"incidents\" SET \"current_status\" = ? WHERE \"id\" = ?"));
-    update.addBindValue(statusWord(status));
-    update.addBindValue(incident);
-    QSqlQuery insertRow(m_db);
-    insertRow.prepare(QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
-                                     "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)"));
-    for (const QVariant& v :
-         QVariantList{incident, statusWord(status), text(m_user, pg), text(when, pg), text(note, pg)})
-        insertRow.addBindValue(v);
-    bool ok = update.exec();
-    if (!ok)
-        *error = reasonOf(update.lastError());
-    else if (update.numRowsAffected() != 1) {
-        ok = false;
-        *error = QStringLiteral("there is no incident %1").arg(incident);
-    } else if (!insertRow.exec()) {
-        ok = false;
-        *error = reasonOf(insertRow.lastError());
-    }
-    if (ok) ok = exec(QStringLiteral("COMMIT"), error);
-    if (!ok) exec(QStringLiteral("ROLLBACK"), nullptr);
-    m_inTransaction = false;
-    return ok;
+    return setStatus(QList<qint64>{incident}, status, note, when, error);
 }
 
 std::optional<StoredIncident> IncidentStore::incident(qint64 id, QString* error) const {
@@ -1192,6 +1353,8 @@ std::optional<StoredIncident> IncidentStore::incident(qint64 id, QString* error)
     while (q.next())
         s.history.append({statusFromWord(q.value(0).toString()).value_or(IncidentStatus::New),
                           q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    q.finish();
+    if (!readWork(&s, error)) return std::nullopt;
     return s;
 }
 

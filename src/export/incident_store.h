@@ -21,6 +21,8 @@
 //               exact level), "level_under" (lowest "<" level), "level_over" (highest ">"
 //               level), "mer_low", "mer_under", "cber_high", "cber_over" (NULL when no row has
 //               one), and "below_norm" (1 or 0: the verdict for the limits in "norm_limits").
+//               The group's work on it: "assigned_to" (a database user or a name of
+//               "assignees", '' for nobody) and "priority" ('low', 'normal', 'high', 'urgent').
 //               An index for every column the desk sorts or filters by, each with "id" last.
 //   norm_limits one row: the limits "below_norm" was judged with (re-judged by judgeAgainst()).
 //   incidents_search  (SQLite) an FTS5 trigram index over "search_text", kept by triggers; on
@@ -32,6 +34,13 @@
 //               ("level", "cber", "mer") its number and "<measure>_kind": '=' exact, '<' below,
 //               '>' above, NULL when empty or unparsed. belowNormCondition() judges these rows in
 //               SQL exactly as judgeChannels() does.
+//   assignees   "name": the names incidents may be assigned to besides the database's users.
+//   comments    "id", "incident", "written_by", "written_at" (UTC, ISO 8601), "text": the
+//               group's thread on an incident, apart from the notes of status changes.
+//   import_failures  the inbox's memory of the files it could not import (since version 3):
+//               "path" (key), "size", "modified" (ms since 1970, UTC), "sha256" of the whole
+//               file, "reason", "failed_at" (UTC, ISO 8601). A file is not read again while
+//               it is the same; a file that imports is forgotten.
 //
 // A connection belongs to the thread that opened it (Qt's rule for QSqlDatabase).
 
@@ -40,12 +49,15 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include <functional>
+
+class QSqlQuery;
 #include <memory>
 #include <optional>
 
@@ -57,6 +69,29 @@ enum class IncidentStatus { New, InProgress, Closed };
 // 'new', 'in progress', 'closed': the words stored in the database.
 QString statusWord(IncidentStatus s);
 std::optional<IncidentStatus> statusFromWord(const QString& word);
+
+enum class Priority { Low, Normal, High, Urgent };
+// 'low', 'normal', 'high', 'urgent': the words stored in the database.
+QString priorityWord(Priority p);
+std::optional<Priority> priorityFromWord(const QString& word);
+
+struct Comment {
+    QString writtenBy;
+    QString writtenAt; // UTC, ISO 8601
+    QString text;
+};
+
+// Another incident that may be the same one: it has a picture of the same bytes, or it was
+// measured within kDuplicateMetres and kDuplicateDays of this one.
+inline constexpr double kDuplicateMetres = 100;
+inline constexpr int kDuplicateDays = 30;
+struct Duplicate {
+    qint64 id = 0;
+    QString company, town, measuredOn; // measuredOn: YYYY-MM-DD or empty
+    QString samePicture;               // the picture both have (its name here); empty: none
+    std::optional<double> metres;      // how far apart, when they are near
+    std::optional<int> days;
+};
 
 struct StatusChange {
     IncidentStatus status = IncidentStatus::New;
@@ -80,6 +115,9 @@ struct StoredIncident {
     QString importedAt;
     QList<StoredPicture> pictures;
     QList<StatusChange> history; // oldest first
+    QString assignedTo;          // empty: nobody
+    Priority priority = Priority::Normal;
+    QList<Comment> comments; // oldest first
 };
 
 class IncidentStore {
@@ -130,11 +168,78 @@ public:
     bool commitImport(QString* error);
     void rollbackImport();
 
+    // --- One received file inside an import, step by step (the import pipeline's use): a
+    // savepoint per file, so a file that fails is undone alone and the import goes on.
+    bool beginFile(QString* error);
+    // keep: release the savepoint; otherwise roll back to it. False when the database refused
+    // even that (the import's transaction is lost then).
+    bool endFile(bool keep, QString* error);
+    // The incident's row, its status and channel rows, without pictures. Added with *id, or
+    // AlreadyThere with *storedAs, Refused (a row of the wrong length) or Failed (*error). A
+    // record already stored is found by its SHA-256 alone: cells() is called for a new one only.
+    Added addIncident(const QString& recordSha256, const std::function<QStringList()>& cells,
+                      const QString& importedAt, qint64* id, QString* storedAs, QString* error);
+    // One picture of the incident just added; pictureCount is set once all are in.
+    bool addPicture(qint64 incident, const QString& name, const QByteArray& bytes, QString* error);
+    bool setPictureCount(qint64 incident, int count, QString* error);
+    // What kind of failure the last failed step was: the file's own (a value the database will
+    // not take: too big, a constraint), worth trying again (PostgreSQL's deadlock and
+    // serialization failures), or the database's (the server gone, a full disk), which ends
+    // the import.
+    enum class Failure { File, Retry, Database };
+    Failure lastFailure() const { return m_lastFailure; }
+
+    // --- The inbox's memory of the files that failed (inside an import, or on its own).
+    struct FailedFile {
+        QString path;
+        qint64 size = 0;
+        qint64 modified = 0; // ms since 1970, UTC
+        QString sha256;      // of the whole file
+        QString reason;
+        QString failedAt; // UTC, ISO 8601
+    };
+    bool rememberFailure(const FailedFile& file, QString* error);
+    bool forgetFailure(const QString& path, QString* error);
+    std::optional<QList<FailedFile>> failedFiles(QString* error) const;
+
     // --- The desk.
     // Records a change of status (its own transaction). when: UTC, ISO 8601.
     bool setStatus(qint64 incident, IncidentStatus status, const QString& note, const QString& when,
                    QString* error);
+    // The same change for several incidents in one transaction: one history row each, all or
+    // none. An incident that is not there fails the whole change.
+    bool setStatus(const QList<qint64>& incidents, IncidentStatus status, const QString& note,
+                   const QString& when, QString* error);
+    // Assigns incidents to someone (empty: to nobody); a name that is neither a database user
+    // nor in "assignees" joins the list. One transaction.
+    bool assign(const QList<qint64>& incidents, const QString& to, QString* error);
+    bool setPriority(const QList<qint64>& incidents, Priority priority, QString* error);
+    // The names to assign to: the database's users who may log in (PostgreSQL) or the one
+    // acting user (SQLite), and the names of "assignees"; sorted, no repeats.
+    std::optional<QStringList> assignableNames(QString* error) const;
+    // The same comment on each incident, in one transaction.
+    bool addComment(const QList<qint64>& incidents, const QString& text, const QString& when, QString* error);
+    std::optional<QList<Duplicate>> duplicatesOf(qint64 incident, QString* error) const;
+    // Those of the incidents that have some duplicate (the table's flag), in one look.
+    static std::optional<QSet<qint64>> withDuplicates(const QSqlDatabase& db, const QList<qint64>& incidents,
+                                                      QString* error);
     std::optional<StoredIncident> incident(qint64 id, QString* error) const;
+
+    // One incident of a list given out of the desk (export, printed list).
+    struct Listed {
+        qint64 id = 0;
+        QStringList cells; // file, record_sha256, the 118 values
+        QString importedAt, measuredOn, status, assignedTo, priority;
+        int pictureCount = 0;
+        std::optional<double> worstMer;
+        bool belowNorm = false;
+    };
+    // Every incident the condition lets through, in this order (an ORDER BY without the words),
+    // one at a time to `each` (which may stop the walk by returning false). where, order and
+    // their values as export/incident_list.h makes them; the below-norm flag for these limits.
+    bool list(const QString& where, const QVariantList& whereBinds, const QString& order,
+              const QVariantList& orderBinds, const norm::NormLimits& limits,
+              const std::function<bool(const Listed&)>& each, QString* error) const;
     std::optional<QByteArray> pictureBytes(qint64 incident, const QString& name, QString* error) const;
 
     // An SQL condition on "incidents" (the table's own name must be in scope, no alias) that
@@ -173,6 +278,10 @@ public:
 
 private:
     struct Statements;
+    // Version 3's tables and indexes for the group's work, and (upgrade) its new columns.
+    QStringList workSchema(bool upgrade) const;
+    // The assignee, priority and comments of an incident being read.
+    bool readWork(StoredIncident* incident, QString* error) const;
     bool exec(const QString& sql, QString* error);
     enum class Shape { Current, Older, Empty, ExportTable, Failed };
     Shape inspect(QString* error);
@@ -182,6 +291,12 @@ private:
     bool upgradeExportTable(QString* error);
     bool prepareImport(QString* error);
     Added insert(const Incoming& incident, const QString& importedAt, QString* storedAs, QString* error);
+    Added insertRow(const QStringList& cells, const QString& importedAt, int pictureCount, qint64* id,
+                    QString* storedAs, QString* error);
+    // Notes the failure of q (its kind, its reason in *error); false.
+    bool failed(const QSqlQuery& q, QString* error);
+    // Runs step inside the running import, or in a transaction of its own.
+    bool write(const std::function<bool(QString*)>& step, QString* error);
     // AlreadyThere with *storedAs when the record is stored, Added when it is not, or Failed.
     Added lookUp(const QString& recordSha256, QString* storedAs, QString* error);
 
@@ -196,6 +311,7 @@ private:
     std::unique_ptr<Statements> m_statements;
     bool m_inTransaction = false;
     int m_foundVersion = 0;
+    Failure m_lastFailure = Failure::Database;
     norm::NormLimits m_judged;
     bool m_textIndex = false; // an FTS5 table (SQLite) or a trigram index (PostgreSQL)
     QString m_textNote;

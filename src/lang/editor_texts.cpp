@@ -343,6 +343,11 @@ const ControlText kTooltips[] = {
      {"Copia el contenido de todas las cajas", "Per poder copiar ha d'estar en mode d'edició"}},
     {"Com_nuevo",
      {"Empieza a crear el archivo para la incidencia", "Comença a crear l'arxiu per a la incidència"}},
+    {"Com_enviadas",
+     {"Incidencias enviadas: las que salieron con Preparar envío, para verlas, enviarlas de nuevo o "
+      "empezar otra de la misma empresa",
+      "Incidències enviades: les que van sortir amb Preparar enviament, per veure-les, tornar-les a enviar o "
+      "començar-ne una altra de la mateixa empresa"}},
 
     // Help panel.
     {"PictureMovemos",

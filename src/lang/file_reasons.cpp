@@ -13,6 +13,8 @@ BiText reasonText(FileFailureKind kind) {
         return {"el disco es de solo lectura", "el disc és de només lectura"};
     case K::ReadOnlyFile:
         return {"Archivo de solo lectura", "Arxiu de només lectura"};
+    case K::InUse:
+        return {"otro programa tiene el archivo abierto", "un altre programa té l'arxiu obert"};
     case K::SymbolicLink:
         return {"es un enlace simbólico", "és un enllaç simbòlic"};
     case K::NotRegular:

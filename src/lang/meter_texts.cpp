@@ -78,8 +78,8 @@ const BiText rowExtraCells{
 const BiText rowBeyondTen{"después de diez filas: no se toma", "després de deu files: no es pren"};
 const BiText rowNotChosen{"no elegida", "no triada"};
 
-const BiText replaceText{"Las filas %1 ya tienen datos.\n¿Reemplazarlos por las medidas del archivo?",
-                         "Les files %1 ja tenen dades.\nVoleu substituir-les per les mesures del fitxer?"};
+const BiText replaceText{"Ya hay datos en las filas: %1.\n¿Reemplazarlos por las medidas del archivo?",
+                         "Ja hi ha dades a les files: %1.\nVoleu substituir-les per les mesures del fitxer?"};
 const BiText replaceTitle{"Importar medidas", "Importar mesures"};
 const BiText andWord{" y ", " i "};
 

@@ -4,6 +4,7 @@
 #include "lang/pictures_texts.h"
 #include "pictures/picture_archive.h"
 #include "pictures/picture_extractor.h"
+#include "pictures/picture_provenance.h"
 #include "pictures/picture_viewer.h"
 #include "platform/twips.h"
 #include "platform/version.h"
@@ -330,6 +331,11 @@ void PictureWindow::packPictures() {
     for (int i = 0; i < m_files->count(); ++i)
         names.append(m_files->item(i)->text());
     const PackOutcome outcome = packArchive(m_folder, names, archivePathIn(programFolder()));
+    // For which incident, beside it. Without that note the archive counts as nobody's, and
+    // sending asks before it goes with an incident.
+    if (outcome.written)
+        writeProvenance(programFolder(), m_incident ? m_incident() : IncidentIdentity{},
+                        m_services.clock->now());
 
     QStringList leftOut;
     for (const auto& p : outcome.leftOut)

@@ -6,8 +6,11 @@
 
 #include "lang/lang.h"
 #include "platform/services.h"
+#include "record/incident_identity.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -45,6 +48,9 @@ public:
 
     PictureViewer* viewer() const { return m_viewer; }
 
+    // The incident the form holds: an archive packed here is recorded as packed for it.
+    void setIncidentProvider(std::function<IncidentIdentity()> provider) { m_incident = std::move(provider); }
+
 private:
     void buildBrowser();
     void buildHelp();
@@ -66,6 +72,7 @@ private:
     QPushButton* m_save = nullptr;
     QLabel* m_logo = nullptr;
     PictureViewer* m_viewer = nullptr;
+    std::function<IncidentIdentity()> m_incident;
 };
 
 } // namespace morvex::pictures

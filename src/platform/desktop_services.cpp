@@ -341,6 +341,7 @@ void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDon
     // comes last and is given only when it cannot pass for an option.
     QStringList args{QStringLiteral("--attach"), draft.attachment, QStringLiteral("--subject"),
                      draft.subject};
+    if (!draft.body.isEmpty()) args << QStringLiteral("--body") << draft.body;
     if (!draft.to.isEmpty() && !draft.to.startsWith(QLatin1Char('-'))) args.append(draft.to);
 
     // The process outlives a closed editor (the mail program stays open); it deletes itself.

@@ -31,18 +31,24 @@ QString systemReason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
+// The C library's reasons, on every system.
+QList<KnownFileReason> cLibraryFileReasons() {
+    using K = FileFailureKind;
+    return {
+        {K::NoSpace, systemReason(ENOSPC)},
+#ifdef EDQUOT
+        {K::NoSpace, systemReason(EDQUOT)},
+#endif
+        {K::PermissionDenied, systemReason(EACCES)},  {K::PermissionDenied, systemReason(EPERM)},
+        {K::ReadOnlyFileSystem, systemReason(EROFS)}, {K::NotFound, systemReason(ENOENT)},
+    };
+}
+
 const QList<KnownFileReason>& knownFileReasons() {
     static const QList<KnownFileReason> known = [] {
         using K = FileFailureKind;
-        QList<KnownFileReason> list{
-            {K::NoSpace, systemReason(ENOSPC)},
-#ifdef EDQUOT
-            {K::NoSpace, systemReason(EDQUOT)},
-#endif
-            {K::PermissionDenied, systemReason(EACCES)},
-            {K::PermissionDenied, systemReason(EPERM)},
-            {K::ReadOnlyFileSystem, systemReason(EROFS)},
-            {K::NotFound, systemReason(ENOENT)},
+        QList<KnownFileReason> list = systemFileReasons();
+        list += {
             {K::ReadOnlyFile, QString::fromLatin1(kRefusalReadOnly)},
             {K::SymbolicLink, QString::fromLatin1(kRefusalSymbolicLink)},
             {K::NotRegular, QString::fromLatin1(kRefusalNotRegular)},
@@ -53,6 +59,13 @@ const QList<KnownFileReason>& knownFileReasons() {
             {K::PageNotStarted, QString::fromLatin1(kPageNotStarted)},
             {K::DocumentNotEnded, QString::fromLatin1(kDocumentNotEnded)},
         };
+        // A text that stands for two kinds (a system's wording) keeps the first.
+        QList<KnownFileReason> unique;
+        for (const KnownFileReason& r : std::as_const(list))
+            if (!r.text.isEmpty() && std::none_of(unique.cbegin(), unique.cend(),
+                                                  [&](const KnownFileReason& u) { return u.text == r.text; }))
+                unique.append(r);
+        list = unique;
         std::stable_sort(list.begin(), list.end(), [](const KnownFileReason& a, const KnownFileReason& b) {
             return a.text.size() > b.text.size();
         });

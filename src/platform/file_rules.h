@@ -47,17 +47,20 @@ QString systemReason(int errorNumber);
 
 // The kinds of reason a file could not be written for. The functions here give a failure as its
 // English text (what morvex-tool prints); a window names the kind in its own language instead
-// (texts::files::reasonIn()), and an Other keeps the system's text.
+// (texts::files::reasonIn()), and an Other keeps the system's text. On Windows the kind comes
+// from the system's error code (GetLastError), as windowsReason() below says.
 enum class FileFailureKind {
-    NoSpace,            // "No space left on device", a full quota
-    PermissionDenied,   // "Permission denied", "Operation not permitted"
-    ReadOnlyFileSystem, // "Read-only file system"
-    ReadOnlyFile,       // kRefusalReadOnly
+    NoSpace,            // "No space left on device", a full quota; "There is not enough space on the disk."
+    PermissionDenied,   // "Permission denied", "Operation not permitted"; "Access is denied."
+    ReadOnlyFileSystem, // "Read-only file system"; "The media is write protected."
+    ReadOnlyFile,       // kRefusalReadOnly; "The specified file is read only."
+    InUse,              // Windows: "The process cannot access the file because it is being used ..."
     SymbolicLink,       // kRefusalSymbolicLink
     NotRegular,         // kRefusalNotRegular
     NotFolder,          // kRefusalNotFolder
     FolderInTheWay,     // kRefusalFolderInTheWay
-    NotFound,           // "No such file or directory": the file or its folder went away
+    NotFound,           // "No such file or directory": the file or its folder went away; Windows:
+                        // "The system cannot find the path specified." (or "the file")
     NotOpen,            // kFailureNotOpen
     DrawingNotStarted,  // kDrawingNotStarted: the pages of a PDF or a print (line_pages.h)
     PageNotStarted,     // kPageNotStarted
@@ -82,6 +85,24 @@ const QList<KnownFileReason>& knownFileReasons();
 
 // The kind of a reason text given here: Other for a text not in knownFileReasons().
 FileFailureKind fileFailureKind(const QString& reason);
+
+// The system's own reason texts of the kinds above, part of knownFileReasons(): the C library's
+// (strerror) and, on Windows, each error code's text, both Windows' English one that
+// windowsReason() gives and the one the system gives in its own words, which Qt's
+// QFile::errorString() shows ("Access is denied.", "Acceso denegado.").
+QList<KnownFileReason> systemFileReasons();
+// The C library's part of them (strerror's texts), the same on every system.
+QList<KnownFileReason> cLibraryFileReasons();
+
+#ifdef _WIN32
+// Windows: the kind of a GetLastError() code (access denied, sharing or lock violation, disk
+// full, path or file not found, write-protected medium, read-only file); Other for any other.
+FileFailureKind windowsFailureKind(unsigned long code);
+// Windows: the reason for a GetLastError() code. A code of a kind is given as Windows' English
+// text of it, whatever the system's language, so morvex-tool prints the same words everywhere
+// and a window finds the kind; any other code keeps the system's own text.
+QString windowsReason(unsigned long code);
+#endif
 
 // Opens the file at path for reading and writing in place (record 1 of the data file), creating
 // it with length 0 when it does not exist and never truncating it. Refuses what writeRefusal()

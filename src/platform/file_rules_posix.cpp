@@ -480,4 +480,8 @@ int removeStaleTemporaries(const QString& folder, const QDateTime& before) {
     return removed;
 }
 
+QList<KnownFileReason> systemFileReasons() {
+    return cLibraryFileReasons();
+}
+
 } // namespace morvex

@@ -32,10 +32,30 @@ bool fail(QString* error, const QString& why) {
     return false;
 }
 
-// The system's text for the last failed call ("Access is denied.").
+// The reason for the last failed call ("Access is denied.").
 QString lastReason() {
-    return qt_error_string(int(::GetLastError())).trimmed();
+    return windowsReason(::GetLastError());
 }
+
+// The error codes of a kind, with Windows' English text of each (its system message table).
+struct CodeReason {
+    DWORD code;
+    FileFailureKind kind;
+    const char* english;
+};
+constexpr CodeReason kCodeReasons[] = {
+    {ERROR_ACCESS_DENIED, FileFailureKind::PermissionDenied, "Access is denied."},
+    {ERROR_SHARING_VIOLATION, FileFailureKind::InUse,
+     "The process cannot access the file because it is being used by another process."},
+    {ERROR_LOCK_VIOLATION, FileFailureKind::InUse,
+     "The process cannot access the file because another process has locked a portion of the file."},
+    {ERROR_DISK_FULL, FileFailureKind::NoSpace, "There is not enough space on the disk."},
+    {ERROR_HANDLE_DISK_FULL, FileFailureKind::NoSpace, "The disk is full."},
+    {ERROR_PATH_NOT_FOUND, FileFailureKind::NotFound, "The system cannot find the path specified."},
+    {ERROR_FILE_NOT_FOUND, FileFailureKind::NotFound, "The system cannot find the file specified."},
+    {ERROR_WRITE_PROTECT, FileFailureKind::ReadOnlyFileSystem, "The media is write protected."},
+    {ERROR_FILE_READ_ONLY, FileFailureKind::ReadOnlyFile, "The specified file is read only."},
+};
 
 const wchar_t* nativePath(const QString& path, std::wstring* keep) {
     *keep = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
@@ -116,7 +136,7 @@ bool createNew(CheckedFile& file, const QString& path, QString* error, bool* tak
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
         *taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
-        return fail(error, qt_error_string(int(code)).trimmed());
+        return fail(error, windowsReason(code));
     }
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
@@ -138,6 +158,28 @@ bool removeFile(const QString& path) {
 }
 
 } // namespace
+
+FileFailureKind windowsFailureKind(unsigned long code) {
+    for (const CodeReason& r : kCodeReasons)
+        if (r.code == code) return r.kind;
+    return FileFailureKind::Other;
+}
+
+QString windowsReason(unsigned long code) {
+    for (const CodeReason& r : kCodeReasons)
+        if (r.code == code) return QString::fromLatin1(r.english);
+    return qt_error_string(int(code)).trimmed();
+}
+
+QList<KnownFileReason> systemFileReasons() {
+    QList<KnownFileReason> reasons = cLibraryFileReasons();
+    for (const CodeReason& r : kCodeReasons) {
+        reasons.append({r.kind, QString::fromLatin1(r.english)});
+        // The system's own words, as Qt's file classes give them.
+        reasons.append({r.kind, qt_error_string(int(r.code)).trimmed()});
+    }
+    return reasons;
+}
 
 QString writeRefusal(const QString& path) {
     const Entry e = entryAt(path);

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 class QWidget;
@@ -61,6 +62,7 @@ struct MailDraft {
     QString to; // one address, or empty
     QString subject;
     QString attachment; // the file's path
+    QString body;       // the mail's text, plain, lines ending in "\n"; may be empty
 };
 // How handing a draft over went: true once a mail program has it; false (with the reason, for
 // the record) when there is none, or no desktop to run it on.
@@ -195,6 +197,21 @@ public:
 // The date request: top and left in twips, the answer "DD/MM/YYYY" or an empty text.
 using DateRequest = std::function<QString(int top, int left)>;
 
+// A modal question that wants one line of text back (the working group's mail address): the
+// title, the text above the box, what the box holds at first, the buttons' words, and a check
+// that names what is wrong with a typed answer (empty when it can be taken). The accepting
+// button waits until the check passes; the answer is the text as typed, or nothing when the
+// user cancelled.
+struct TextQuestion {
+    QString title;
+    QString text;
+    QString initial;
+    QString acceptText;
+    QString cancelText;
+    std::function<QString(const QString&)> problem;
+};
+using TextRequest = std::function<std::optional<QString>(const TextQuestion&)>;
+
 struct Services {
     SettingsStore* settings = nullptr;
     Dialogs* dialogs = nullptr;
@@ -203,6 +220,7 @@ struct Services {
     Clock* clock = nullptr;
     Folders* folders = nullptr;
     DateRequest dateRequest;
+    TextRequest textRequest;
     ProgramEnd* programEnd = nullptr;
     FileChooser* fileChooser = nullptr;
 };

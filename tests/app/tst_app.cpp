@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRadioButton>
 
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace morvex;
@@ -582,7 +583,13 @@ void TestApp::hostWindow() {
     Run run(ts);
     MDI_Morvex* host = run.startup.host();
     QVERIFY(host->isVisible());
-    QCOMPARE(host->size(), QSize(1205, 662));
+    // 18075 x 9930 twips, and the status line below them.
+    auto* status = host->findChild<QStatusBar*>(QStringLiteral("MDI_Morvex_status"));
+    QVERIFY(status && status->isVisible());
+    QCOMPARE(host->size(), QSize(1205, 662 + status->height()));
+    QCOMPARE(status->geometry().top(), 662);
+    run.editor()->showStatus(QStringLiteral("Guardado a las 10:30 en Morvex_datos.dat"));
+    QCOMPARE(status->currentMessage(), QStringLiteral("Guardado a las 10:30 en Morvex_datos.dat"));
     QCOMPARE(host->windowTitle(),
              QStringLiteral("Grupo de Trabajo INGENIERÍA Pelnor    { Morvex }   Ver.  1.2.4"));
     QCOMPARE(run.editor()->width(), 1199);

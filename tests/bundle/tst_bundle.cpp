@@ -35,6 +35,7 @@ private slots:
     void sinkDecidesWhatItTakes();
     void limitsAreNamed_data();
     void limitsAreNamed();
+    void honestHugeBundlesAreRefusedByTheirLimit();
     void kindIsDecidedByContents_data();
     void kindIsDecidedByContents();
     void walkNeverReadsThroughALink();
@@ -450,6 +451,44 @@ void TestBundle::limitsAreNamed() {
     QCOMPARE(received.reason, reason);
     QCOMPARE(received.ok, reason.isEmpty());
     QCOMPARE(sink.bytes.size(), pictureCalls);
+}
+
+void TestBundle::honestHugeBundlesAreRefusedByTheirLimit() {
+    // The fixture itself first: a small one of its kind reads back whole.
+    const QList<ZeroPicture> small{{"a.jpg", 17 * 1024 * 1024 + 5}, {"b.jpg", 3}};
+    QByteArray archive(4, '\0');
+    qToLittleEndian<qint32>(2, archive.data());
+    for (qsizetype i = 0; i < small.size(); ++i) {
+        QByteArray header(12, '\0');
+        qToLittleEndian<qint32>(qint32(i), header.data());
+        qToLittleEndian<qint32>(small[i].size, header.data() + 4);
+        qToLittleEndian<qint32>(qint32(small[i].name.size()), header.data() + 8);
+        archive += header + small[i].name + QByteArray(small[i].size, '\0');
+    }
+    const QByteArray record = sampleRecord().bytes();
+    RecordingSink sink;
+    const ReceivedFile fine =
+        readBundleBytes(zeroPicturesBundle(small, sha256Hex(archive), record), "z.zip", &sink);
+    QVERIFY2(fine.ok, qPrintable(fine.reason));
+    QCOMPARE(sink.bytes.size(), 2);
+    QCOMPARE(sink.bytes[0], QByteArray(small[0].size, '\0'));
+
+    // 2.2 GB of pictures in some 2 MB: refused by the limit, from incidencia.json alone.
+    const QByteArray zeros =
+        zeroPicturesBundle(picturesOf2200MB(), QLatin1String(kPicturesOf2200MBSha256), record);
+    QVERIFY(zeros.size() < 4 * 1024 * 1024);
+    RecordingSink none;
+    QCOMPARE(readBundleBytes(zeros, "zeros.zip", &none).reason,
+             QStringLiteral(
+                 "incidencia.json: \"Morvex_picture.dat\" is said to be 2202010374 bytes, more than the 2 "
+                 "GiB a bundle's pictures may take"));
+    QVERIFY(none.calls.isEmpty());
+    // One picture of 1 GiB: refused at its header.
+    const QByteArray huge = zeroPicturesBundle(oneGibPicture(), QLatin1String(kOneGibPictureSha256), record);
+    QCOMPARE(readBundleBytes(huge, "huge.zip", &none).reason,
+             QStringLiteral(
+                 "picture \"huge.jpg\" is 1073741824 bytes, more than the 64 MiB one picture may take"));
+    QCOMPARE(none.calls.size(), 1); // the incident, no picture
 }
 
 void TestBundle::kindIsDecidedByContents_data() {

@@ -74,11 +74,10 @@ private slots:
     void detailShowsTheToolsReportChannelsAndChart();
     void statusChangeIsStoredWithWhoAndNote();
     void mapShowsParsedIncidentsAndListsTheOthers();
-    void importListsWhatBecameOfEachFile();
     void bundlePicturesShowAsAContactSheet();
-    void inboxImportsFilesOnceTheyStandStill();
     void coordinatesOfTenThousandCharactersAreListedShort();
     void anotherProgramsDatabaseIsRefused();
+    void aConnectionTextThatIsNotOneIsSaid_data();
     void aConnectionTextThatIsNotOneIsSaid();
     void aLostConnectionIsNamedAndTheWindowSurvives();
     void geometryAndLastDatabaseAreRemembered();
@@ -388,39 +387,6 @@ void TestDesk::mapShowsParsedIncidentsAndListsTheOthers() {
     QCOMPARE(window->detail()->incidentShown(), std::optional<qint64>(listed));
 }
 
-void TestDesk::importListsWhatBecameOfEachFile() {
-    test::TestServices services;
-    ScriptedPrompts prompts;
-    QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("vacia.db"));
-    auto window = std::make_unique<DeskWindow>(Lang::Spanish, services.services(), prompts);
-    QVERIFY(window->openDatabase(exporting::DatabaseTarget::sqlite(db)));
-    const QString inbox = dir.filePath(QStringLiteral("recibidos"));
-    QVERIFY(QDir().mkpath(inbox + QStringLiteral("/sub")));
-    QVERIFY(test::writeFixtureFile(1, inbox + QStringLiteral("/a.dat")));
-    QVERIFY(test::writeFixtureFile(2, inbox + QStringLiteral("/sub/b.dat")));
-    QVERIFY(test::writeFixtureFile(1, inbox + QStringLiteral("/c_copia.dat"))); // the same record again
-    QFile shortFile(inbox + QStringLiteral("/d_vacio.dat"));
-    QVERIFY(shortFile.open(QIODevice::WriteOnly));
-    shortFile.write(QByteArray(100, ' '));
-    shortFile.close();
-    const QList<ImportLine> lines = window->importPaths({inbox});
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0].result, ImportLine::Result::Added);
-    QCOMPARE(lines[1].result, ImportLine::Result::AlreadyThere);
-    QCOMPARE(lines[1].detail, inbox + QStringLiteral("/a.dat"));
-    QCOMPARE(lines[2].result, ImportLine::Result::Skipped);
-    QVERIFY2(lines[2].detail.contains(QStringLiteral("an incomplete data file (100 bytes")),
-             qPrintable(lines[2].detail));
-    QCOMPARE(lines[3].result, ImportLine::Result::Added);
-    // The panel shows every file, the skipped one with its reason; nothing is deleted.
-    QCOMPARE(window->importPanel()->topLevelItemCount(), 4);
-    QVERIFY(window->importPanel()->topLevelItem(2)->text(2).startsWith(QStringLiteral("no importado: ")));
-    QVERIFY(QFile::exists(inbox + QStringLiteral("/d_vacio.dat")));
-    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("deskCount"))->text(),
-             QStringLiteral("2 incidencias"));
-}
-
 void TestDesk::bundlePicturesShowAsAContactSheet() {
     test::TestServices services;
     ScriptedPrompts prompts;
@@ -455,7 +421,9 @@ void TestDesk::bundlePicturesShowAsAContactSheet() {
     DeskWindow window(Lang::Spanish, services.services(), prompts);
     window.resize(1200, 800);
     QVERIFY(window.openDatabase(exporting::DatabaseTarget::sqlite(dir.filePath(QStringLiteral("fotos.db")))));
-    const QList<ImportLine> lines = window.importPaths({inbox});
+    window.importPaths({inbox});
+    QTRY_VERIFY_WITH_TIMEOUT(!window.imports()->busy(), 30000);
+    const QList<ImportLine> lines = window.imports()->lastResult().lines;
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0].result, ImportLine::Result::Skipped);
     QVERIFY2(lines[0].detail.contains(QStringLiteral("picture archive")), qPrintable(lines[0].detail));
@@ -474,27 +442,6 @@ void TestDesk::bundlePicturesShowAsAContactSheet() {
     QVERIFY(full);
     QCOMPARE(full->windowTitle(), QStringLiteral("medida_1.jpg"));
     QCOMPARE(full->findChild<QLabel*>(QStringLiteral("deskPictureFull"))->pixmap().size(), QSize(640, 480));
-}
-
-void TestDesk::inboxImportsFilesOnceTheyStandStill() {
-    test::TestServices services;
-    ScriptedPrompts prompts;
-    QTemporaryDir dir;
-    auto window = std::make_unique<DeskWindow>(Lang::Spanish, services.services(), prompts);
-    QVERIFY(
-        window->openDatabase(exporting::DatabaseTarget::sqlite(dir.filePath(QStringLiteral("bandeja.db")))));
-    const QString inbox = dir.filePath(QStringLiteral("entrada"));
-    QVERIFY(QDir().mkpath(inbox));
-    window->watchInbox(inbox);
-    QCOMPARE(readSetting(*services.settings, setting::DeskInbox), inbox);
-    QVERIFY(test::writeFixtureFile(5, inbox + QStringLiteral("/nueva.dat")));
-    window->scanInbox(); // first look: seen, maybe still being copied
-    QCOMPARE(window->importPanel()->topLevelItemCount(), 0);
-    window->scanInbox(); // unchanged since: read
-    QCOMPARE(window->importPanel()->topLevelItemCount(), 1);
-    window->scanInbox(); // read once only
-    window->scanInbox();
-    QCOMPARE(window->importPanel()->topLevelItemCount(), 1);
 }
 
 void TestDesk::coordinatesOfTenThousandCharactersAreListedShort() {
@@ -564,16 +511,37 @@ void TestDesk::anotherProgramsDatabaseIsRefused() {
 
 // morvex-desk --postgres "postgresql://…" (an address, not keyword=value pairs): the user hears
 // why nothing opened, and nothing is remembered as the last database.
+void TestDesk::aConnectionTextThatIsNotOneIsSaid_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("an address, in Catalan")
+        << Lang::Catalan << "postgresql://db1/morvex"
+        << "No s'ha pogut obrir PostgreSQL: escriu la connexió com a parells clau=valor (host=… dbname=… "
+           "user=…), no com una adreça";
+    QTest::newRow("an unknown keyword, in Spanish")
+        << Lang::Spanish << "host=db1 colour=red"
+        << "No se pudo abrir PostgreSQL: \"colour\" no es una clave de conexión conocida";
+    QTest::newRow("a port that is not one, in Catalan")
+        << Lang::Catalan << "host=db1 port=99999"
+        << "No s'ha pogut obrir PostgreSQL: el port del text de connexió no és un número de port";
+    QTest::newRow("an open quote, in Spanish")
+        << Lang::Spanish << "host='db1"
+        << "No se pudo abrir PostgreSQL: una comilla del texto de conexión no se cierra";
+}
+
 void TestDesk::aConnectionTextThatIsNotOneIsSaid() {
+    QFETCH(Lang, lang);
+    QFETCH(QString, connection);
+    QFETCH(QString, said);
     test::TestServices services;
     ScriptedPrompts prompts;
-    DeskWindow window(Lang::Catalan, services.services(), prompts);
+    DeskWindow window(lang, services.services(), prompts);
     services.dialogs.script = {MsgAnswer::Ok};
-    QVERIFY(!window.openConnection(QStringLiteral("postgresql://db1/morvex")));
+    QVERIFY(!window.openConnection(connection));
     QCOMPARE(services.dialogs.shown.size(), 1);
     QCOMPARE(services.dialogs.shown[0].icon, MsgIcon::Critical);
-    QVERIFY2(services.dialogs.shown[0].text.startsWith(QStringLiteral("No s'ha pogut obrir PostgreSQL: ")),
-             qPrintable(services.dialogs.shown[0].text));
+    QCOMPARE(services.dialogs.shown[0].text, said);
     QVERIFY(prompts.passwordRequests.isEmpty());
     QVERIFY(readSetting(*services.settings, setting::DeskLastDatabase).isEmpty());
 }

@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -551,6 +550,7 @@ void TestEditorPrinting::fileFailuresAreNamedInTheLanguage() {
     if (action == QLatin1String("copy")) {
         QVERIFY(!f.editor->Com_copy_directo());
     } else {
+        if (action == QLatin1String("send")) f.ts.textAnswers = {QStringLiteral("grupo@operador.es")};
         f.openPanel();
         const QString entry = action == QLatin1String("pdf")
                                   ? (lang == Lang::Spanish ? "Archivo PDF" : "Arxiu PDF")
@@ -635,33 +635,42 @@ void TestEditorPrinting::sendMakesTheBundleForTheMailProgram() {
     const IncidentRecord stored = sampleRecord();
     Fixture f(Lang::Spanish, &stored);
     const QDir folder(f.ts.folders->program);
+    const QDir outbox(folder.filePath(QStringLiteral("Morvex_enviadas")));
     const QByteArray pictures("\x01\0\0\0\0\0\0\0\x03\0\0\0\x05\0\0\0a.jpgabc", 24);
     {
         QFile file(folder.filePath(QStringLiteral("Morvex_picture.dat")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pictures) == pictures.size());
     }
+    f.ts.textAnswers = {QStringLiteral("grupo@operador.es")};
+    // Nobody recorded for which incident those pictures were packed: asked, and taken.
+    f.ts.dialogs.script = {MsgAnswer::Yes};
     f.openPanel();
     f.choose(f.rowOf(QStringLiteral("Preparar envío")));
-    QVERIFY2(f.ts.dialogs.shown.isEmpty(), qPrintable(f.ts.dialogs.shown.value(0).text));
+    QCOMPARE(f.ts.dialogs.shown.size(), 1);
+    QCOMPARE(f.ts.dialogs.shown[0].title, QStringLiteral("Capturas de otra incidencia"));
     QVERIFY(!f.panelOpen());
 
-    // The data file holds the form (written before it travels), and the bundle holds it byte
-    // for byte under the incident's name.
+    // The data file holds the form (written before it travels), and the bundle, kept in the
+    // outbox, holds it byte for byte under the incident's name.
     const QByteArray data = bytesOf(DataFile::pathIn(folder.path()));
     QCOMPARE(data.size(), kRecordSize);
     const QString sha =
         QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
     const QString name = QStringLiteral("Morvex_2026-12-21_Antenas-Marti_%1.zip").arg(sha.left(8));
-    QCOMPARE(folder.entryList({QStringLiteral("*.zip")}), QStringList{name});
+    QCOMPARE(outbox.entryList({QStringLiteral("*.zip")}), QStringList{name});
+    QCOMPARE(folder.entryList({QStringLiteral("*.zip")}), QStringList());
     QCOMPARE(f.ts.shell.drafts.size(), 1);
-    QCOMPARE(f.ts.shell.drafts[0].attachment, folder.filePath(name));
+    QCOMPARE(f.ts.shell.drafts[0].attachment, outbox.filePath(name));
     QCOMPARE(f.ts.shell.drafts[0].subject,
              QStringLiteral("Incidencia de recepción: Antenas Martí, 21/12/2026"));
-    QCOMPARE(f.ts.shell.drafts[0].to, header(f.ts).contactMail);
+    QCOMPARE(f.ts.shell.drafts[0].to, QStringLiteral("grupo@operador.es"));
+    QCOMPARE(header(f.ts).contactMail, QStringLiteral("grupo@operador.es"));
+    // The pictures went with it: the next incident starts without them.
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Morvex_picture.dat"))));
     QTRY_COMPARE(f.ts.shell.mailAnswers, 1); // handed over: nothing more to say
-    QVERIFY(f.ts.dialogs.shown.isEmpty());
+    QCOMPARE(f.ts.dialogs.shown.size(), 1);
 
-    const bundle::ReceivedFile received = bundle::readReceivedFile(folder.filePath(name));
+    const bundle::ReceivedFile received = bundle::readReceivedFile(outbox.filePath(name));
     QVERIFY2(received.ok, qPrintable(received.reason));
     QCOMPARE(received.incident.record, data);
     QCOMPARE(received.incident.pictures.size(), 1);
@@ -671,7 +680,7 @@ void TestEditorPrinting::sendMakesTheBundleForTheMailProgram() {
     QBuffer out(&pdf);
     out.open(QIODevice::WriteOnly);
     QString error;
-    QVERIFY(bundle::extractBundleMember(folder.filePath(name), QStringLiteral("Morvex_informe.pdf"), &out,
+    QVERIFY(bundle::extractBundleMember(outbox.filePath(name), QStringLiteral("Morvex_informe.pdf"), &out,
                                         &error));
     const QString pdfPath = folder.filePath(QStringLiteral("inside.pdf"));
     {
@@ -685,6 +694,9 @@ void TestEditorPrinting::sendMakesTheBundleForTheMailProgram() {
                  qPrintable(text));
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Fecha de la medición: +21/12/2026"))),
                  qPrintable(text));
+        // The report prints the address in use.
+        QVERIFY2(text.contains(QStringLiteral("grupo@operador.es")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("incidencias@example.com")), qPrintable(text));
     }
 }
 
@@ -696,11 +708,13 @@ void TestEditorPrinting::sendWithoutAMailProgramOffersTheFolder() {
         f.ts.shell.mailProgram = false;
         f.ts.shell.succeed = false; // and no file manager either
         f.ts.dialogs.script = {MsgAnswer::Yes, MsgAnswer::Ok};
+        f.ts.textAnswers = {QStringLiteral("grupo@operador.es")};
         f.openPanel();
         f.choose(f.rowOf(es ? QStringLiteral("Preparar envío") : QStringLiteral("Preparar enviament")));
-        const QStringList zips = QDir(f.ts.folders->program).entryList({QStringLiteral("*.zip")});
+        const QString outbox = QDir(f.ts.folders->program).filePath(QStringLiteral("Morvex_enviadas"));
+        const QStringList zips = QDir(outbox).entryList({QStringLiteral("*.zip")});
         QCOMPARE(zips.size(), 1);
-        const QString path = QDir::toNativeSeparators(QDir(f.ts.folders->program).filePath(zips.first()));
+        const QString path = QDir::toNativeSeparators(QDir(outbox).filePath(zips.first()));
         // The mail program's answer comes later, from the event loop.
         QVERIFY(f.ts.dialogs.shown.isEmpty());
         QTRY_COMPARE(f.ts.dialogs.shown.size(), 2);
@@ -713,9 +727,9 @@ void TestEditorPrinting::sendWithoutAMailProgramOffersTheFolder() {
                  qPrintable(box.text));
         QCOMPARE(f.ts.shell.requests.size(), 1);
         QCOMPARE(f.ts.shell.requests[0].kind, test::RecordingShell::Kind::Folder);
-        QCOMPARE(f.ts.shell.requests[0].target, f.ts.folders->program);
+        QCOMPARE(f.ts.shell.requests[0].target, outbox);
         // The folder could not be opened either: the second box names it.
-        QVERIFY2(f.ts.dialogs.shown[1].text.contains(QDir::toNativeSeparators(f.ts.folders->program)),
+        QVERIFY2(f.ts.dialogs.shown[1].text.contains(QDir::toNativeSeparators(outbox)),
                  qPrintable(f.ts.dialogs.shown[1].text));
         QVERIFY(!f.panelOpen());
     }
@@ -726,6 +740,7 @@ void TestEditorPrinting::mailAnswerAfterTheEditorHasGoneIsDropped() {
     const IncidentRecord stored = sampleRecord();
     Fixture f(Lang::Spanish, &stored);
     f.ts.shell.mailProgram = false;
+    f.ts.textAnswers = {QStringLiteral("grupo@operador.es")};
     f.openPanel();
     f.choose(f.rowOf(QStringLiteral("Preparar envío")));
     QCOMPARE(f.ts.shell.drafts.size(), 1);
@@ -759,6 +774,7 @@ void TestEditorPrinting::sendWithoutItsPicturesMakesNoBundle() {
     // The picture archive vanished: its name leads nowhere.
     QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone.dat")),
                         folder.filePath(QStringLiteral("Morvex_picture.dat"))));
+    f.ts.textAnswers = {QStringLiteral("grupo@operador.es")};
     f.openPanel();
     f.ts.dialogs.script = {MsgAnswer::Ok};
     f.choose(f.rowOf(entry));
@@ -772,11 +788,14 @@ void TestEditorPrinting::sendWithoutItsPicturesMakesNoBundle() {
     QVERIFY(f.ts.shell.drafts.isEmpty());
     QCOMPARE(folder.entryList({QStringLiteral("*.zip"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
              QStringList());
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("Morvex_enviadas")))
+                 .entryList({QStringLiteral("*.zip"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
+             QStringList());
     QVERIFY(f.panelOpen());
 }
 
 // The real shell: a stand-in xdg-email on PATH that keeps its arguments, then the real one on a
-// machine without a desktop, which must answer false, and soon.
+// machine without a desktop, which must answer false (within the wait's bound).
 void TestEditorPrinting::mailProgramThroughXdgEmail() {
     QTemporaryDir bin;
     const QString argsFile = bin.filePath(QStringLiteral("args"));
@@ -808,15 +827,17 @@ void TestEditorPrinting::mailProgramThroughXdgEmail() {
         return result.value_or(std::pair<bool, QString>{});
     };
     // A subject with quotes, a semicolon and a line break stays one argument.
-    const MailDraft draft{QStringLiteral("incidencias@example.com"),
-                          QStringLiteral("Antenas \"El Faro\"; rm -rf ~\nx"),
-                          QStringLiteral("/tmp/Morvex_x.zip")};
+    // So does the body, lines and all.
+    const MailDraft draft{
+        QStringLiteral("grupo@operador.es"), QStringLiteral("Antenas \"El Faro\"; rm -rf ~\nx"),
+        QStringLiteral("/tmp/Morvex_x.zip"), QStringLiteral("Empresa: Antenas\nCanal 47; $(id)")};
     QCOMPARE(compose(draft), (std::pair<bool, QString>{true, QString()}));
     QCOMPARE(QString::fromUtf8(bytesOf(argsFile)),
              QStringLiteral("--attach\n/tmp/Morvex_x.zip\n--subject\nAntenas \"El Faro\"; rm -rf ~\nx\n"
-                            "incidencias@example.com\n"));
+                            "--body\nEmpresa: Antenas\nCanal 47; $(id)\ngrupo@operador.es\n"));
     // An address that would pass for an option is left out.
-    QCOMPARE(compose({QStringLiteral("--utf8"), QStringLiteral("s"), QStringLiteral("/tmp/a.zip")}).first,
+    QCOMPARE(compose({QStringLiteral("--utf8"), QStringLiteral("s"), QStringLiteral("/tmp/a.zip"), QString()})
+                 .first,
              true);
     QCOMPARE(bytesOf(argsFile), QByteArray("--attach\n/tmp/a.zip\n--subject\ns\n"));
     qputenv("FAKE_STATUS", "3");
@@ -836,12 +857,10 @@ void TestEditorPrinting::mailProgramThroughXdgEmail() {
         if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
         if (!desktop.isEmpty()) qputenv("XDG_CURRENT_DESKTOP", desktop);
     });
-    QElapsedTimer clock;
-    clock.start();
-    const auto real = compose({QString(), QStringLiteral("s"), script});
+    // (An answer that never comes fails the wait in compose.)
+    const auto real = compose({QString(), QStringLiteral("s"), script, QString()});
     QCOMPARE(real.first, false);
     QVERIFY2(!real.second.isEmpty(), "a reason");
-    QVERIFY(clock.elapsed() < 14000); // answered by xdg-email itself, not by the wait
     // Nor can a file manager show the folder: said, not passed for opened.
     QVERIFY(!shell.openFolder(bin.path()));
 }

@@ -1,3 +1,4 @@
+#include "bundle_fixtures.h"
 #include "export/export_command.h"
 #include "export/export_rows.h"
 #include "export/incident_store.h"
@@ -19,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 using namespace morvex;
 using namespace morvex::exporting;
@@ -149,7 +152,8 @@ private Q_SLOTS:
     void csvReadsBackWithAStandardReader();
     void csvOnStandardOutput();
     void sqliteImportIsDailyAndAddsEachRecordOnce();
-    void failedImportAddsNothing();
+    void aFileTheDatabaseRefusesIsSkippedAlone_data();
+    void aFileTheDatabaseRefusesIsSkippedAlone();
     void skippedFiles_data();
     void skippedFiles();
     void badArgumentsWriteNothing_data();
@@ -171,9 +175,13 @@ private Q_SLOTS:
     void twoImportsAtOnce_data();
     void twoImportsAtOnce();
     void passwordsAreNeverShown();
+    void malformedConnectionTextsAreNotEchoed_data();
+    void malformedConnectionTextsAreNotEchoed();
     void serverGoneDuringExport();
     void neverWrittenRecordIntoEachDatabase();
     void bundlesIntoPostgresAsIntoSqlite();
+    void bundlesBeyondTheLimitsInAGibibyte_data();
+    void bundlesBeyondTheLimitsInAGibibyte();
 
 private:
     // The rows of a database as text, every column but the key, in record order.
@@ -318,37 +326,71 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
 }
 
 // One run is one transaction: when the second file cannot be stored, the first is not kept either.
-void TestExport::failedImportAddsNothing() {
+void TestExport::aFileTheDatabaseRefusesIsSkippedAlone_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgres") << true;
+}
+
+// The operator's own rule refuses one file of the run: that file is rolled back alone and named,
+// the files before and after it are imported, and the run says a file was skipped.
+void TestExport::aFileTheDatabaseRefusesIsSkippedAlone() {
+    QFETCH(bool, postgres);
+    if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
     Inbox in;
-    const QString db = in.path(QStringLiteral("strict.db"));
+    const QString pg = postgres ? m_cluster.createDatabase() : QString();
+    const DatabaseTarget target =
+        postgres ? postgresTarget(pg) : DatabaseTarget::sqlite(in.path(QStringLiteral("strict.db")));
+    const QString given = postgres ? m_cluster.connection(pg) : target.sqliteFile();
     {
         IncidentStore store;
         QString error;
-        QVERIFY2(store.open(DatabaseTarget::sqlite(db), &error), qPrintable(error));
+        QVERIFY2(store.open(target, &error), qPrintable(error));
     }
-    auto count = [&] {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("strict")));
-        return q.exec(QStringLiteral("SELECT COUNT(*) FROM incidents")) && q.next() ? q.value(0).toInt() : -1;
-    };
-    {
+    // A rule that refuses Catalan company names.
+    if (postgres) {
+        QCOMPARE(m_cluster.execAsSuperuser(
+                     pg, QStringLiteral("CREATE FUNCTION no_catalan() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                        "BEGIN IF NEW.\"Instaladora_empresa\" LIKE 'Instal%' THEN RAISE "
+                                        "EXCEPTION 'no Catalan companies'; END IF; RETURN NEW; END $$; "
+                                        "CREATE TRIGGER no_catalan BEFORE INSERT ON incidents FOR EACH ROW "
+                                        "EXECUTE FUNCTION no_catalan()")),
+                 QString());
+    } else {
         QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("strict"));
-        sql.setDatabaseName(db);
+        sql.setDatabaseName(target.sqliteFile());
         QVERIFY(sql.open());
-        // The operator's own rule, which refuses Catalan company names.
         QSqlQuery q(sql);
         QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER no_catalan BEFORE INSERT ON incidents WHEN "
                                        "NEW.\"Instaladora_empresa\" LIKE 'Instal%' BEGIN SELECT RAISE(ABORT, "
                                        "'no Catalan companies'); END")),
                  qPrintable(q.lastError().text()));
-        QCOMPARE(count(), 0);
     }
-    const Run run = exportHere({QStringLiteral("--sqlite"), db, in.a, in.b});
-    QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.contains(
-                 QStringLiteral("cannot write \"%1\": no Catalan companies; nothing was written").arg(db)),
-             qPrintable(run.err));
-    QCOMPARE(count(), 0);
     QSqlDatabase::removeDatabase(QStringLiteral("strict"));
+    const QString c = in.path(QStringLiteral("c.dat"));
+    in.writeWithTool(c, QJsonObject{{QStringLiteral("Instaladora_empresa"), QStringLiteral("Antenas Sur")}});
+    const Run run = exportHere(
+        {postgres ? QStringLiteral("--postgres") : QStringLiteral("--sqlite"), given, in.a, in.b, c});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("skipped \"%1\": ").arg(in.b)), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("no Catalan companies")), qPrintable(run.err));
+    QVERIFY2(run.err.endsWith(
+                 QStringLiteral("3 files read, 2 rows written, 1 skipped, 0 already in the database\n")),
+             qPrintable(run.err));
+    const QList<QStringList> rows = rowsOf(target);
+    QCOMPARE(rows.size(), 2);
+    QStringList files{rows[0][0], rows[1][0]};
+    QStringList expected{in.a, c};
+    files.sort();
+    expected.sort();
+    QCOMPARE(files, expected);
+    // Nothing of the refused file stayed behind: no status row, no channel rows of its own.
+    IncidentStore store;
+    QString error;
+    QVERIFY(store.open(target, &error));
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM status")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
 }
 
 void TestExport::skippedFiles_data() {
@@ -704,14 +746,19 @@ void TestExport::postgresAndSqliteGiveTheSameRows() {
 
 void TestExport::twoImportsAtOnce_data() {
     QTest::addColumn<bool>("postgres");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("postgres") << true;
+    QTest::addColumn<bool>("opposite");
+    QTest::newRow("sqlite") << false << false;
+    QTest::newRow("postgres") << true << false;
+    QTest::newRow("sqlite, opposite orders") << false << true;
+    QTest::newRow("postgres, opposite orders") << true << true;
 }
 
 // Two engineers import overlapping folders at the same moment into a database that does not
-// exist yet: both runs succeed, and every record is stored once.
+// exist yet: both runs succeed, and every record is stored once. Also when one of them goes
+// through the files in the opposite order (where each waited for the other's rows).
 void TestExport::twoImportsAtOnce() {
     QFETCH(bool, postgres);
+    QFETCH(bool, opposite);
     if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
     QTemporaryDir dir;
     QStringList files;
@@ -728,8 +775,9 @@ void TestExport::twoImportsAtOnce() {
     QProcess a, b;
     a.start(QStringLiteral(MORVEX_TOOL),
             QStringList{QStringLiteral("export"), kind, target} + files.mid(0, 300));
-    b.start(QStringLiteral(MORVEX_TOOL),
-            QStringList{QStringLiteral("export"), kind, target} + files.mid(100));
+    QStringList second = files.mid(100);
+    if (opposite) std::reverse(second.begin(), second.end());
+    b.start(QStringLiteral(MORVEX_TOOL), QStringList{QStringLiteral("export"), kind, target} + second);
     QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
     const QString errA = QString::fromUtf8(a.readAllStandardError()),
                   errB = QString::fromUtf8(b.readAllStandardError());
@@ -799,6 +847,32 @@ void TestExport::passwordsAreNeverShown() {
     QVERIFY2(passfile.status == 0, qPrintable(passfile.err));
     QVERIFY2(passfile.err.endsWith(QStringLiteral("0 rows written, 0 skipped, 2 already in the database\n")),
              qPrintable(passfile.err));
+}
+
+void TestExport::malformedConnectionTextsAreNotEchoed_data() {
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a blank forgotten before password")
+        << "host=db1 port=5432password=Zq9secret dbname=morvex"
+        << "the port of the connection text is not a port number";
+    QTest::newRow("an unclosed quote") << "host=db1 password='Zq9secret"
+                                       << "a quote of the connection text is not closed";
+    QTest::newRow("no equals sign") << "host=db1 Zq9secret"
+                                    << "the connection text is not keyword=value pairs";
+    QTest::newRow("a semicolon") << "host=db1;Zq9secret dbname=x"
+                                 << "the value of \"host\" may not hold \";\"";
+}
+
+// A connection text that does not parse is refused with what is wrong, never with the text.
+void TestExport::malformedConnectionTextsAreNotEchoed() {
+    QFETCH(QString, connection);
+    QFETCH(QString, reason);
+    Inbox in;
+    const Run run = tool({QStringLiteral("export"), QStringLiteral("--postgres"), connection, in.a});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, QStringLiteral("morvex-tool: cannot use the PostgreSQL connection: ") + reason +
+                          QLatin1Char('\n'));
+    QVERIFY(!run.err.contains(QStringLiteral("Zq9secret")));
 }
 
 // The server stops after the first file: the run ends with a message that names the server, and
@@ -1084,6 +1158,92 @@ void TestExport::bundlesIntoPostgresAsIntoSqlite() {
                  QStringLiteral(" 616263")),
              qPrintable(stored[0]));
     QCOMPARE(pictures(postgresTarget(pg)), stored);
+}
+
+// Every import of any file stays under 1 GiB of address space: the real tool under that limit
+// imports a bundle with a picture of the most one may take (64 MiB), skips one that holds a
+// picture of 1 GiB and one whose pictures are said to take 2.2 GB, naming their limits, and
+// keeps the other files of the run.
+void TestExport::bundlesBeyondTheLimitsInAGibibyte_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgres") << true;
+}
+
+void TestExport::bundlesBeyondTheLimitsInAGibibyte() {
+    using namespace morvex::bundle;
+    using namespace morvex::bundle::fixtures;
+    QFETCH(bool, postgres);
+    if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    constexpr qint32 kLimit = 64 * 1024 * 1024;
+    const QString most = in.path(QStringLiteral("mayor.zip")), huge = in.path(QStringLiteral("enorme.zip")),
+                  many = in.path(QStringLiteral("muchas.zip"));
+    GoodBundle mostBundle;
+    mostBundle.data = fileBytes(in.b);
+    mostBundle.pictures = PictureBundle{{{"a.jpg", 3}, {"big.jpg", kLimit}}}.archive();
+    QVERIFY(writeBytes(most, zipOf(mostBundle.members())));
+    mostBundle.pictures.clear();
+    {
+        // One picture of 1 GiB, as its header says (the archive holds 16 of its bytes).
+        QByteArray header = PictureBundle{{{"huge.jpg", 0}}}.archive();
+        qToLittleEndian<qint32>(1 << 30, header.data() + 8);
+        GoodBundle good;
+        good.pictures = header + QByteArray(16, 'x');
+        Manifest m = good.manifest();
+        m.members[1].size = header.size() + (1LL << 30);
+        Members members = good.members();
+        members[3].second = manifestJson(m);
+        QVERIFY(writeBytes(huge, withStatedSize(zipOf(members), kPictureMember, quint32(m.members[1].size))));
+    }
+    {
+        GoodBundle good;
+        Manifest m = good.manifest();
+        m.members[1].size = 2200000000;
+        Members members = good.members();
+        members[3].second = manifestJson(m);
+        QVERIFY(writeBytes(many, withStatedSize(zipOf(members), members[1].first, quint32(2200000000))));
+    }
+    const QString pg = postgres ? m_cluster.createDatabase() : QString();
+    const QString target = postgres ? m_cluster.connection(pg) : in.path(QStringLiteral("fotos.db"));
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    p.start(QStringLiteral(MORVEX_TOOL),
+            {QStringLiteral("export"), postgres ? QStringLiteral("--postgres") : QStringLiteral("--sqlite"),
+             target, in.a, huge, most, many});
+    QVERIFY(p.waitForFinished(240000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(p.exitCode() == 1, qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("skipped \"%1\": ").arg(huge) +
+                          QStringLiteral("picture \"huge.jpg\" is 1073741824 bytes, more than the 64 MiB "
+                                         "one picture may take")),
+             qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("skipped \"%1\": ").arg(many) +
+                          QStringLiteral("incidencia.json: \"Morvex_picture.dat\" is said to be 2200000000 "
+                                         "bytes, more than the 2 GiB a bundle's pictures may take")),
+             qPrintable(err));
+    QVERIFY2(
+        err.endsWith(QStringLiteral("4 files read, 2 rows written, 2 skipped, 0 already in the database\n")),
+        qPrintable(err));
+    const DatabaseTarget t = postgres ? postgresTarget(pg) : DatabaseTarget::sqlite(target);
+    IncidentStore store;
+    QString error;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT name, length(bytes), sha256, (SELECT picture_count FROM incidents "
+                                  "WHERE id = incident) FROM pictures ORDER BY name")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("a.jpg"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("big.jpg"));
+    QCOMPARE(q.value(1).toLongLong(), qint64(kLimit));
+    QCOMPARE(q.value(2).toString(), bundle::sha256Hex(QByteArray(kLimit, 'b')));
+    QCOMPARE(q.value(3).toInt(), 2);
+    QVERIFY(!q.next());
 }
 
 QTEST_GUILESS_MAIN(TestExport)

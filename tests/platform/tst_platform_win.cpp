@@ -2,6 +2,7 @@
 // bash build.sh windows-test: the file rules with Windows' own calls, the data file's whole
 // replacement while the editor holds it open, the registry settings and the program lock.
 
+#include "lang/file_reasons.h"
 #include "platform/file_rules.h"
 #include "platform/program_lock.h"
 #include "platform/settings_store.h"
@@ -49,6 +50,10 @@ class TestPlatformWin : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void refusals();
+    void linkIsRefused();
+    void reasonsByCode_data();
+    void reasonsByCode();
+    void failuresNameTheirKind();
     void replacingFilePutsTheNewFileInPlace();
     void replacingFileKeepsTheOldFileWhenItCannotReplace();
     void batchWritesEveryFile();
@@ -76,14 +81,97 @@ void TestPlatformWin::refusals() {
     QCOMPARE(folderRefusal(dir.path()), QString());
     QCOMPARE(folderRefusal(file), QString::fromLatin1(kRefusalNotFolder));
     QCOMPARE(folderRefusal(dir.filePath(QStringLiteral("not yet"))), QString());
+}
 
-    // A link, where the system lets this user make one (Wine answers yes and makes none).
+// A symbolic link is refused like on Linux, where the system lets this user make one: Windows
+// does for an administrator or in developer mode; Wine answers yes and makes none, and makes no
+// junctions either (FSCTL_SET_REPARSE_POINT is not supported).
+void TestPlatformWin::linkIsRefused() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.ini"));
+    put(file, "x");
     const QString link = dir.filePath(QStringLiteral("link.ini"));
     const std::wstring linkName = QDir::toNativeSeparators(link).toStdWString();
     ::CreateSymbolicLinkW(linkName.c_str(), QDir::toNativeSeparators(file).toStdWString().c_str(), 0);
     if (::GetFileAttributesW(linkName.c_str()) == INVALID_FILE_ATTRIBUTES)
-        QSKIP("no symbolic links for this user here");
+        QSKIP("this system makes no symbolic link for this user (Wine makes none)");
     QCOMPARE(writeRefusal(link), QString::fromLatin1(kRefusalSymbolicLink));
+    QCOMPARE(folderRefusal(link), QString::fromLatin1(kRefusalSymbolicLink));
+}
+
+// Each error code of a kind: Windows' English text for morvex-tool, and in a window the kind's
+// text in the editor's language, whether the reason came from our own calls (windowsReason) or
+// in the system's words from Qt's file classes.
+void TestPlatformWin::reasonsByCode_data() {
+    QTest::addColumn<quint32>("code");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("spanish");
+    QTest::addColumn<QString>("catalan");
+    QTest::newRow("access denied") << quint32(ERROR_ACCESS_DENIED) << "Access is denied."
+                                   << "no hay permiso para escribir"
+                                   << "no hi ha permís per escriure";
+    QTest::newRow("sharing violation")
+        << quint32(ERROR_SHARING_VIOLATION)
+        << "The process cannot access the file because it is being used by another process."
+        << "otro programa tiene el archivo abierto"
+        << "un altre programa té l'arxiu obert";
+    QTest::newRow("disk full") << quint32(ERROR_DISK_FULL) << "There is not enough space on the disk."
+                               << "no queda espacio en el disco"
+                               << "no queda espai al disc";
+    QTest::newRow("path not found") << quint32(ERROR_PATH_NOT_FOUND)
+                                    << "The system cannot find the path specified."
+                                    << "el archivo o su carpeta ya no existen"
+                                    << "l'arxiu o la seva carpeta ja no existeixen";
+    QTest::newRow("write-protected") << quint32(ERROR_WRITE_PROTECT) << "The media is write protected."
+                                     << "el disco es de solo lectura"
+                                     << "el disc és de només lectura";
+    QTest::newRow("read-only file") << quint32(ERROR_FILE_READ_ONLY) << "The specified file is read only."
+                                    << "Archivo de solo lectura"
+                                    << "Arxiu de només lectura";
+}
+
+void TestPlatformWin::reasonsByCode() {
+    QFETCH(quint32, code);
+    QFETCH(QString, english);
+    QFETCH(QString, spanish);
+    QFETCH(QString, catalan);
+    QCOMPARE(windowsReason(code), english);
+    QCOMPARE(fileFailureKind(english), windowsFailureKind(code));
+    QVERIFY(windowsFailureKind(code) != FileFailureKind::Other);
+    const QString quoted = QStringLiteral("C:\\Morvex\\Morvex_datos.dat: ") + english;
+    QCOMPARE(texts::reasonIn(quoted, Lang::Spanish),
+             QStringLiteral("C:\\Morvex\\Morvex_datos.dat: ") + spanish);
+    QCOMPARE(texts::reasonIn(english, Lang::Catalan), catalan);
+    // The system's words for the same code, as QFile::errorString() gives them.
+    const QString system = qt_error_string(int(code)).trimmed();
+    QCOMPARE(texts::reasonIn(system, Lang::Spanish), spanish);
+    QCOMPARE(texts::reasonIn(system, Lang::Catalan), catalan);
+}
+
+// Real failures, from Windows itself: a file another handle holds without sharing, a folder
+// that is not there, a data file another program holds while the editor replaces it.
+void TestPlatformWin::failuresNameTheirKind() {
+    QTemporaryDir dir;
+    const QString held = dir.filePath(QStringLiteral("held.ini"));
+    put(held, "x");
+    const HANDLE h = ::CreateFileW(QDir::toNativeSeparators(held).toStdWString().c_str(), GENERIC_READ, 0,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(h != INVALID_HANDLE_VALUE);
+    QFile other(held);
+    QVERIFY(!other.open(QIODevice::ReadWrite));
+    QCOMPARE(fileFailureKind(other.errorString()), FileFailureKind::InUse);
+    QCOMPARE(texts::reasonIn(other.errorString(), Lang::Catalan),
+             QStringLiteral("un altre programa té l'arxiu obert"));
+    QFile update;
+    QString error;
+    QVERIFY(!openForUpdate(update, held, &error));
+    QCOMPARE(error, windowsReason(ERROR_SHARING_VIOLATION));
+    ::CloseHandle(h);
+
+    ReplacingFile nowhere(dir.filePath(QStringLiteral("not there/a.ini")));
+    QVERIFY(!nowhere.open(&error));
+    QCOMPARE(fileFailureKind(error), FileFailureKind::NotFound);
+    QCOMPARE(texts::reasonIn(error, Lang::Spanish), QStringLiteral("el archivo o su carpeta ya no existen"));
 }
 
 void TestPlatformWin::replacingFilePutsTheNewFileInPlace() {
@@ -122,7 +210,7 @@ void TestPlatformWin::replacingFileKeepsTheOldFileWhenItCannotReplace() {
     QVERIFY(file.open(&error));
     QVERIFY(file.write("new", &error));
     QVERIFY(!file.commit(&error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY2(fileFailureKind(error) != FileFailureKind::Other, qPrintable(error));
     holder.close();
     QCOMPARE(contents(target), QByteArray("old"));
     QVERIFY(leftovers(dir.path()).isEmpty());

@@ -46,16 +46,27 @@ int px(int twips) {
 
 // A control's place on the editor, in pixels from the editor's top-left corner.
 QRect editorPlace(const char* name, Lang lang) {
-    QPoint panel;
-    for (const layout::ControlSpec& c : layout::controls())
+    QPoint panel, tools;
+    for (const layout::ControlSpec& c : layout::controls()) {
         if (std::strcmp(c.name, "Fram_imprime") == 0) panel = QPoint(c.place.left, c.place.top);
+        if (std::strcmp(c.name, "Frame_multiple") == 0) tools = QPoint(c.place.left, c.place.top);
+    }
     for (const layout::ControlSpec& c : layout::controls()) {
         if (std::strcmp(layout::variantName(c, lang), name) != 0) continue;
         const layout::Rect r = layout::variantPlace(c, lang);
-        const QPoint at = c.panel == layout::Panel::FramImprime ? panel : QPoint();
+        const QPoint at = c.panel == layout::Panel::FramImprime     ? panel
+                          : c.panel == layout::Panel::FrameMultiple ? tools
+                                                                    : QPoint();
         return QRect(px(at.x() + r.left), px(at.y() + r.top), px(r.width), px(r.height));
     }
     qWarning() << "no control" << name;
+    return {};
+}
+
+// A box of channel row `row` (1 to 10), in pixels from the editor's top-left corner.
+QRect rowBoxPlace(int row, layout::Column column) {
+    for (const layout::ColumnSpec& c : layout::columns())
+        if (c.column == column) return QRect(px(c.left), px(layout::rowTop(row)), px(c.width), px(c.height));
     return {};
 }
 
@@ -262,6 +273,18 @@ public:
         return onEditor(editorPlace(control, lang).center());
     }
     void click(const char* control, Lang lang) const { m_x.click(centreOf(control, lang)); }
+    // What the user sees of a control now.
+    QImage look(const char* control, Lang lang) const {
+        return m_x.grab(
+            QRect(onEditor(editorPlace(control, lang).topLeft()), editorPlace(control, lang).size()));
+    }
+    // Clicks a control and waits until `watched` looks different (the main button's caption
+    // changes, the print panel's list appears): the click has been handled.
+    bool clickAndWaitForChange(const char* control, Lang lang, const char* watched) const {
+        const QImage before = look(watched, lang);
+        click(control, lang);
+        return XSession::waitFor([&] { return look(watched, lang) != before; }, kAppears);
+    }
 
     QString log() const {
         QFile f(m_dir.filePath(QStringLiteral("morvex.log")));
@@ -310,6 +333,8 @@ private Q_SLOTS:
     void saveAndSendWhileOpen_data() { languages(); }
     void saveAndSendWhileOpen();
     void aboutWindowTitle();
+    void importMeasurements_data() { languages(); }
+    void importMeasurements();
 
 private:
     static void languages() {
@@ -422,8 +447,9 @@ void TestSession::saveWithAChannelLessRow() {
     const XWindow host = m.waitHost();
     QVERIFY2(host.valid(), qPrintable(m.log()));
 
-    m.click("ComModificar", lang); // "Modificar"
-    QTest::qWait(300);
+    // "Modificar": its caption becomes "Guardar".
+    QVERIFY2(m.clickAndWaitForChange("ComModificar", lang, "ComModificar"),
+             "Modificar did not start editing");
     QVERIFY(m.dialogsOf(host).isEmpty());
     m.click("ComModificar", lang); // "Guardar"
 
@@ -487,8 +513,8 @@ void TestSession::closeQuestionInEditing() {
     QVERIFY(m.start());
     const XWindow host = m.waitHost();
     QVERIFY2(host.valid(), qPrintable(m.log()));
-    m.click("ComModificar", lang); // "Modificar": editing
-    QTest::qWait(300);
+    QVERIFY2(m.clickAndWaitForChange("ComModificar", lang, "ComModificar"),
+             "Modificar did not start editing");
 
     m_x.activate(host.id);
     m_x.key(QStringLiteral("alt+F4")); // openbox's close
@@ -525,8 +551,7 @@ void TestSession::printToThePdfEntry() {
     const XWindow host = m.waitHost();
     QVERIFY2(host.valid(), qPrintable(m.log()));
 
-    m.click("Com_imp", lang);
-    QTest::qWait(300);
+    QVERIFY2(m.clickAndWaitForChange("Com_imp", lang, "List_imp"), "the print panel did not open");
     m.click("List_imp", lang);
     // The list finds the line typed: the PDF file, last in the list.
     m_x.type(lang == Lang::Spanish ? QStringLiteral("Archivo PDF") : QStringLiteral("Arxiu PDF"));
@@ -581,8 +606,7 @@ void TestSession::stoppedAndRefusingPrinters() {
     QVERIFY2(host.valid(), qPrintable(m.log()));
 
     auto printOn = [&](const QString& queue) {
-        m.click("Com_imp", lang);
-        QTest::qWait(300);
+        QVERIFY2(m.clickAndWaitForChange("Com_imp", lang, "List_imp"), "the print panel did not open");
         m.click("List_imp", lang);
         m_x.key(QStringLiteral("Home"));
         m_x.type(queue); // the list finds the line typed
@@ -677,8 +701,8 @@ void TestSession::packShowAndScrollPictures() {
 
     // A double click on the title bar (just above the client area) does not maximise it.
     m_x.doubleClick(at(9000, 0) - QPoint(0, 8));
-    QTest::qWait(500);
-    QCOMPARE(findClient(m_x.grab(host.client)), client);
+    QVERIFY2(!XSession::waitFor([&] { return findClient(m_x.grab(host.client)) != client; }, kStays),
+             "the double click on the title moved or resized the picture window");
 
     // Guardar capturas (pack), then Guardar (extract), then Mostrar (show); buttons of Frame2 at
     // 0, 6720 twips, each 120 twips in.
@@ -785,8 +809,8 @@ void TestSession::saveAndSendWhileOpen() {
     const XWindow host = m.waitHost();
     QVERIFY2(host.valid(), qPrintable(m.log()));
 
-    m.click("ComModificar", lang); // "Modificar"
-    QTest::qWait(300);
+    QVERIFY2(m.clickAndWaitForChange("ComModificar", lang, "ComModificar"),
+             "Modificar did not start editing");
     m.click("TextContactoEmpresa", lang);
     m_x.key(QStringLiteral("ctrl+a"));
     m_x.type(QStringLiteral("Antenas Puig"));
@@ -799,11 +823,19 @@ void TestSession::saveAndSendWhileOpen() {
     QVERIFY(m.stays(host.id));
     QVERIFY(m.dialogsOf(host).isEmpty());
 
-    m.click("Com_imp", lang);
-    QTest::qWait(300);
+    QVERIFY2(m.clickAndWaitForChange("Com_imp", lang, "List_imp"), "the print panel did not open");
     m.click("List_imp", lang);
     m_x.type(es ? QStringLiteral("Preparar env") : QStringLiteral("Preparar envi"));
     m.click("Com_elige_imp", lang);
+    // A fresh settings file: the working group's address is asked for, with nothing offered.
+    const XWindow ask = m.waitTitled(es ? QStringLiteral("Dirección del grupo de trabajo")
+                                        : QStringLiteral("Adreça del grup de treball"));
+    QVERIFY2(ask.valid(), "the first send did not ask for the address");
+    keepMoment(m_x, "address");
+    m_x.activate(ask.id);
+    m_x.type(QStringLiteral("grupo.ingenieria@operador.es"));
+    m_x.key(QStringLiteral("Return"));
+    QVERIFY(m.waitGone(ask.id));
     QVERIFY2(XSession::waitFor([&] { return QFile::exists(argsFile); }, kAppears),
              "the mail program was not called");
     QFile args(argsFile);
@@ -811,11 +843,20 @@ void TestSession::saveAndSendWhileOpen() {
     const QStringList given = QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(given.value(0), QStringLiteral("--attach"));
     const QString sent = given.value(1);
-    QCOMPARE(QFileInfo(sent).absolutePath(), QFileInfo(m.file("Morvex_datos.dat")).absolutePath());
+    // Kept in the outbox beside the data file.
+    QCOMPARE(QFileInfo(sent).absolutePath(), QFileInfo(m.file("Morvex_enviadas/x")).absolutePath());
     QVERIFY2(QFileInfo(sent).fileName().startsWith(QStringLiteral("Morvex_2012-03-05_Antenas-Puig_")),
              qPrintable(sent));
     QCOMPARE(given.value(2), QStringLiteral("--subject"));
     QVERIFY2(given.value(3).contains(QStringLiteral("Antenas Puig")), qPrintable(given.value(3)));
+    QCOMPARE(given.value(4), QStringLiteral("--body"));
+    QVERIFY2(given.contains(QStringLiteral("Empresa: Antenas Puig")),
+             qPrintable(given.join(QLatin1Char('|'))));
+    QVERIFY2(given.contains(QStringLiteral("  Canal 45, dBµV 62, CBER 1E-5, Buena")),
+             qPrintable(given.join(QLatin1Char('|'))));
+    // The address typed, never the placeholder.
+    QCOMPARE(given.last(), QStringLiteral("grupo.ingenieria@operador.es"));
+    QVERIFY(!given.join(QLatin1Char('|')).contains(QStringLiteral("example.com")));
     const bundle::ReceivedFile received = bundle::readReceivedFile(sent);
     QVERIFY2(received.ok, qPrintable(received.reason));
     QCOMPARE(IncidentRecord::fromBytes(received.incident.record).value(company),
@@ -825,3 +866,66 @@ void TestSession::saveAndSendWhileOpen() {
 
 QTEST_GUILESS_MAIN(TestSession)
 #include "tst_session.moc"
+
+void TestSession::importMeasurements() {
+    // "Importar medidas" as an installer uses it: the file dialog, the preview, the rows filled,
+    // the norm marks beside them. One file per language: the Spanish meter's semicolon file with
+    // decimal commas, the Catalan one's tab file in Windows-1252.
+    QFETCH(Lang, lang);
+    const bool es = lang == Lang::Spanish;
+    Morvex m(m_x);
+    m.chooseLanguage(lang);
+    m.storeRecord(filledRecord());
+    const QString file = QStringLiteral(MORVEX_METER_DATA "/") +
+                         (es ? QStringLiteral("semicolon_es_bom.csv") : QStringLiteral("tab_ca_cp1252.txt"));
+    QVERIFY(m.start());
+    const XWindow host = m.waitHost();
+    QVERIFY2(host.valid(), qPrintable(m.log()));
+    m.click("ComModificar", lang); // "Modificar": editing, the tool panel on
+    QTest::qWait(300);
+    QVERIFY(m.dialogsOf(host).isEmpty());
+
+    m.click("Com_importar", lang);
+    const XWindow chooser = m.waitTitled(es ? QStringLiteral("Importar medidas del medidor de campo")
+                                            : QStringLiteral("Importar mesures del mesurador de camp"));
+    QVERIFY2(chooser.valid(), "the file dialog did not open");
+    m_x.activate(chooser.id);
+    m_x.type(file);
+    m_x.key(QStringLiteral("Return"));
+    QVERIFY(m.waitGone(chooser.id));
+
+    const XWindow preview = m.waitTitled(es ? QStringLiteral("Importar medidas: vista previa")
+                                            : QStringLiteral("Importar mesures: vista prèvia"));
+    QVERIFY2(preview.valid(), "the preview did not open");
+    QVERIFY(m.stays(preview.id));
+    keepMoment(m_x, "preview");
+    // Nothing is typed into the form while the preview is up.
+    m_x.activate(preview.id);
+    m_x.key(QStringLiteral("Return")); // "Importar", the preview's default button
+    QVERIFY(m.waitGone(preview.id));
+    QVERIFY(m.dialogsOf(host).isEmpty()); // the rows were empty: no question
+    keepMoment(m_x, "rows");
+
+    // The rows as a user reads them back: each box selected and copied.
+    auto boxText = [&](int row, layout::Column column) {
+        m_x.click(m.onEditor(rowBoxPlace(row, column).center()));
+        m_x.key(QStringLiteral("ctrl+a"));
+        return m_x.copyBoxText();
+    };
+    using C = layout::Column;
+    const QStringList row1 = {boxText(1, C::Channel), boxText(1, C::Level), boxText(1, C::Cber),
+                              boxText(1, C::Mer), boxText(1, C::Cn)};
+    const QStringList expected = es ? QStringList{"21", "62.5", "1.2E-6", "31.2", "33.8"}
+                                    : QStringList{"23", "61.4", "2.0E-5", "30.8", "32.1"};
+    QCOMPARE(row1, expected);
+    QCOMPARE(boxText(4, C::Channel), es ? QStringLiteral("44") : QStringLiteral("45"));
+
+    // The marks: row 1 meets the norm (green); the Catalan file's row 3 has 72.3 dBµV (red).
+    auto markColour = [&](int row, const QColor& colour) {
+        const QRect mark(m.onEditor(QPoint(px(4395), px(layout::rowTop(row) + 90))), QSize(px(135), px(135)));
+        return XSession::waitFor([&] { return pixelsOf(m_x.grab(mark), colour, 60) >= 6; }, 4000);
+    };
+    QVERIFY2(markColour(1, QColor(40, 180, 40)), "no green mark beside row 1");
+    if (!es) QVERIFY2(markColour(3, QColor(230, 30, 30)), "no red mark beside row 3");
+    QVERIFY(!markColour(5, QColor(40, 180, 40))); // an empty row has none
+}

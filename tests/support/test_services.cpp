@@ -101,19 +101,15 @@ MsgAnswer ScriptedDialogs::present(const MessageBoxRequest& request) {
 }
 
 ScriptedFileChooser::~ScriptedFileChooser() {
-    if (!answers.isEmpty())
-        QTest::qFail(
-            qPrintable(QStringLiteral("the file chooser was never asked for %1 scripted answer(s): %2")
-                           .arg(answers.size())
-                           .arg(answers.join(QStringLiteral(", ")))),
-            __FILE__, __LINE__);
+    failOnUnusedScript(answers.size(), QStringLiteral("file chooser answer(s)"));
 }
 
 QString ScriptedFileChooser::openFile(const FileOpenRequest& request) {
     asked.append(request);
     if (answers.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected file chooser: \"%1\"").arg(request.title)),
-                     __FILE__, __LINE__);
+        // Answered as a cancel, the escape answer.
+        failFromDouble(
+            QStringLiteral("unexpected file chooser: \"%1\" in \"%2\"").arg(request.title, request.folder));
         return QString();
     }
     const QString answer = answers.takeFirst();
@@ -185,6 +181,7 @@ TestServices::TestServices()
 
 TestServices::~TestServices() {
     failOnUnusedScript(dateAnswers.size(), QStringLiteral("date answer(s)"));
+    failOnUnusedScript(textAnswers.size(), QStringLiteral("typed answer(s)"));
 }
 
 Services TestServices::services() {
@@ -210,6 +207,23 @@ Services TestServices::services() {
         runModalLoop(kScriptedAnswerMs, [this, top, left] {
             if (onDateRequest) onDateRequest(top, left);
         });
+        return answer;
+    };
+    s.textRequest = [this](const TextQuestion& question) -> std::optional<QString> {
+        textQuestions.append(question);
+        if (textAnswers.isEmpty()) {
+            failFromDouble(QStringLiteral("an unscripted question: ") + question.title);
+            return std::nullopt;
+        }
+        const std::optional<QString> answer = textAnswers.takeFirst();
+        if (answer && question.problem) {
+            const QString why = question.problem(*answer);
+            if (!why.isEmpty()) {
+                failFromDouble(QStringLiteral("the question would not take \"%1\": %2").arg(*answer, why));
+                return std::nullopt;
+            }
+        }
+        runModalLoop(kScriptedAnswerMs, [] {});
         return answer;
     };
     return s;

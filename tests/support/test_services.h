@@ -179,6 +179,12 @@ struct TestServices {
     ScriptedFileChooser fileChooser;
     QStringList dateAnswers;
     QList<QPair<int, int>> dateRequests; // (top, left)
+    // The line-typing questions (the working group's address): answered from textAnswers in
+    // order (nullopt: cancelled), each from a nested event loop as the modal window runs one,
+    // and recorded in textQuestions. A question with no answer left fails the test, and so does
+    // an answer the window would not take (its check names a problem).
+    QList<std::optional<QString>> textAnswers;
+    QList<TextQuestion> textQuestions;
     std::function<void(int top, int left)> onDateRequest;
 
     Services services();

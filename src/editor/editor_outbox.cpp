@@ -1,0 +1,104 @@
+// The status line, the window of sent incidents and a new incident begun from one of them.
+
+#include "editor/incident_editor.h"
+
+#include "editor/incident_sending.h"
+#include "lang/outbox_texts.h"
+#include "outbox/outbox.h"
+#include "outbox/outbox_window.h"
+
+#include <QAbstractButton>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+
+namespace morvex {
+
+namespace ot = texts::outbox;
+
+void IncidentEditor::connectOutbox() {
+    if (auto* open = control<QAbstractButton>(QStringLiteral("Com_enviadas")))
+        connect(open, &QAbstractButton::clicked, this, &IncidentEditor::Com_enviadas_Click);
+}
+
+void IncidentEditor::showStatus(const QString& text) {
+    m_statusText = text;
+    Q_EMIT statusChanged(text);
+}
+
+void IncidentEditor::showChildWindow(QWidget* child) {
+    auto* area = qobject_cast<QMdiArea*>(m_modesState.hostArea.data());
+    if (!area) {
+        child->show();
+        return;
+    }
+    QMdiSubWindow* sub =
+        area->addSubWindow(child, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    sub->setWindowIcon(QIcon(blank));
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    area->setActiveSubWindow(sub);
+}
+
+void IncidentEditor::Com_enviadas_Click() {
+    focusToAnular();
+    if (QWidget* open = m_outboxWindow.data()) {
+        if (auto* window = qobject_cast<outbox::OutboxWindow*>(open)) window->refresh();
+        auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+        if (sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+        QWidget* frame = sub ? static_cast<QWidget*>(sub) : open;
+        frame->showNormal();
+        frame->raise();
+        frame->activateWindow();
+        return;
+    }
+    auto* window = new outbox::OutboxWindow(m_lang, m_services);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->onSendAgain = [this](const QString& path) { m_sending->sendAgain(path); };
+    window->onNewIncident = [this, guard = QPointer<outbox::OutboxWindow>(window)](const QByteArray& record) {
+        if (startIncidentFrom(record) && guard) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(guard->parentWidget()))
+                sub->close();
+            else
+                guard->close();
+        }
+    };
+    m_outboxWindow = window;
+    showChildWindow(window);
+}
+
+bool IncidentEditor::startIncidentFrom(const QByteArray& chosenRecord) {
+    const IncidentRecord chosen = IncidentRecord::fromBytes(chosenRecord);
+    const QString company = identityOf(chosen, {}).company;
+    if (m_modoEdicion != 0) {
+        m_services.dialogs->message(ot::saveFirst.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
+                                    ot::windowTitle.in(m_lang));
+        return false;
+    }
+    // The form's incident is lost unless it went out: its very record is in the outbox.
+    recordFromControls();
+    bool sent = identityOf(m_record, {}).isEmpty();
+    for (const outbox::SentIncident& s : outbox::listOutbox(dataFolder()))
+        if (s.ok && s.record == m_record.bytes()) sent = true;
+    QString text = ot::replaceForm.in(m_lang).arg(company);
+    if (!sent) text += QStringLiteral("\n\n") + ot::replaceUnsent.in(m_lang);
+    if (m_services.dialogs->message(text, sent ? MsgIcon::Information : MsgIcon::Exclamation,
+                                    MsgButtons::YesNo, ot::windowTitle.in(m_lang)) != MsgAnswer::Yes)
+        return false;
+    // As the clearing button leaves it, with the company's section filled in: "Empezar" starts it.
+    Com_borra_tex_Click();
+    m_record = outbox::newIncidentFrom(chosen);
+    controlsFromRecord();
+    if (auto* date = control<QLabel>(QStringLiteral("Label_fecha"))) date->setText(QString());
+    activate();
+    writeRecordAtSave();
+    showStatus(ot::newStarted.in(m_lang).arg(company));
+    return true;
+}
+
+} // namespace morvex

@@ -1,0 +1,45 @@
+#pragma once
+
+// Sending the incident: "Preparar envío" and "Enviar de nuevo" of the outbox. The working
+// group's address is asked for (and kept), the pictures go only with the incident they were
+// packed for (or when the user says so), the bundle is kept in the outbox with the pictures
+// that went in it, and the mail program gets it with a summary of the incident as its text.
+
+#include "lang/lang.h"
+#include "platform/services.h"
+#include "record/incident_identity.h"
+
+#include <QObject>
+
+namespace morvex {
+
+class IncidentEditor;
+
+class IncidentSending final : public QObject {
+    Q_OBJECT
+public:
+    explicit IncidentSending(IncidentEditor& editor);
+
+    // The incident of the form as one file in the outbox, handed to the mail program. Returns
+    // the bundle's path; empty when none was made (a box said why, or the user cancelled).
+    QString prepare();
+    // A bundle of the outbox handed to the mail program once more, unchanged.
+    void sendAgain(const QString& bundlePath);
+
+    // The incident in the form: when it was started, its date and company.
+    IncidentIdentity currentIdentity() const;
+    // "Empezar" starts an incident now; the clearing button leaves none.
+    void incidentStarted();
+    void incidentCleared();
+
+private:
+    // The address to send to, asked for with the kept one offered; empty when cancelled.
+    QString askAddress();
+    void handOver(const MailDraft& draft);
+
+    IncidentEditor& m_editor;
+    Lang m_lang;
+    Services m_services;
+};
+
+} // namespace morvex

@@ -1,0 +1,236 @@
+#include "export/import_run.h"
+
+#include "bundle/bundle_reader.h"
+#include "export/export_rows.h"
+#include "record/incident_record.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <numeric>
+
+namespace morvex::exporting {
+
+namespace {
+
+// How one try at one file ended.
+enum class Step { Added, AlreadyThere, Skipped, Retry, Fatal };
+
+Step failure(const IncidentStore& store) {
+    switch (store.lastFailure()) {
+    case IncidentStore::Failure::File:
+        return Step::Skipped;
+    case IncidentStore::Failure::Retry:
+        return Step::Retry;
+    case IncidentStore::Failure::Database:
+        break;
+    }
+    return Step::Fatal;
+}
+
+// Stores the incident the reader found, then its pictures one at a time as they are inflated.
+// A step that fails stops the read; the file's savepoint is then rolled back by the caller.
+class StoringSink final : public bundle::PictureSink {
+public:
+    StoringSink(IncidentStore& store, const QString& file, const QString& importedAt)
+        : m_store(store), m_file(file), m_importedAt(importedAt) {}
+
+    Wanted incident(const bundle::ReceivedIncident& incident, QString* error) override {
+        m_called = true;
+        ExportRow row;
+        row.ok = true;
+        row.record = IncidentRecord::fromBytes(incident.record);
+        row.sha256 = incident.recordSha256;
+        row.bundle = incident.bundleName;
+        QString storedAs;
+        switch (m_store.addIncident(
+            row.sha256, [&] { return row.cells(m_file); }, m_importedAt, &m_id, &storedAs, &m_error)) {
+        case IncidentStore::Added::Added:
+            m_step = Step::Added;
+            return Wanted::Pictures;
+        case IncidentStore::Added::AlreadyThere:
+            // Its pictures are kept as they were stored; the bundle is still checked whole.
+            m_step = Step::AlreadyThere;
+            m_detail = storedAs;
+            return Wanted::NoPictures;
+        case IncidentStore::Added::Refused:
+            m_step = Step::Skipped;
+            m_detail = m_error;
+            break;
+        case IncidentStore::Added::Failed:
+            m_step = failure(m_store);
+            break;
+        }
+        *error = m_error;
+        return Wanted::Stop;
+    }
+
+    bool picture(const bundle::ReceivedPicture& picture, QByteArrayView bytes, QString* error) override {
+        if (m_names.contains(picture.name)) {
+            m_step = Step::Skipped;
+            *error = m_detail = QStringLiteral("two pictures are named \"%1\"").arg(picture.name);
+            return false;
+        }
+        m_names.insert(picture.name);
+        // The bytes are the reader's, valid during this call: the store binds them as they are.
+        if (!m_store.addPicture(m_id, picture.name, QByteArray::fromRawData(bytes.data(), bytes.size()),
+                                &m_error)) {
+            m_step = failure(m_store);
+            *error = m_error;
+            return false;
+        }
+        return true;
+    }
+
+    // After the read: the outcome of this try at the file.
+    Step finish(const bundle::ReceivedFile& read, QString* detail, QString* error) {
+        *error = m_error;
+        if (!m_called) {
+            // Refused before its incident was known: nothing was stored.
+            *detail = read.reason;
+            return Step::Skipped;
+        }
+        if (m_step == Step::Skipped || m_step == Step::Retry || m_step == Step::Fatal) {
+            *detail = m_detail.isEmpty() ? m_error : m_detail;
+            return m_step;
+        }
+        if (!read.ok) {
+            // The reader's refusal (over a limit, a damaged member) comes after what the sink
+            // stored: the savepoint undoes it.
+            *detail = read.reason;
+            return Step::Skipped;
+        }
+        if (m_step == Step::AlreadyThere) {
+            *detail = m_detail;
+            return Step::AlreadyThere;
+        }
+        if (!m_names.isEmpty() && !m_store.setPictureCount(m_id, int(m_names.size()), &m_error)) {
+            *error = m_error;
+            return failure(m_store);
+        }
+        return m_step;
+    }
+
+private:
+    IncidentStore& m_store;
+    const QString& m_file;
+    const QString& m_importedAt;
+    qint64 m_id = 0;
+    bool m_called = false;
+    Step m_step = Step::Skipped;
+    QString m_detail, m_error;
+    QSet<QString> m_names;
+};
+
+// Reads one received file and stores its incident, inside the file's savepoint.
+Step storeFile(IncidentStore& store, const bundle::ReceivedPath& file, const QString& importedAt,
+               QString* detail, QString* error) {
+    StoringSink sink(store, file.path, importedAt);
+    const bundle::ReceivedFile read = bundle::readReceivedFile(file, &sink);
+    return sink.finish(read, detail, error);
+}
+
+} // namespace
+
+ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath>& files,
+                          const QString& importedAt, const ImportHooks& hooks) {
+    ImportSummary summary;
+    summary.total = files.size();
+    auto cancelled = [&] { return hooks.cancel && hooks.cancel->load(); };
+    auto report = [&](qsizetype index, FileOutcome::Result result, const QString& detail) {
+        switch (result) {
+        case FileOutcome::Result::Added:
+            ++summary.added;
+            break;
+        case FileOutcome::Result::AlreadyThere:
+            ++summary.already;
+            break;
+        case FileOutcome::Result::Skipped:
+            ++summary.skipped;
+            break;
+        }
+        ++summary.read;
+        if (hooks.outcome) hooks.outcome({index, files[index].path, result, detail});
+        if (hooks.progress) hooks.progress(summary.read, summary.total);
+    };
+    auto fail = [&](const QString& error) {
+        store.rollbackImport();
+        summary.failed = true;
+        summary.error = error;
+        return summary;
+    };
+
+    // The order of the work: on PostgreSQL by record, so that concurrent imports lock rows in
+    // one order. A file that cannot be read is named at once and not read again.
+    QList<qsizetype> order(files.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    if (store.isPostgres()) {
+        QStringList keys(files.size());
+        QList<qsizetype> readable;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (cancelled()) break;
+            if (hooks.starting) hooks.starting(files[i].path);
+            const bundle::ReceivedFile f = bundle::readReceivedFile(files[i]);
+            if (!f.ok) {
+                report(i, FileOutcome::Result::Skipped, f.reason);
+                continue;
+            }
+            keys[i] = f.incident.recordSha256;
+            readable.append(i);
+        }
+        std::stable_sort(readable.begin(), readable.end(),
+                         [&](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+        order = readable;
+    }
+
+    QString error;
+    if (!store.beginImport(&error)) return fail(error);
+    QElapsedTimer sinceCommit;
+    sinceCommit.start();
+    for (const qsizetype index : order) {
+        if (cancelled()) break;
+        const bundle::ReceivedPath& file = files[index];
+        if (hooks.starting) hooks.starting(file.path);
+        Step step = Step::Fatal;
+        QString detail;
+        for (int attempt = 1; attempt <= kImportAttempts; ++attempt) {
+            if (!store.beginFile(&error)) return fail(error);
+            detail.clear();
+            step = storeFile(store, file, importedAt, &detail, &error);
+            if (step == Step::Fatal) return fail(error);
+            const bool keep = step == Step::Added || step == Step::AlreadyThere;
+            if (!store.endFile(keep, &error)) return fail(error);
+            if (step != Step::Retry) break;
+            // Another import holds what this one needs: let it finish first.
+            QThread::msleep(static_cast<unsigned long>(20 * attempt * attempt));
+        }
+        switch (step) {
+        case Step::Added:
+            report(index, FileOutcome::Result::Added, {});
+            break;
+        case Step::AlreadyThere:
+            report(index, FileOutcome::Result::AlreadyThere, detail);
+            break;
+        case Step::Retry:
+            report(index, FileOutcome::Result::Skipped,
+                   QStringLiteral("%1 (tried %2 times)").arg(error).arg(kImportAttempts));
+            break;
+        case Step::Skipped:
+            report(index, FileOutcome::Result::Skipped, detail.isEmpty() ? error : detail);
+            break;
+        case Step::Fatal:
+            break;
+        }
+        if (hooks.commitEvery > 0 && sinceCommit.elapsed() >= hooks.commitEvery) {
+            if (!store.commitImport(&error) || !store.beginImport(&error)) return fail(error);
+            sinceCommit.restart();
+        }
+    }
+    summary.cancelled = summary.read < summary.total;
+    if (!store.commitImport(&error)) return fail(error);
+    return summary;
+}
+
+} // namespace morvex::exporting
