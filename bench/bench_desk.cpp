@@ -55,6 +55,10 @@ public:
     std::optional<norm::NormLimits> limits(QWidget*, const norm::NormLimits&) override {
         return std::nullopt;
     }
+    std::optional<QString> statusNote(QWidget*, int, const QString&) override { return std::nullopt; }
+    std::optional<QString> assignee(QWidget*, int, const QStringList&) override { return std::nullopt; }
+    std::optional<QString> comment(QWidget*, int) override { return std::nullopt; }
+    QString exportFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 double msOf(const std::function<void()>& run) {
