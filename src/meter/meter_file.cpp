@@ -394,7 +394,8 @@ ReadResult readMeterFile(const QString& path) {
     case ReceivedOpen::Opened:
         break;
     case ReceivedOpen::Missing:
-        return refuse(Refusal::Unreadable, error.isEmpty() ? QStringLiteral("No such file or directory") : error);
+        return refuse(Refusal::Unreadable,
+                      error.isEmpty() ? QStringLiteral("No such file or directory") : error);
     case ReceivedOpen::Folder:
     case ReceivedOpen::NotRegular:
         return refuse(Refusal::NotRegular);

@@ -173,8 +173,8 @@ public:
 
 struct FileOpenRequest {
     QString title;
-    QString folder;      // where the dialog starts; empty: the user's home folder
-    QStringList filters; // name filters as the dialog lists them: "Medidas (*.csv *.txt)"
+    QString folder;            // where the dialog starts; empty: the user's home folder
+    QStringList filters;       // name filters as the dialog lists them: "Medidas (*.csv *.txt)"
     bool chooseFolder = false; // a folder is chosen, not a file (the filters are not used)
     QWidget* parent = nullptr;
 };
