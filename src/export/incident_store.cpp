@@ -38,6 +38,8 @@ std::optional<IncidentStatus> statusFromWord(const QString& word) {
 namespace {
 
 constexpr auto kApplication = "Morvex";
+// The most of a picture's bytes in one statement on PostgreSQL.
+constexpr qsizetype kPicturePiece = 4 * 1024 * 1024;
 // Serialises schema creation and upgrades of concurrent programs on one PostgreSQL database.
 constexpr qint64 kSchemaLockKey = 0x4d6f7276;
 
@@ -215,9 +217,10 @@ QString text(const QString& s, bool postgres) {
 
 struct IncidentStore::Statements {
     explicit Statements(const QSqlDatabase& db)
-        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db), setPictureCount(db) {}
+        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db), setPictureCount(db),
+          appendPicture(db) {}
     QSqlDatabase db;
-    QSqlQuery insertIncident, lookup, insertPicture, insertStatus, setPictureCount;
+    QSqlQuery insertIncident, lookup, insertPicture, insertStatus, setPictureCount, appendPicture;
     QStringList placeholders; // of insertIncident, in column order
     // The channel rows of one incident in one statement (one round trip to a server), by the
     // number of rows; prepared when first needed.
@@ -488,6 +491,10 @@ bool IncidentStore::createSchema(QString* error) {
             statusCheck + QLatin1Char(')'),
         // Last, where version 2's upgrade adds it to a version 1 table.
         QStringLiteral("\"search_text\" TEXT NOT NULL DEFAULT ''"),
+        // Version 3: who works on it, and how urgently (indexed in workSchema()).
+        QStringLiteral("\"assigned_to\" TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("\"priority\" TEXT NOT NULL DEFAULT 'normal' CHECK (\"priority\" IN ('low', 'normal', "
+                       "'high', 'urgent'))"),
     };
     const QString refersToIncident =
         QStringLiteral("\"incident\" BIGINT NOT NULL REFERENCES \"incidents\" (\"id\") ON DELETE CASCADE");
@@ -517,7 +524,7 @@ bool IncidentStore::createSchema(QString* error) {
                 "\"mer_kind\" TEXT, PRIMARY KEY (\"incident\", \"row_number\"))")
                 .arg(real),
     };
-    for (const QString& sql : statements)
+    for (const QString& sql : statements + workSchema(false))
         if (!exec(sql, error)) return false;
     return createVersion3(error);
 }
@@ -719,7 +726,12 @@ bool IncidentStore::upgradeFrom(int version, QString* error) {
             }
         }
     }
-    if (version < 3 && !createVersion3(error)) return false;
+    if (version < 3) {
+        if (!createVersion3(error)) return false;
+        // And the group's work: assignee, priority, comments.
+        for (const QString& sql : workSchema(true))
+            if (!exec(sql, error)) return false;
+    }
     QSqlQuery set(m_db);
     set.prepare(QStringLiteral("UPDATE \"morvex_schema\" SET \"version\" = ?"));
     set.addBindValue(kSchemaVersion);
@@ -895,6 +907,8 @@ bool IncidentStore::prepareImport(QString* error) {
                                          "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)")},
         {&s.setPictureCount,
          QStringLiteral("UPDATE \"incidents\" SET \"picture_count\" = ? WHERE \"id\" = ?")},
+        {&s.appendPicture, QStringLiteral("UPDATE \"pictures\" SET \"bytes\" = \"bytes\" || ? WHERE "
+                                          "\"incident\" = ? AND \"name\" = ?")},
     };
     for (const auto& [query, sql] : all) {
         query->setForwardOnly(true);
@@ -1072,17 +1086,33 @@ bool IncidentStore::addPicture(qint64 incident, const QString& name, const QByte
         return false;
     }
     QSqlQuery& q = m_statements->insertPicture;
+    const bool pg = isPostgres();
     const QString sha =
         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    // PostgreSQL's driver writes a value into the statement's text, escaped (four bytes of text
+    // for each byte of a picture, twice over): a large picture goes in pieces, so the import
+    // holds a few times a piece, not a few times the picture.
+    const qsizetype first = pg ? std::min<qsizetype>(bytes.size(), kPicturePiece) : bytes.size();
     q.bindValue(0, incident);
-    q.bindValue(1, text(name, isPostgres()));
-    q.bindValue(2, bytes);
+    q.bindValue(1, text(name, pg));
+    q.bindValue(2, QByteArray::fromRawData(bytes.constData(), first));
     q.bindValue(3, sha);
-    const bool ok = q.exec();
+    bool ok = q.exec();
     // The statement keeps its last values: a picture's bytes are not held past their row.
     q.bindValue(2, QByteArray());
     if (!ok) return failed(q, error);
     q.finish();
+    QSqlQuery& append = m_statements->appendPicture;
+    for (qsizetype at = first; at < bytes.size(); at += kPicturePiece) {
+        append.bindValue(0, QByteArray::fromRawData(bytes.constData() + at,
+                                                    std::min<qsizetype>(kPicturePiece, bytes.size() - at)));
+        append.bindValue(1, incident);
+        append.bindValue(2, text(name, pg));
+        ok = append.exec();
+        append.bindValue(0, QByteArray());
+        if (!ok) return failed(append, error);
+        append.finish();
+    }
     return true;
 }
 
@@ -1192,41 +1222,7 @@ void IncidentStore::rollbackImport() {
 
 bool IncidentStore::setStatus(qint64 incident, IncidentStatus status, const QString& note,
                               const QString& when, QString* error) {
-    if (!isOpen() || m_inTransaction) {
-        *error = isOpen() ? QStringLiteral("an import is running on this connection")
-                          : QStringLiteral("the database is not open");
-        return false;
-    }
-    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
-        return false;
-    m_inTransaction = true;
-    const bool pg = isPostgres();
-    // The incident's row first: it locks the row, so concurrent changes are recorded in the order
-    // they are applied and "current_status" is always the last one.
-    QSqlQuery update(m_db);
-    update.prepare(QStringLiteral("UPDATE \"incidents\" SET \"current_status\" = ? WHERE \"id\" = ?"));
-    update.addBindValue(statusWord(status));
-    update.addBindValue(incident);
-    QSqlQuery insertRow(m_db);
-    insertRow.prepare(QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
-                                     "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)"));
-    for (const QVariant& v :
-         QVariantList{incident, statusWord(status), text(m_user, pg), text(when, pg), text(note, pg)})
-        insertRow.addBindValue(v);
-    bool ok = update.exec();
-    if (!ok)
-        *error = reasonOf(update.lastError());
-    else if (update.numRowsAffected() != 1) {
-        ok = false;
-        *error = QStringLiteral("there is no incident %1").arg(incident);
-    } else if (!insertRow.exec()) {
-        ok = false;
-        *error = reasonOf(insertRow.lastError());
-    }
-    if (ok) ok = exec(QStringLiteral("COMMIT"), error);
-    if (!ok) exec(QStringLiteral("ROLLBACK"), nullptr);
-    m_inTransaction = false;
-    return ok;
+    return setStatus(QList<qint64>{incident}, status, note, when, error);
 }
 
 std::optional<StoredIncident> IncidentStore::incident(qint64 id, QString* error) const {
@@ -1278,6 +1274,8 @@ std::optional<StoredIncident> IncidentStore::incident(qint64 id, QString* error)
     while (q.next())
         s.history.append({statusFromWord(q.value(0).toString()).value_or(IncidentStatus::New),
                           q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    q.finish();
+    if (!readWork(&s, error)) return std::nullopt;
     return s;
 }
 
