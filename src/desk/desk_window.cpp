@@ -596,7 +596,10 @@ bool DeskWindow::runFilter(bool countNow) {
             QString matchError;
             const auto kept = m_model->matches(*shown, &matchError);
             if (!kept) return databaseFailed(matchError), false;
-            if (!*kept) m_detail->showNothing();
+            if (!*kept) {
+                m_detail->showNothing();
+                m_map->setMarked(std::nullopt);
+            }
         }
     }
     return true;
@@ -717,6 +720,7 @@ bool DeskWindow::openIncident(qint64 id) {
         databaseFailed(error);
         return false;
     }
+    m_map->setMarked(id);
     const int row = m_model->rowOf(id);
     if (row >= 0 && m_table->selectionModel()->currentIndex().row() != row) {
         const QSignalBlocker block(m_table->selectionModel());
