@@ -353,6 +353,11 @@ void DeskWindow::buildMenus() {
     file->addSeparator();
     QAction* import = file->addAction(t::actionImport.in(m_lang), this, &DeskWindow::chooseImport);
     import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    QAction* importFolder = file->addAction(t::actionImportFolder.in(m_lang), this, [this] {
+        const QString folder = m_prompts.folderToImport(this, m_services.folders->homeFolder());
+        if (!folder.isEmpty()) importPaths({folder});
+    });
+    importFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     file->addAction(t::actionInbox.in(m_lang), this, &DeskWindow::chooseInbox);
     file->addSeparator();
     file->addAction(t::actionLimits.in(m_lang), this, &DeskWindow::chooseLimits);
