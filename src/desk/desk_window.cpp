@@ -53,7 +53,6 @@ namespace {
 constexpr int kTypingPause = 150;    // ms after the last key before the table asks again
 constexpr int kMapPause = 400;       // ms after the last change of filter before the map asks
 constexpr int kCountPause = 400;     // ms after the last key before the count reads every match
-constexpr int kInboxLook = 5000;     // ms between looks into the inbox
 constexpr int kUnparsedShown = 1000; // coordinates that do not parse, listed at most
 
 QString quotedOption(const QString& value) {

@@ -214,6 +214,10 @@ CellValue cellValue(const QString& cell, Box box, Unit columnUnit, const QString
     Number n;
     const qsizetype used = scan(QStringView(s).mid(i), &n);
     if (!used) return unreadable();
+    // "2E353": digits, but no number a box can hold.
+    bool finite = false;
+    const double number = QLocale::c().toDouble(typedText(n), &finite);
+    if (!finite || !std::isfinite(number)) return unreadable();
     const QStringView rest = QStringView(s).mid(i + used).trimmed();
     Unit unit = columnUnit;
     if (!rest.isEmpty()) {

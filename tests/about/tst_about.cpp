@@ -46,14 +46,16 @@ QList<int> whiteRows(const QImage& image) {
     return rows;
 }
 
-// Leftmost and rightmost white pixel of one row.
-QPair<int, int> whiteSpan(const QImage& image, int y) {
+// Leftmost and rightmost white pixel of the rows top to bottom (a line of text, whatever its
+// letters and the font that draws them).
+QPair<int, int> whiteSpan(const QImage& image, int top, int bottom) {
     int left = -1, right = -1;
-    for (int x = 0; x < image.width(); ++x)
-        if (qGray(image.pixel(x, y)) > 160) {
-            if (left < 0) left = x;
-            right = x;
-        }
+    for (int y = std::max(top, 0); y <= std::min(bottom, image.height() - 1); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 160) {
+                if (left < 0 || x < left) left = x;
+                right = std::max(right, x);
+            }
     return {left, right};
 }
 
@@ -370,8 +372,9 @@ void TestAbout::creditsOnScreen() {
     QVERIFY(!rows.isEmpty());
     QVERIFY(rows.first() >= 20);
     QVERIFY(rows.first() < 20 + QFontMetrics(w.box()->font()).lineSpacing());
-    // ...centred in the box's width...
-    const auto [left, right] = whiteSpan(w.box()->image(), rows.first() + 2);
+    // ...its first line centred in the box's width...
+    const int lineSpacing = QFontMetrics(w.box()->font()).lineSpacing();
+    const auto [left, right] = whiteSpan(w.box()->image(), rows.first(), rows.first() + lineSpacing - 2);
     QVERIFY(left > 0);
     QVERIFY(qAbs((left + right) / 2 - w.box()->width() / 2) <= 3);
     // ...and one step moves it up by exactly one pixel.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -89,21 +90,38 @@ void storeLanguage(TestServices& ts, bool catalan) {
                   : QStringLiteral("Pon la fecha en la que se hizo la medición"));
 }
 
-// Runs GetCalendarDate while `act` works the open picker as a user would. A picker that is
-// still open after `act` is closed, so a failing step cannot hang the test.
-QString runPicker(TestServices& ts, const std::function<void(Calendario_FRM&)>& act, int top = 3000,
-                  int left = 5000, QSize screen = kScreen, QWidget* host = nullptr) {
+// Runs `open` (which shows the picker and waits for its answer) while `act` works the open
+// picker as a user would. A picker still open after `act` is closed, and one that does not
+// come up as the modal window within ten seconds fails the test and is closed: a failing step
+// cannot hang the test.
+QString whilePickerOpen(const std::function<void(Calendario_FRM&)>& act,
+                        const std::function<QString()>& open) {
     QTimer poll;
     poll.setInterval(5);
+    QDeadlineTimer deadline(10000);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QPointer<Calendario_FRM> form = qobject_cast<Calendario_FRM*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible()) return;
+        if (!form || !form->isVisible()) {
+            if (!deadline.hasExpired()) return;
+            poll.stop();
+            QTest::qFail("the date picker did not come up as the modal window", __FILE__, __LINE__);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* picker = qobject_cast<Calendario_FRM*>(w)) picker->reject();
+            return;
+        }
         poll.stop();
         act(*form);
         if (form && form->isVisible()) form->reject();
     });
     poll.start();
-    return calendarProcs_MOD::GetCalendarDate(ts.services(), top, left, host, screen);
+    return open();
+}
+
+// GetCalendarDate, worked by `act`.
+QString runPicker(TestServices& ts, const std::function<void(Calendario_FRM&)>& act, int top = 3000,
+                  int left = 5000, QSize screen = kScreen, QWidget* host = nullptr) {
+    return whilePickerOpen(
+        act, [&] { return calendarProcs_MOD::GetCalendarDate(ts.services(), top, left, host, screen); });
 }
 
 struct ShownPicker {
@@ -481,17 +499,17 @@ void TestCalendar::dateRequestOpensThePickerOnTheHostsScreen() {
 
     QPoint shownAt;
     QWidget* owner = nullptr;
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<Calendario_FRM*>(QApplication::activeModalWidget());
-        QVERIFY(form);
-        shownAt = form->pos();
-        owner = form->parentWidget();
-        pressCell(*form, 3, 2); // 19 March 2012
-        QTest::mouseClick(child<QPushButton>(*form, "cmdSelect"), Qt::LeftButton);
-    });
     // Anchored 100 twips above the screen's bottom: the picker opens above the point.
     const int top = screen.height() - 100;
-    QCOMPARE(request(top, 3000), QStringLiteral("19/03/2012"));
+    const QString date = whilePickerOpen(
+        [&](Calendario_FRM& form) {
+            shownAt = form.pos();
+            owner = form.parentWidget();
+            pressCell(form, 3, 2); // 19 March 2012
+            QTest::mouseClick(child<QPushButton>(form, "cmdSelect"), Qt::LeftButton);
+        },
+        [&] { return request(top, 3000); });
+    QCOMPARE(date, QStringLiteral("19/03/2012"));
     QCOMPARE(owner, &host);
     QCOMPARE(shownAt, QPoint(twipsToPixels(3140), twipsToPixels(top + 60 - 3855)));
 }

@@ -86,9 +86,15 @@ void TestDeskSession::searchOpensAnIncidentWithItsChartAndMap() {
     session.setProcessChannelMode(QProcess::MergedChannels);
     env.insert(QStringLiteral("MORVEX_X_SCREEN"), QStringLiteral("1600x1000x24"));
     session.setProcessEnvironment(env);
-    session.start(QStringLiteral("bash"),
-                  {QStringLiteral(MORVEX_X_SESSION), QStringLiteral("bash"),
-                   QStringLiteral(MORVEX_DESK_SESSION), QStringLiteral(MORVEX_DESK), m_db, run.path()});
+    // The colours the script waits for on the screen: the map's dots (new incidents, coloured by
+    // status, the default) and the chart's level bars.
+    desk::MapPoint fresh;
+    const QColor dot = colourOf(fresh, desk::MapView::Colouring::ByStatus);
+    const QRgb levelBar = qRgb(31, 119, 180);
+    auto rgb = [](QColor c) { return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()); };
+    session.start(QStringLiteral("bash"), {QStringLiteral(MORVEX_X_SESSION), QStringLiteral("bash"),
+                                           QStringLiteral(MORVEX_DESK_SESSION), QStringLiteral(MORVEX_DESK),
+                                           m_db, run.path(), rgb(dot), rgb(QColor(levelBar))});
     QVERIFY(session.waitForFinished(180000));
     if (session.exitCode() == 77) QSKIP(qPrintable(QString::fromUtf8(session.readAll()).trimmed()));
     QFile titleFile(run.filePath(QStringLiteral("title.txt")));
@@ -103,13 +109,9 @@ void TestDeskSession::searchOpensAnIncidentWithItsChartAndMap() {
     const QImage open(run.filePath(QStringLiteral("open.png")));
     const QImage chart(run.filePath(QStringLiteral("chart.png")));
     QVERIFY(!open.isNull() && !chart.isNull());
-    // The map's dots: orange, new incidents (coloured by status, the default).
-    desk::MapPoint fresh;
-    QVERIFY2(pixelsOf(open.convertToFormat(QImage::Format_RGB32),
-                      colourOf(fresh, desk::MapView::Colouring::ByStatus).rgb()) > 50,
-             "no dots on the map");
+    // The map's dots: orange, new incidents.
+    QVERIFY2(pixelsOf(open.convertToFormat(QImage::Format_RGB32), dot.rgb()) > 50, "no dots on the map");
     // The level bars of the incident Enter opened, and no chart before one was open.
-    const QRgb levelBar = qRgb(31, 119, 180);
     QVERIFY2(pixelsOf(chart.convertToFormat(QImage::Format_RGB32), levelBar) > 2000,
              "no level bars on the chart");
     QVERIFY(pixelsOf(open.convertToFormat(QImage::Format_RGB32), levelBar) < 500);

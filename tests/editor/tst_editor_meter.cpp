@@ -218,21 +218,34 @@ void TstEditorMeter::fixturesFillTheRowsAsTyped() {
 
 void TstEditorMeter::previewIsWhatTheToolPrints_data() {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("map"); // chosen in the preview, and given to the tool as --map
     for (const char* name : {"semicolon_es_bom.csv", "tab_ca_cp1252.txt", "comma_en_dbmv.csv",
                              "semicolon_14_channels.csv", "units_line_dbm.csv", "comma_letters.csv"})
-        QTest::newRow(name) << fixture(name);
+        QTest::newRow(name) << fixture(name) << QString();
+    QTest::newRow("post-BER chosen as CBER, no C/N")
+        << fixture("comma_en_dbmv.csv") << "channel=1,level=3,cber=6";
+    QTest::newRow("columns swapped") << fixture("tab_ca_cp1252.txt") << "channel=1,level=2,mer=5,cn=3";
 }
 
 void TstEditorMeter::previewIsWhatTheToolPrints() {
     QFETCH(QString, file);
+    QFETCH(QString, map);
     MeterFixture f{Lang::Spanish};
     QStringList shown;
     QVERIFY(importThroughButton(f, file, [&](MeterPreviewDialog* preview) {
+        if (!map.isEmpty()) {
+            for (int c = 1; c <= int(preview->map().size()); ++c)
+                preview->setColumnBox(c, Box::None);
+            for (const QString& pair : map.split(u','))
+                preview->setColumnBox(pair.section(u'=', 1).toInt(),
+                                      meter::boxOfName(pair.section(u'=', 0, 0)));
+        }
         shown = previewCells(preview);
         preview->reject();
     }));
     QVERIFY(!shown.isEmpty());
-    QCOMPARE(shown, toolCells(file));
+    QCOMPARE(shown,
+             toolCells(file, map.isEmpty() ? QStringList() : QStringList{QStringLiteral("--map"), map}));
 }
 
 void TstEditorMeter::previewNamesWhatCannotBeUsed() {

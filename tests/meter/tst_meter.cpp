@@ -124,6 +124,7 @@ void TestMeter::cells_data() {
     QTest::newRow("dB on a level") << "62 dB" << Box::Level << Unit::Unstated << "" << P::UnitNotConvertible;
     QTest::newRow("dashes") << "---" << Box::Mer << Unit::Db << "" << P::Unreadable;
     QTest::newRow("two decimal signs") << "1.234,5" << Box::Level << Unit::Unstated << "" << P::Unreadable;
+    QTest::newRow("beyond any number") << "2E353" << Box::Cber << Unit::Unstated << "" << P::Unreadable;
     QTest::newRow("a word") << "LOCK" << Box::Cber << Unit::Unstated << "" << P::Unreadable;
     QTest::newRow("empty") << "  " << Box::Mer << Unit::Db << "" << P::None;
     QTest::newRow("channel") << "21" << Box::Channel << Unit::Unstated << "21" << P::None;

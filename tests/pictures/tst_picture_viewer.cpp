@@ -9,6 +9,7 @@
 #include "viewer_probe.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -333,7 +334,12 @@ void TestPictureViewer::scrollingAwayAndBackBeforeDecoding() {
     v.showArchive(m_archive);
     QScrollBar* bar = v.scrollBar();
     bar->setValue(bar->maximum());
-    QThread::msleep(100); // the workers pass over the pictures no longer in view
+    // The workers pass over the pictures no longer in view while this thread runs no event loop:
+    // their "dropped" answers wait, queued, until after the scroll back.
+    QDeadlineTimer deadline(10000);
+    while (PictureViewer::decodesInFlight() > 0 && !deadline.hasExpired())
+        QThread::usleep(500);
+    QCOMPARE(PictureViewer::decodesInFlight(), 0);
     bar->setValue(1);
     const QImage seen = seenSurface(&v);
     QCOMPARE(seen, fullSurface(m_archive, v.innerHeight()).copy(v.visibleArea()));
@@ -351,16 +357,22 @@ void TestPictureViewer::closingWhileDecodingStopsTheWork() {
         v->showArchive(m_archive);
         QVERIFY(PictureViewer::decodesInFlight() > 0);
         QVERIFY(v->progress()->isVisible()); // the first screen is being filled
-        QTest::qWait(1);
     }
     QCOMPARE(PictureViewer::decodesInFlight(), 0);
-    // The same once the first screen is there: the progress bar goes, scrolling starts more.
-    PictureViewer v(nullptr);
-    v.show();
-    v.showArchive(m_archive);
-    QVERIFY(waitForScreen(&v));
-    QTRY_VERIFY(!v.progress()->isVisible());
-    v.scrollBar()->setValue(v.scrollBar()->maximum());
+    // The same once the first screen is there: the progress bar goes, scrolling starts more,
+    // and closing then stops that too.
+    {
+        PictureViewer v(nullptr);
+        v.show();
+        v.showArchive(m_archive);
+        QVERIFY(waitForScreen(&v));
+        QTRY_VERIFY(!v.progress()->isVisible());
+        QVERIFY(waitForIdle(&v));
+        v.scrollBar()->setValue(v.scrollBar()->maximum());
+        QVERIFY(!v.idle());
+        QVERIFY(PictureViewer::decodesInFlight() > 0);
+    }
+    QCOMPARE(PictureViewer::decodesInFlight(), 0);
 }
 
 void TestPictureViewer::wheelScrollsByRows() {

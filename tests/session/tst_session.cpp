@@ -273,6 +273,18 @@ public:
         return onEditor(editorPlace(control, lang).center());
     }
     void click(const char* control, Lang lang) const { m_x.click(centreOf(control, lang)); }
+    // What the user sees of a control now.
+    QImage look(const char* control, Lang lang) const {
+        return m_x.grab(
+            QRect(onEditor(editorPlace(control, lang).topLeft()), editorPlace(control, lang).size()));
+    }
+    // Clicks a control and waits until `watched` looks different (the main button's caption
+    // changes, the print panel's list appears): the click has been handled.
+    bool clickAndWaitForChange(const char* control, Lang lang, const char* watched) const {
+        const QImage before = look(watched, lang);
+        click(control, lang);
+        return XSession::waitFor([&] { return look(watched, lang) != before; }, kAppears);
+    }
 
     QString log() const {
         QFile f(m_dir.filePath(QStringLiteral("morvex.log")));
@@ -435,8 +447,9 @@ void TestSession::saveWithAChannelLessRow() {
     const XWindow host = m.waitHost();
     QVERIFY2(host.valid(), qPrintable(m.log()));
 
-    m.click("ComModificar", lang); // "Modificar"
-    QTest::qWait(300);
+    // "Modificar": its caption becomes "Guardar".
+    QVERIFY2(m.clickAndWaitForChange("ComModificar", lang, "ComModificar"),
+             "Modificar did not start editing");
     QVERIFY(m.dialogsOf(host).isEmpty());
     m.click("ComModificar", lang); // "Guardar"
 
@@ -500,8 +513,8 @@ void TestSession::closeQuestionInEditing() {
     QVERIFY(m.start());
     const XWindow host = m.waitHost();
     QVERIFY2(host.valid(), qPrintable(m.log()));
-    m.click("ComModificar", lang); // "Modificar": editing
-    QTest::qWait(300);
+    QVERIFY2(m.clickAndWaitForChange("ComModificar", lang, "ComModificar"),
+             "Modificar did not start editing");
 
     m_x.activate(host.id);
     m_x.key(QStringLiteral("alt+F4")); // openbox's close
@@ -538,8 +551,7 @@ void TestSession::printToThePdfEntry() {
     const XWindow host = m.waitHost();
     QVERIFY2(host.valid(), qPrintable(m.log()));
 
-    m.click("Com_imp", lang);
-    QTest::qWait(300);
+    QVERIFY2(m.clickAndWaitForChange("Com_imp", lang, "List_imp"), "the print panel did not open");
     m.click("List_imp", lang);
     // The list finds the line typed: the PDF file, last in the list.
     m_x.type(lang == Lang::Spanish ? QStringLiteral("Archivo PDF") : QStringLiteral("Arxiu PDF"));
@@ -594,8 +606,7 @@ void TestSession::stoppedAndRefusingPrinters() {
     QVERIFY2(host.valid(), qPrintable(m.log()));
 
     auto printOn = [&](const QString& queue) {
-        m.click("Com_imp", lang);
-        QTest::qWait(300);
+        QVERIFY2(m.clickAndWaitForChange("Com_imp", lang, "List_imp"), "the print panel did not open");
         m.click("List_imp", lang);
         m_x.key(QStringLiteral("Home"));
         m_x.type(queue); // the list finds the line typed
@@ -690,8 +701,8 @@ void TestSession::packShowAndScrollPictures() {
 
     // A double click on the title bar (just above the client area) does not maximise it.
     m_x.doubleClick(at(9000, 0) - QPoint(0, 8));
-    QTest::qWait(500);
-    QCOMPARE(findClient(m_x.grab(host.client)), client);
+    QVERIFY2(!XSession::waitFor([&] { return findClient(m_x.grab(host.client)) != client; }, kStays),
+             "the double click on the title moved or resized the picture window");
 
     // Guardar capturas (pack), then Guardar (extract), then Mostrar (show); buttons of Frame2 at
     // 0, 6720 twips, each 120 twips in.
@@ -798,8 +809,8 @@ void TestSession::saveAndSendWhileOpen() {
     const XWindow host = m.waitHost();
     QVERIFY2(host.valid(), qPrintable(m.log()));
 
-    m.click("ComModificar", lang); // "Modificar"
-    QTest::qWait(300);
+    QVERIFY2(m.clickAndWaitForChange("ComModificar", lang, "ComModificar"),
+             "Modificar did not start editing");
     m.click("TextContactoEmpresa", lang);
     m_x.key(QStringLiteral("ctrl+a"));
     m_x.type(QStringLiteral("Antenas Puig"));
@@ -812,8 +823,7 @@ void TestSession::saveAndSendWhileOpen() {
     QVERIFY(m.stays(host.id));
     QVERIFY(m.dialogsOf(host).isEmpty());
 
-    m.click("Com_imp", lang);
-    QTest::qWait(300);
+    QVERIFY2(m.clickAndWaitForChange("Com_imp", lang, "List_imp"), "the print panel did not open");
     m.click("List_imp", lang);
     m_x.type(es ? QStringLiteral("Preparar env") : QStringLiteral("Preparar envi"));
     m.click("Com_elige_imp", lang);
