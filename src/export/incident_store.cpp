@@ -38,6 +38,8 @@ std::optional<IncidentStatus> statusFromWord(const QString& word) {
 namespace {
 
 constexpr auto kApplication = "Morvex";
+// The most of a picture's bytes in one statement on PostgreSQL.
+constexpr qsizetype kPicturePiece = 4 * 1024 * 1024;
 // Serialises schema creation and upgrades of concurrent programs on one PostgreSQL database.
 constexpr qint64 kSchemaLockKey = 0x4d6f7276;
 
@@ -215,9 +217,10 @@ QString text(const QString& s, bool postgres) {
 
 struct IncidentStore::Statements {
     explicit Statements(const QSqlDatabase& db)
-        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db), setPictureCount(db) {}
+        : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db), setPictureCount(db),
+          appendPicture(db) {}
     QSqlDatabase db;
-    QSqlQuery insertIncident, lookup, insertPicture, insertStatus, setPictureCount;
+    QSqlQuery insertIncident, lookup, insertPicture, insertStatus, setPictureCount, appendPicture;
     QStringList placeholders; // of insertIncident, in column order
     // The channel rows of one incident in one statement (one round trip to a server), by the
     // number of rows; prepared when first needed.
@@ -895,6 +898,8 @@ bool IncidentStore::prepareImport(QString* error) {
                                          "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)")},
         {&s.setPictureCount,
          QStringLiteral("UPDATE \"incidents\" SET \"picture_count\" = ? WHERE \"id\" = ?")},
+        {&s.appendPicture, QStringLiteral("UPDATE \"pictures\" SET \"bytes\" = \"bytes\" || ? WHERE "
+                                          "\"incident\" = ? AND \"name\" = ?")},
     };
     for (const auto& [query, sql] : all) {
         query->setForwardOnly(true);
@@ -1072,17 +1077,33 @@ bool IncidentStore::addPicture(qint64 incident, const QString& name, const QByte
         return false;
     }
     QSqlQuery& q = m_statements->insertPicture;
+    const bool pg = isPostgres();
     const QString sha =
         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    // PostgreSQL's driver writes a value into the statement's text, escaped (four bytes of text
+    // for each byte of a picture, twice over): a large picture goes in pieces, so the import
+    // holds a few times a piece, not a few times the picture.
+    const qsizetype first = pg ? std::min<qsizetype>(bytes.size(), kPicturePiece) : bytes.size();
     q.bindValue(0, incident);
-    q.bindValue(1, text(name, isPostgres()));
-    q.bindValue(2, bytes);
+    q.bindValue(1, text(name, pg));
+    q.bindValue(2, QByteArray::fromRawData(bytes.constData(), first));
     q.bindValue(3, sha);
-    const bool ok = q.exec();
+    bool ok = q.exec();
     // The statement keeps its last values: a picture's bytes are not held past their row.
     q.bindValue(2, QByteArray());
     if (!ok) return failed(q, error);
     q.finish();
+    QSqlQuery& append = m_statements->appendPicture;
+    for (qsizetype at = first; at < bytes.size(); at += kPicturePiece) {
+        append.bindValue(0, QByteArray::fromRawData(bytes.constData() + at,
+                                                    std::min<qsizetype>(kPicturePiece, bytes.size() - at)));
+        append.bindValue(1, incident);
+        append.bindValue(2, text(name, pg));
+        ok = append.exec();
+        append.bindValue(0, QByteArray());
+        if (!ok) return failed(append, error);
+        append.finish();
+    }
     return true;
 }
 

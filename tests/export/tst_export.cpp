@@ -1,3 +1,4 @@
+#include "bundle_fixtures.h"
 #include "export/export_command.h"
 #include "export/export_rows.h"
 #include "export/incident_store.h"
@@ -19,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 using namespace morvex;
 using namespace morvex::exporting;
@@ -177,6 +180,8 @@ private Q_SLOTS:
     void serverGoneDuringExport();
     void neverWrittenRecordIntoEachDatabase();
     void bundlesIntoPostgresAsIntoSqlite();
+    void bundlesBeyondTheLimitsInAGibibyte_data();
+    void bundlesBeyondTheLimitsInAGibibyte();
 
 private:
     // The rows of a database as text, every column but the key, in record order.
@@ -1153,6 +1158,92 @@ void TestExport::bundlesIntoPostgresAsIntoSqlite() {
                  QStringLiteral(" 616263")),
              qPrintable(stored[0]));
     QCOMPARE(pictures(postgresTarget(pg)), stored);
+}
+
+// Every import of any file stays under 1 GiB of address space: the real tool under that limit
+// imports a bundle with a picture of the most one may take (64 MiB), skips one that holds a
+// picture of 1 GiB and one whose pictures are said to take 2.2 GB, naming their limits, and
+// keeps the other files of the run.
+void TestExport::bundlesBeyondTheLimitsInAGibibyte_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgres") << true;
+}
+
+void TestExport::bundlesBeyondTheLimitsInAGibibyte() {
+    using namespace morvex::bundle;
+    using namespace morvex::bundle::fixtures;
+    QFETCH(bool, postgres);
+    if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    constexpr qint32 kLimit = 64 * 1024 * 1024;
+    const QString most = in.path(QStringLiteral("mayor.zip")), huge = in.path(QStringLiteral("enorme.zip")),
+                  many = in.path(QStringLiteral("muchas.zip"));
+    GoodBundle mostBundle;
+    mostBundle.data = fileBytes(in.b);
+    mostBundle.pictures = PictureBundle{{{"a.jpg", 3}, {"big.jpg", kLimit}}}.archive();
+    QVERIFY(writeBytes(most, zipOf(mostBundle.members())));
+    mostBundle.pictures.clear();
+    {
+        // One picture of 1 GiB, as its header says (the archive holds 16 of its bytes).
+        QByteArray header = PictureBundle{{{"huge.jpg", 0}}}.archive();
+        qToLittleEndian<qint32>(1 << 30, header.data() + 8);
+        GoodBundle good;
+        good.pictures = header + QByteArray(16, 'x');
+        Manifest m = good.manifest();
+        m.members[1].size = header.size() + (1LL << 30);
+        Members members = good.members();
+        members[3].second = manifestJson(m);
+        QVERIFY(writeBytes(huge, withStatedSize(zipOf(members), kPictureMember, quint32(m.members[1].size))));
+    }
+    {
+        GoodBundle good;
+        Manifest m = good.manifest();
+        m.members[1].size = 2200000000;
+        Members members = good.members();
+        members[3].second = manifestJson(m);
+        QVERIFY(writeBytes(many, withStatedSize(zipOf(members), members[1].first, quint32(2200000000))));
+    }
+    const QString pg = postgres ? m_cluster.createDatabase() : QString();
+    const QString target = postgres ? m_cluster.connection(pg) : in.path(QStringLiteral("fotos.db"));
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    p.start(QStringLiteral(MORVEX_TOOL),
+            {QStringLiteral("export"), postgres ? QStringLiteral("--postgres") : QStringLiteral("--sqlite"),
+             target, in.a, huge, most, many});
+    QVERIFY(p.waitForFinished(240000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(p.exitCode() == 1, qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("skipped \"%1\": ").arg(huge) +
+                          QStringLiteral("picture \"huge.jpg\" is 1073741824 bytes, more than the 64 MiB "
+                                         "one picture may take")),
+             qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("skipped \"%1\": ").arg(many) +
+                          QStringLiteral("incidencia.json: \"Morvex_picture.dat\" is said to be 2200000000 "
+                                         "bytes, more than the 2 GiB a bundle's pictures may take")),
+             qPrintable(err));
+    QVERIFY2(
+        err.endsWith(QStringLiteral("4 files read, 2 rows written, 2 skipped, 0 already in the database\n")),
+        qPrintable(err));
+    const DatabaseTarget t = postgres ? postgresTarget(pg) : DatabaseTarget::sqlite(target);
+    IncidentStore store;
+    QString error;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT name, length(bytes), sha256, (SELECT picture_count FROM incidents "
+                                  "WHERE id = incident) FROM pictures ORDER BY name")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("a.jpg"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("big.jpg"));
+    QCOMPARE(q.value(1).toLongLong(), qint64(kLimit));
+    QCOMPARE(q.value(2).toString(), bundle::sha256Hex(QByteArray(kLimit, 'b')));
+    QCOMPARE(q.value(3).toInt(), 2);
+    QVERIFY(!q.next());
 }
 
 QTEST_GUILESS_MAIN(TestExport)

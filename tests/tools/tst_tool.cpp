@@ -118,53 +118,55 @@ void TestTool::helpNamesEveryExportAndItsLimits() {
                              "morvex-tool export --postgres CONNECTION FILE...",
                              "one picture 64 MiB, its pictures 2 GiB, the report 16 MiB"})
         QVERIFY2(help.contains(QString::fromLatin1(line)), line);
-    void TestTool::rowsImport_data() {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("out"); // lines the output holds
-        QTest::addColumn<QString>("err");
-        const QString data = QStringLiteral(MORVEX_METER_DATA "/");
-        QTest::newRow("plain")
-            << QStringList{"rows", "import", data + "comma_en_dbmv.csv"} << 0
-            << "encoding: UTF-8, separator: comma, header on line 1\n"
-               "  3 \"Level (dBmV)\" -> level (dBmV)\n"
-               "  6 \"post-BER\" -> not used\n"
-               "  line 4 -> row 3: channel \"34\", level \"49.0\", cber \"2.0E-3\", mer \">32\", cn "
-               "\"12.4\"\n"
-               "taken: 4 of 4 rows\n"
-            << "";
-        QTest::newRow("reasons")
-            << QStringList{"rows", "import", data + "units_line_dbm.csv"} << 0
-            << "      level: dBm is a power: its dBµV depend on the impedance, which the file does "
-               "not give\n"
-            << "";
-        QTest::newRow("a map given") << QStringList{"rows", "import", data + "comma_en_dbmv.csv", "--map",
-                                                    "channel=CH,cber=6"}
-                                     << 0 << "  line 2 -> row 1: channel \"21\", cber \"<1.0E-8\"\n"
-                                     << "";
-        QTest::newRow("a map naming no column")
-            << QStringList{"rows", "import", data + "comma_en_dbmv.csv", "--map", "level=9"} << 2 << ""
-            << "morvex-tool rows import: --map: the file has no column \"9\"\n";
-        QTest::newRow("a refused file")
-            << QStringList{"rows", "import", m_data} << 2 << ""
-            << "morvex-tool: \"Morvex_datos.dat\": not a text file (binary content)\n";
-        QTest::newRow("no file") << QStringList{"rows", "import"} << 2 << ""
-                                 << "morvex-tool rows import: no file given\n";
-    }
+}
 
-    void TestTool::rowsImport() {
-        QFETCH(QStringList, args);
-        QFETCH(int, status);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
-        const Run run = tool(args);
-        QCOMPARE(run.status, status);
-        const QString printed = QString::fromUtf8(run.out);
-        for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
-            QVERIFY2(printed.contains(line + u'\n'), qPrintable(printed));
-        if (!err.isEmpty()) QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
-        if (status == 0) QCOMPARE(run.err, QString());
-    }
+void TestTool::rowsImport_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // lines the output holds
+    QTest::addColumn<QString>("err");
+    const QString data = QStringLiteral(MORVEX_METER_DATA "/");
+    QTest::newRow("plain")
+        << QStringList{"rows", "import", data + "comma_en_dbmv.csv"} << 0
+        << "encoding: UTF-8, separator: comma, header on line 1\n"
+           "  3 \"Level (dBmV)\" -> level (dBmV)\n"
+           "  6 \"post-BER\" -> not used\n"
+           "  line 4 -> row 3: channel \"34\", level \"49.0\", cber \"2.0E-3\", mer \">32\", cn "
+           "\"12.4\"\n"
+           "taken: 4 of 4 rows\n"
+        << "";
+    QTest::newRow("reasons")
+        << QStringList{"rows", "import", data + "units_line_dbm.csv"} << 0
+        << "      level: dBm is a power: its dBµV depend on the impedance, which the file does "
+           "not give\n"
+        << "";
+    QTest::newRow("a map given") << QStringList{"rows", "import", data + "comma_en_dbmv.csv", "--map",
+                                                "channel=CH,cber=6"}
+                                 << 0 << "  line 2 -> row 1: channel \"21\", cber \"<1.0E-8\"\n"
+                                 << "";
+    QTest::newRow("a map naming no column")
+        << QStringList{"rows", "import", data + "comma_en_dbmv.csv", "--map", "level=9"} << 2 << ""
+        << "morvex-tool rows import: --map: the file has no column \"9\"\n";
+    QTest::newRow("a refused file")
+        << QStringList{"rows", "import", m_data} << 2 << ""
+        << "morvex-tool: \"Morvex_datos.dat\": not a text file (binary content)\n";
+    QTest::newRow("no file") << QStringList{"rows", "import"} << 2 << ""
+                             << "morvex-tool rows import: no file given\n";
+}
 
-    QTEST_GUILESS_MAIN(TestTool)
+void TestTool::rowsImport() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run run = tool(args);
+    QCOMPARE(run.status, status);
+    const QString printed = QString::fromUtf8(run.out);
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
+        QVERIFY2(printed.contains(line + u'\n'), qPrintable(printed));
+    if (!err.isEmpty()) QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+    if (status == 0) QCOMPARE(run.err, QString());
+}
+
+QTEST_GUILESS_MAIN(TestTool)
 #include "tst_tool.moc"
