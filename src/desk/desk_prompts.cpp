@@ -2,6 +2,7 @@
 
 #include "lang/desk_texts.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -103,6 +104,58 @@ std::optional<norm::NormLimits> DialogPrompts::limits(QWidget* parent, const nor
     const double cber = cberMax->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (ok && cber > 0) limits.cberMax = cber;
     return limits;
+}
+
+std::optional<QString> DialogPrompts::statusNote(QWidget* parent, int count, const QString& status) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, t::bulkStatusTitle.in(m_lang),
+                                               t::bulkStatusText.in(m_lang).arg(count).arg(status),
+                                               QLineEdit::Normal, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return text.trimmed();
+}
+
+std::optional<QString> DialogPrompts::assignee(QWidget* parent, int count, const QStringList& names) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(t::assignTitle.in(m_lang));
+    auto* layout = new QFormLayout(&dialog);
+    auto* box = new QComboBox;
+    box->setObjectName(QStringLiteral("deskAssignee"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItem(t::unassigned.in(m_lang), QString());
+    for (const QString& n : names)
+        box->addItem(n, n);
+    box->setCurrentIndex(-1);
+    box->setMinimumContentsLength(24);
+    auto* label = new QLabel(t::assignText.in(m_lang).arg(count));
+    label->setBuddy(box);
+    layout->addRow(label, box);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    box->setFocus();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QString typed = box->currentText().simplified();
+    if (typed.isEmpty() || typed == t::unassigned.in(m_lang)) return QString();
+    return typed;
+}
+
+std::optional<QString> DialogPrompts::comment(QWidget* parent, int count) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        parent, t::commentsTitle.in(m_lang),
+        t::actionComment.in(m_lang).remove(QLatin1Char('&')).remove(QStringLiteral("…")) +
+            QStringLiteral(" (%1)").arg(count),
+        QLineEdit::Normal, QString(), &ok);
+    if (!ok || text.trimmed().isEmpty()) return std::nullopt;
+    return text.trimmed();
+}
+
+QString DialogPrompts::exportFile(QWidget* parent, const QString& title, const QString& filter,
+                                  const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
 }
 
 } // namespace morvex::desk

@@ -28,6 +28,16 @@ public:
     virtual QStringList filesToImport(QWidget* parent, const QString& startFolder) = 0;
     virtual QString inboxFolder(QWidget* parent, const QString& previous) = 0;
     virtual std::optional<norm::NormLimits> limits(QWidget* parent, const norm::NormLimits& current) = 0;
+    // The note for a change of status of `count` incidents to `status` (may be empty); nullopt
+    // when the user cancels.
+    virtual std::optional<QString> statusNote(QWidget* parent, int count, const QString& status) = 0;
+    // Whom to assign `count` incidents to: one of names, a new name, or "" for nobody.
+    virtual std::optional<QString> assignee(QWidget* parent, int count, const QStringList& names) = 0;
+    // A comment for `count` incidents; nullopt (or empty) when the user cancels.
+    virtual std::optional<QString> comment(QWidget* parent, int count) = 0;
+    // A file to write (an existing one is replaced after asking); empty when the user cancels.
+    virtual QString exportFile(QWidget* parent, const QString& title, const QString& filter,
+                               const QString& suggested) = 0;
 };
 
 // The standard dialogs, in the window's language.
@@ -40,6 +50,11 @@ public:
     QStringList filesToImport(QWidget* parent, const QString& startFolder) override;
     QString inboxFolder(QWidget* parent, const QString& previous) override;
     std::optional<norm::NormLimits> limits(QWidget* parent, const norm::NormLimits& current) override;
+    std::optional<QString> statusNote(QWidget* parent, int count, const QString& status) override;
+    std::optional<QString> assignee(QWidget* parent, int count, const QStringList& names) override;
+    std::optional<QString> comment(QWidget* parent, int count) override;
+    QString exportFile(QWidget* parent, const QString& title, const QString& filter,
+                       const QString& suggested) override;
 
 private:
     Lang m_lang;

@@ -1,11 +1,16 @@
 #include "desk/desk_window.h"
 
+#include "desk/column_chooser.h"
+#include "desk/date_box.h"
 #include "desk/desk_prompts.h"
+#include "desk/desk_words.h"
 #include "desk/detail_pane.h"
 #include "desk/inbox.h"
 #include "desk/incident_table_model.h"
+#include "desk/incident_table_view.h"
 #include "desk/incoming.h"
 #include "desk/map_view.h"
+#include "desk/work_actions.h"
 #include "lang/desk_texts.h"
 #include "lang/import_texts.h"
 #include "norm/norm_settings.h"
@@ -17,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -107,11 +111,9 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     auto* tableLayout = new QVBoxLayout(tablePane);
     tableLayout->setContentsMargins(4, 4, 4, 0);
     tableLayout->addWidget(buildFilterBar());
-    m_table = new QTableView;
+    m_table = new IncidentTableView;
     m_table->setObjectName(QStringLiteral("deskTable"));
     m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSortingEnabled(true);
     m_table->setAlternatingRowColors(true);
     m_table->setWordWrap(false);
@@ -119,7 +121,6 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     m_table->setColumnHidden(IncidentTableModel::Id, true);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
-    m_table->horizontalHeader()->setStretchLastSection(true);
     tableLayout->addWidget(m_table, 1);
     left->addWidget(tablePane);
 
@@ -167,6 +168,11 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     statusBar()->addPermanentWidget(m_count);
     statusBar()->showMessage(t::noDatabase.in(lang));
 
+    m_columns = new ColumnChooser(lang, m_table, *services.settings, this);
+    connect(m_columns, &ColumnChooser::changed, this, [this] {
+        if (!m_table->userSetWidths()) m_table->fitColumns();
+    });
+    m_work = new WorkActions(*this, lang, services, prompts);
     buildMenus();
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -177,6 +183,9 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     connect(m_unparsed, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { openIncident(item->data(Qt::UserRole).toLongLong()); });
     connect(m_detail, &DetailPane::databaseFailed, this, &DeskWindow::databaseFailed);
+    connect(m_detail, &DetailPane::openRequested, this, [this](qint64 id) { openIncident(id); });
+    connect(m_detail, &DetailPane::commentAdded, this,
+            [this] { statusBar()->showMessage(t::commentSaved.in(m_lang), 5000); });
     connect(m_detail, &DetailPane::statusChanged, this, [this](qint64 id) {
         statusBar()->showMessage(t::statusSaved.in(m_lang), 5000);
         applyFilter();
@@ -239,20 +248,38 @@ QWidget* DeskWindow::buildFilterBar() {
     provinceLabel->setBuddy(m_province);
     first->addWidget(provinceLabel);
     first->addWidget(m_province);
+    auto* assigneeLabel = new QLabel(t::filterAssignee.in(m_lang));
+    m_assignee = new QComboBox;
+    m_assignee->setObjectName(QStringLiteral("deskFilterAssignee"));
+    m_assignee->setMinimumContentsLength(10);
+    m_assignee->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_assignee->addItem(t::filterAll.in(m_lang));
+    assigneeLabel->setBuddy(m_assignee);
+    first->addWidget(assigneeLabel);
+    first->addWidget(m_assignee);
+    auto* priorityLabel = new QLabel(t::filterPriority.in(m_lang));
+    m_priority = new QComboBox;
+    m_priority->setObjectName(QStringLiteral("deskFilterPriority"));
+    m_priority->addItem(t::filterAll.in(m_lang));
+    for (exporting::Priority p : {exporting::Priority::Urgent, exporting::Priority::High,
+                                  exporting::Priority::Normal, exporting::Priority::Low})
+        m_priority->addItem(priorityText(m_lang, exporting::priorityWord(p)), exporting::priorityWord(p));
+    priorityLabel->setBuddy(m_priority);
+    first->addWidget(priorityLabel);
+    first->addWidget(m_priority);
 
     m_useFrom = new QCheckBox(t::filterFrom.in(m_lang));
     m_useFrom->setObjectName(QStringLiteral("deskFilterUseFrom"));
-    m_from = new QDateEdit(m_services.clock->now().date().addMonths(-1));
+    m_from = new DateBox(m_lang, m_services.clock->now().date().addMonths(-1));
     m_from->setObjectName(QStringLiteral("deskFilterFrom"));
     m_useTo = new QCheckBox(t::filterTo.in(m_lang));
     m_useTo->setObjectName(QStringLiteral("deskFilterUseTo"));
-    m_to = new QDateEdit(m_services.clock->now().date());
+    m_to = new DateBox(m_lang, m_services.clock->now().date());
     m_to->setObjectName(QStringLiteral("deskFilterTo"));
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
+    m_from->edit()->setObjectName(QStringLiteral("deskFilterFromText"));
+    m_to->edit()->setObjectName(QStringLiteral("deskFilterToText"));
+    for (DateBox* d : {m_from, m_to})
         d->setEnabled(false);
-    }
     second->addWidget(m_useFrom);
     second->addWidget(m_from);
     second->addWidget(m_useTo);
@@ -286,13 +313,15 @@ QWidget* DeskWindow::buildFilterBar() {
     connect(m_useTo, &QCheckBox::toggled, m_to, &QWidget::setEnabled);
     for (QCheckBox* c : {m_useFrom, m_useTo, m_belowNorm})
         connect(c, &QCheckBox::toggled, this, &DeskWindow::applyFilter);
-    for (QDateEdit* d : {m_from, m_to})
-        connect(d, &QDateEdit::dateChanged, this, [this] { m_typing->start(); });
-    for (QComboBox* c : {m_province, m_status})
+    for (DateBox* d : {m_from, m_to})
+        connect(d, &DateBox::dateChanged, this, [this] { m_typing->start(); });
+    for (QComboBox* c : {m_province, m_status, m_assignee, m_priority})
         connect(c, &QComboBox::currentIndexChanged, this, &DeskWindow::applyFilter);
     connect(clear, &QPushButton::clicked, this, [this] {
         const QSignalBlocker b1(m_text), b2(m_useFrom), b3(m_useTo), b4(m_province), b5(m_status),
-            b6(m_belowNorm);
+            b6(m_belowNorm), b7(m_assignee), b8(m_priority);
+        m_assignee->setCurrentIndex(0);
+        m_priority->setCurrentIndex(0);
         m_text->clear();
         m_useFrom->setChecked(false);
         m_useTo->setChecked(false);
@@ -323,7 +352,11 @@ void DeskWindow::buildMenus() {
     QAction* quit = file->addAction(t::actionQuit.in(m_lang), this, &QWidget::close);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    menuBar()->addMenu(m_work->menu());
+
     QMenu* view = menuBar()->addMenu(t::menuView.in(m_lang));
+    view->addMenu(m_columns->menu());
+    view->addSeparator();
     QAction* find = view->addAction(t::actionFocusFilter.in(m_lang), this, [this] {
         m_text->setFocus();
         m_text->selectAll();
@@ -361,8 +394,7 @@ void DeskWindow::restoreLayout() {
         QByteArray::fromBase64(readSetting(settings, setting::DeskGeometry).toLatin1());
     if (geometry.isEmpty() || !restoreGeometry(geometry)) resize(1400, 860);
     const QByteArray layout = QByteArray::fromBase64(readSetting(settings, setting::DeskLayout).toLatin1());
-    if (layout.isEmpty() || !m_split->restoreState(layout))
-        m_split->setSizes({width() * 11 / 20, width() * 9 / 20});
+    if (layout.isEmpty() || !m_split->restoreState(layout)) m_split->setSizes({width() * 2 / 3, width() / 3});
     const QByteArray docks = QByteArray::fromBase64(readSetting(settings, setting::DeskDocks).toLatin1());
     if (docks.isEmpty() || !restoreState(docks)) {
         // The first time: a few lines of imports, the rest for the incidents.
@@ -411,23 +443,23 @@ bool DeskWindow::openDatabase(const DatabaseTarget& target) {
     // A server that wants a password gets asked for it, once per refusal; it lives in memory
     // only, for this connection.
     while (!open && target.kind() == DatabaseTarget::Kind::PostgreSQL && wantsPassword(error)) {
-        const auto password = m_prompts.password(this, target.describe());
+        const auto password = m_prompts.password(this, databaseName(m_lang, target));
         if (!password) break;
-        QString parseError;
+        exporting::ConnectionTextError parseError;
         const auto withPassword = DatabaseTarget::postgres(
             connectionText(target, false) + QStringLiteral(" password=") + quotedOption(*password),
             &parseError);
         if (!withPassword) {
-            error = parseError;
+            error = connectionProblem(m_lang, parseError);
             break;
         }
         used = *withPassword;
         open = store->open(used, &error);
     }
     if (!open) {
-        m_services.dialogs->message(t::openFailed.in(m_lang).arg(target.describe(), error), MsgIcon::Critical,
-                                    MsgButtons::Ok, t::windowTitle.in(m_lang));
-        statusBar()->showMessage(t::openFailed.in(m_lang).arg(target.describe(), error));
+        const QString text = t::openFailed.in(m_lang).arg(databaseName(m_lang, target), error);
+        m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
+        statusBar()->showMessage(text);
         return false;
     }
     m_detail->showNothing();
@@ -437,12 +469,13 @@ bool DeskWindow::openDatabase(const DatabaseTarget& target) {
     // The inbox goes on into the database now open.
     if (const QString folder = inbox(); !folder.isEmpty()) m_inbox->watch(folder, m_store.get());
     rememberDatabase(target);
-    setWindowTitle(t::windowTitle.in(m_lang) + QStringLiteral(" — ") + target.describe());
+    setWindowTitle(t::windowTitle.in(m_lang) + QStringLiteral(" — ") + databaseName(m_lang, target));
     qInfo("morvex-desk: %s: %s", qPrintable(target.describe()), qPrintable(m_store->textSearchNote()));
     judgeStored();
     loadProvinces();
+    reloadAssignees();
     const bool ok = applyFilter();
-    if (ok) statusBar()->showMessage(t::opened.in(m_lang).arg(target.describe()), 8000);
+    if (ok) statusBar()->showMessage(t::opened.in(m_lang).arg(databaseName(m_lang, target)), 8000);
     return ok;
 }
 
@@ -450,7 +483,7 @@ bool DeskWindow::openLastDatabase() {
     const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
     if (last.startsWith(QLatin1String("sqlite:"))) return openDatabase(DatabaseTarget::sqlite(last.mid(7)));
     if (last.startsWith(QLatin1String("postgres:"))) {
-        QString error;
+        exporting::ConnectionTextError error;
         const auto target = DatabaseTarget::postgres(last.mid(9), &error);
         return target && openDatabase(*target);
     }
@@ -480,11 +513,12 @@ void DeskWindow::choosePostgres() {
 }
 
 bool DeskWindow::openConnection(const QString& connection) {
-    QString error;
+    exporting::ConnectionTextError error;
     const auto target = DatabaseTarget::postgres(connection, &error);
     if (!target) {
-        m_services.dialogs->message(t::openFailed.in(m_lang).arg(QStringLiteral("PostgreSQL"), error),
-                                    MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
+        m_services.dialogs->message(
+            t::openFailed.in(m_lang).arg(QStringLiteral("PostgreSQL"), connectionProblem(m_lang, error)),
+            MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
         return false;
     }
     return openDatabase(*target);
@@ -495,7 +529,7 @@ void DeskWindow::chooseLimits() {
 }
 
 void DeskWindow::databaseFailed(const QString& reason) {
-    const QString text = t::serverLost.in(m_lang).arg(m_store->target().describe(), reason);
+    const QString text = t::serverLost.in(m_lang).arg(databaseName(m_lang, m_store->target()), reason);
     statusBar()->showMessage(text);
     m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
 }
@@ -510,6 +544,8 @@ IncidentFilter DeskWindow::currentFilter() const {
     f.province = m_province->currentData().toString();
     f.status = exporting::statusFromWord(m_status->currentData().toString());
     f.belowNormOnly = m_belowNorm->isChecked();
+    if (const QVariant who = m_assignee->currentData(); who.isValid()) f.assignee = who.toString();
+    f.priority = exporting::priorityFromWord(m_priority->currentData().toString());
     return f;
 }
 
@@ -533,9 +569,8 @@ bool DeskWindow::runFilter(bool countNow) {
     }
     m_table->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
     // A new query gives the header its sections anew.
-    m_table->setColumnHidden(IncidentTableModel::Id, true);
-    if (m_table->horizontalHeader()->sectionSize(IncidentTableModel::Company) < 60)
-        m_table->resizeColumnsToContents();
+    m_columns->apply();
+    if (!m_table->userSetWidths()) m_table->fitColumns();
     // While typing, a count that would read every matching incident waits for a pause.
     if (countNow || m_model->countKnown())
         showCount();
@@ -543,11 +578,17 @@ bool DeskWindow::runFilter(bool countNow) {
         m_countPending->start();
     // The map reads every matching incident: it waits until the typing stops.
     m_mapPending->start();
+    // The detail follows the list: an incident the filter leaves out is no longer shown.
     if (const auto shown = m_detail->incidentShown()) {
         const int row = m_model->rowOf(*shown);
         if (row >= 0) {
             const QSignalBlocker block(m_table->selectionModel());
             m_table->selectRow(row);
+        } else {
+            QString matchError;
+            const auto kept = m_model->matches(*shown, &matchError);
+            if (!kept) return databaseFailed(matchError), false;
+            if (!*kept) m_detail->showNothing();
         }
     }
     return true;
@@ -639,6 +680,21 @@ void DeskWindow::loadProvinces() {
             m_province->addItem(shortened(p, 40), p);
     const int at = m_province->findData(current);
     m_province->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+void DeskWindow::reloadAssignees() {
+    const QVariant current = m_assignee->currentData();
+    const QSignalBlocker block(m_assignee);
+    m_assignee->clear();
+    m_assignee->addItem(t::filterAll.in(m_lang));
+    m_assignee->addItem(t::unassigned.in(m_lang), QString(QLatin1String("")));
+    QString error;
+    if (m_store->isOpen())
+        if (const auto names = m_store->assignableNames(&error))
+            for (const QString& n : *names)
+                m_assignee->addItem(shortened(n, 30), n);
+    const int at = current.isValid() ? m_assignee->findData(current) : 0;
+    m_assignee->setCurrentIndex(at < 0 ? 0 : at);
 }
 
 void DeskWindow::selectionChanged() {

@@ -6,8 +6,10 @@
 // of imports. Files and folders dropped on the window, or arriving in the watched inbox, are
 // imported with the same reader as morvex-tool export.
 
+#include "desk/date_box.h"
 #include "desk/import_panel.h"
 #include "desk/incident_filter.h"
+#include "desk/incident_table_view.h"
 #include "export/database_target.h"
 #include "export/incident_store.h"
 #include "lang/lang.h"
@@ -22,12 +24,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QSplitter;
-class QTableView;
 class QTimer;
 class QTreeWidget;
 
@@ -37,7 +37,9 @@ class DeskPrompts;
 class DetailPane;
 class Inbox;
 class IncidentTableModel;
+class ColumnChooser;
 class MapView;
+class WorkActions;
 
 class DeskWindow final : public QMainWindow {
     Q_OBJECT
@@ -68,7 +70,7 @@ public:
     bool openIncident(qint64 id);
 
     IncidentTableModel* model() const { return m_model; }
-    QTableView* table() const { return m_table; }
+    IncidentTableView* table() const { return m_table; }
     DetailPane* detail() const { return m_detail; }
     MapView* map() const { return m_map; }
     QTreeWidget* importPanel() const;
@@ -83,10 +85,16 @@ public:
     QComboBox* provinceFilter() const { return m_province; }
     QComboBox* statusFilter() const { return m_status; }
     QCheckBox* belowNormFilter() const { return m_belowNorm; }
+    QComboBox* assigneeFilter() const { return m_assignee; }
+    QComboBox* priorityFilter() const { return m_priority; }
+    WorkActions* work() const { return m_work; }
+    ColumnChooser* columns() const { return m_columns; }
+    // The assignee filter's names again (after an assignment may have added one).
+    void reloadAssignees();
     QCheckBox* fromEnabled() const { return m_useFrom; }
     QCheckBox* toEnabled() const { return m_useTo; }
-    QDateEdit* fromDate() const { return m_from; }
-    QDateEdit* toDate() const { return m_to; }
+    DateBox* fromDate() const { return m_from; }
+    DateBox* toDate() const { return m_to; }
     IncidentFilter currentFilter() const;
     // Runs the table's query now (typing waits a moment first); false after saying why.
     bool applyFilter();
@@ -127,7 +135,7 @@ private:
     norm::NormLimits m_limits;
 
     IncidentTableModel* m_model;
-    QTableView* m_table;
+    IncidentTableView* m_table;
     DetailPane* m_detail;
     MapView* m_map;
     QListWidget* m_unparsed;
@@ -139,12 +147,16 @@ private:
 
     QLineEdit* m_text;
     QCheckBox* m_useFrom;
-    QDateEdit* m_from;
+    DateBox* m_from;
     QCheckBox* m_useTo;
-    QDateEdit* m_to;
+    DateBox* m_to;
     QComboBox* m_province;
     QComboBox* m_status;
     QCheckBox* m_belowNorm;
+    QComboBox* m_assignee;
+    QComboBox* m_priority;
+    ColumnChooser* m_columns;
+    WorkActions* m_work;
     QTimer* m_typing;
     QTimer* m_mapPending;
     QTimer* m_countPending;

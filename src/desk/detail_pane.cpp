@@ -1,5 +1,6 @@
 #include "desk/detail_pane.h"
 
+#include "desk/follow_up_view.h"
 #include "desk/incident_table_model.h"
 #include "desk/norm_chart.h"
 #include "export/export_rows.h"
@@ -107,10 +108,15 @@ DetailPane::DetailPane(Lang lang, const Services& services, QWidget* parent)
     statusRow->addWidget(m_note, 1);
     statusRow->addWidget(m_saveStatus);
     layout->addLayout(statusRow);
+    // One line, always: the tabs below stay where they are however long the history grows (the
+    // whole of it is on the follow-up tab).
     m_history = new QLabel;
     m_history->setObjectName(QStringLiteral("deskHistory"));
-    m_history->setWordWrap(true);
+    m_history->setWordWrap(false);
     m_history->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_history->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_history->setFixedHeight(m_history->fontMetrics().height() + 4);
+    m_heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(m_history);
     connect(m_saveStatus, &QPushButton::clicked, this, &DetailPane::saveStatus);
     connect(m_note, &QLineEdit::returnPressed, this, &DetailPane::saveStatus);
@@ -154,6 +160,11 @@ DetailPane::DetailPane(Lang lang, const Services& services, QWidget* parent)
     connect(m_pictures, &QListWidget::itemClicked, this, &DetailPane::openPicture);
     m_tabs->addTab(m_pictures, t::tabPictures.in(lang));
 
+    m_followUp = new FollowUpView(lang);
+    m_tabs->addTab(m_followUp, t::tabFollowUp.in(lang));
+    connect(m_followUp, &FollowUpView::commentWritten, this, &DetailPane::addComment);
+    connect(m_followUp, &FollowUpView::duplicateActivated, this, &DetailPane::openRequested);
+
     showNothing();
 }
 
@@ -161,7 +172,10 @@ void DetailPane::showNothing() {
     m_id.reset();
     m_store = nullptr;
     m_heading->setText(t::noIncident.in(m_lang));
+    m_shown.reset();
     m_history->clear();
+    m_history->setToolTip(QString());
+    m_followUp->clear();
     m_report->clear();
     m_channels->setRowCount(0);
     m_chart->setRows({}, ChartLimits{});
@@ -192,6 +206,8 @@ bool DetailPane::showIncident(exporting::IncidentStore& store, qint64 id, const 
     fillChannels(values, limits);
     fillPictures(*incident);
     fillHistory(*incident);
+    m_shown = incident;
+    fillWork(*incident, error);
     m_status->setEnabled(true);
     m_note->setEnabled(true);
     m_saveStatus->setEnabled(true);
@@ -199,24 +215,45 @@ bool DetailPane::showIncident(exporting::IncidentStore& store, qint64 id, const 
 }
 
 void DetailPane::fillHistory(const exporting::StoredIncident& incident) {
-    QStringList lines;
-    for (const exporting::StatusChange& c : incident.history) {
-        const QDateTime when = QDateTime::fromString(c.changedAt, Qt::ISODate);
-        lines.append(t::statusHistory.in(m_lang)
-                         .arg(when.isValid() ? when.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-                                             : c.changedAt,
-                              c.changedBy, statusText(m_lang, exporting::statusWord(c.status)), c.note)
-                         .trimmed());
-    }
-    // The newest first, a few lines: the whole story is in the tool tip.
-    std::reverse(lines.begin(), lines.end());
-    m_history->setText(lines.mid(0, 3).join(QLatin1Char('\n')));
-    m_history->setToolTip(lines.join(QLatin1Char('\n')));
     if (!incident.history.isEmpty()) {
         const int at = m_status->findData(exporting::statusWord(incident.history.last().status));
         if (at >= 0) m_status->setCurrentIndex(at);
     }
     m_note->clear();
+}
+
+// The line above the tabs: whom it is assigned to, its priority and the last change of status,
+// one line always (the tabs below stay where they are); the whole story is on the follow-up tab.
+void DetailPane::fillWork(const exporting::StoredIncident& incident, QString* error) {
+    QStringList parts;
+    if (!incident.assignedTo.isEmpty()) parts.append(t::assignedTo.in(m_lang).arg(incident.assignedTo));
+    parts.append(t::priorityIs.in(m_lang).arg(
+        priorityText(m_lang, exporting::priorityWord(incident.priority)).toLower()));
+    const QStringList history = FollowUpView::historyLines(m_lang, incident.history);
+    if (!history.isEmpty()) parts.append(history.first());
+    m_history->setText(parts.join(QStringLiteral("  ·  ")));
+    m_history->setToolTip(history.mid(0, 20).join(QLatin1Char('\n')));
+    QString duplicateError;
+    const auto duplicates = m_store ? m_store->duplicatesOf(incident.id, &duplicateError) : std::nullopt;
+    if (!duplicates && m_store && error) *error = duplicateError;
+    m_followUp->show(incident, duplicates.value_or(QList<exporting::Duplicate>{}));
+}
+
+void DetailPane::addComment(const QString& text) {
+    if (!m_store || !m_id) return;
+    QString error;
+    const QString when = m_services.clock->now().toUTC().toString(Qt::ISODate);
+    if (!m_store->addComment({*m_id}, text, when, &error)) {
+        emit databaseFailed(error);
+        return;
+    }
+    const qint64 id = *m_id;
+    if (const auto incident = m_store->incident(id, &error)) {
+        m_shown = incident;
+        fillWork(*incident, nullptr);
+    }
+    m_followUp->commentBox()->setFocus();
+    emit commentAdded(id);
 }
 
 void DetailPane::fillChannels(const QStringList& values, const norm::NormLimits& limits) {
@@ -373,7 +410,11 @@ void DetailPane::saveStatus() {
         return;
     }
     const qint64 id = *m_id;
-    if (const auto incident = m_store->incident(id, &error)) fillHistory(*incident);
+    if (const auto incident = m_store->incident(id, &error)) {
+        m_shown = incident;
+        fillHistory(*incident);
+        fillWork(*incident, nullptr);
+    }
     emit statusChanged(id);
 }
 

@@ -45,10 +45,19 @@ public:
     std::optional<qint64> incidentShown() const { return m_id; }
 
     QTabWidget* tabs() const { return m_tabs; }
+    class FollowUpView* followUp() const {
+        return m_followUp;
+    }
+    // The incident shown as read for it (nullopt when none is shown).
+    const std::optional<exporting::StoredIncident>& shown() const { return m_shown; }
 
 signals:
     // The status of the shown incident changed (saved in the database).
     void statusChanged(qint64 id);
+    // A comment was stored for the shown incident.
+    void commentAdded(qint64 id);
+    // A duplicate listed in the follow-up tab is to be opened.
+    void openRequested(qint64 id);
     // Something failed while working on the database; the window says so.
     void databaseFailed(const QString& reason);
 
@@ -63,12 +72,16 @@ private:
     Services m_services;
     exporting::IncidentStore* m_store = nullptr;
     std::optional<qint64> m_id;
+    std::optional<exporting::StoredIncident> m_shown;
+    void addComment(const QString& text);
+    void fillWork(const exporting::StoredIncident& incident, QString* error);
 
     QLabel* m_heading;
     QComboBox* m_status;
     QLineEdit* m_note;
     QPushButton* m_saveStatus;
     QLabel* m_history;
+    class FollowUpView* m_followUp;
     QTabWidget* m_tabs;
     QPlainTextEdit* m_report;
     QTableWidget* m_channels;

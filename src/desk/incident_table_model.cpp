@@ -13,6 +13,8 @@ namespace {
 namespace t = texts::desk;
 using exporting::IncidentStatus;
 
+const QColor kFailing(180, 20, 20);
+
 QString reasonOf(const QSqlError& e) {
     const QString text = e.text().trimmed();
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
@@ -30,6 +32,22 @@ QString statusText(Lang lang, const QString& word) {
         return t::statusInProgress.in(lang);
     case IncidentStatus::Closed:
         return t::statusClosed.in(lang);
+    }
+    return word;
+}
+
+QString priorityText(Lang lang, const QString& word) {
+    const auto p = exporting::priorityFromWord(word);
+    if (!p) return word;
+    switch (*p) {
+    case exporting::Priority::Low:
+        return t::priorityLow.in(lang);
+    case exporting::Priority::Normal:
+        return t::priorityNormal.in(lang);
+    case exporting::Priority::High:
+        return t::priorityHigh.in(lang);
+    case exporting::Priority::Urgent:
+        return t::priorityUrgent.in(lang);
     }
     return word;
 }
@@ -83,17 +101,25 @@ bool IncidentTableModel::fetchPage(QList<QVariantList>* page, QString* error) co
         *error = reasonOf(query.lastError());
         return false;
     }
+    QList<qint64> ids;
     while (query.next()) {
         QVariantList row;
         row.reserve(ColumnCount);
-        for (int c = 0; c < ColumnCount; ++c)
+        for (int c = 0; c < Duplicate; ++c)
             row.append(query.value(c));
+        ids.append(row[Id].toLongLong());
         page->append(std::move(row));
     }
     if (query.lastError().isValid()) {
         *error = reasonOf(query.lastError());
         return false;
     }
+    query.finish();
+    // The duplicates' flag of the page, in one look.
+    const auto flagged = exporting::IncidentStore::withDuplicates(m_db, ids, error);
+    if (!flagged) return false;
+    for (QVariantList& row : *page)
+        row.append(flagged->contains(row[Id].toLongLong()) ? 1 : 0);
     return true;
 }
 
@@ -146,6 +172,32 @@ qint64 IncidentTableModel::countMatching(QString* error) const {
     return query.value(0).toLongLong();
 }
 
+QString IncidentTableModel::orderClause(QVariantList* binds) const {
+    return exporting::orderClause(*m_store, m_limits, exporting::ListColumn(m_sortColumn),
+                                  m_sortOrder == Qt::AscendingOrder, binds);
+}
+
+bool IncidentTableModel::merFails(const QVariant& worstMer) const {
+    return !worstMer.isNull() && worstMer.toDouble() < m_limits.merMin;
+}
+
+std::optional<bool> IncidentTableModel::matches(qint64 id, QString* error) const {
+    if (!m_store) return false;
+    const exporting::ListQuery q = exporting::matchQuery(*m_store, m_filter, m_limits, id);
+    QSqlQuery query(m_db);
+    if (!query.prepare(q.sql)) {
+        *error = reasonOf(query.lastError());
+        return std::nullopt;
+    }
+    for (const QVariant& v : q.binds)
+        query.addBindValue(v);
+    if (!query.exec() || !query.next()) {
+        *error = reasonOf(query.lastError());
+        return std::nullopt;
+    }
+    return query.value(0).toLongLong() > 0;
+}
+
 qint64 IncidentTableModel::idAt(int row) const {
     return row >= 0 && row < m_rows.size() ? m_rows[row][Id].toLongLong() : 0;
 }
@@ -177,17 +229,24 @@ QVariant IncidentTableModel::data(const QModelIndex& index, int role) const {
             return statusText(m_lang, raw.toString());
         case BelowNorm:
             return below ? t::yes.in(m_lang) : QString();
+        case Priority:
+            return priorityText(m_lang, raw.toString());
+        case Duplicate:
+            return raw.toInt() == 1 ? t::yes.in(m_lang) : QString();
         default:
             return raw.toString();
         }
     case Qt::TextAlignmentRole:
         if (index.column() == Channels || index.column() == WorstMer)
             return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (index.column() == Date || index.column() == BelowNorm) return int(Qt::AlignCenter);
+        if (index.column() == Date || index.column() == BelowNorm || index.column() == Duplicate)
+            return int(Qt::AlignCenter);
         return {};
     case Qt::ForegroundRole:
-        if (below && (index.column() == BelowNorm || index.column() == WorstMer))
-            return QBrush(QColor(180, 20, 20));
+        // Each cell by its own verdict: the incident's mark in its column, the worst MER only
+        // when that value itself fails (an incident below norm by its level has a good MER).
+        if (index.column() == BelowNorm && below) return QBrush(kFailing);
+        if (index.column() == WorstMer && merFails(raw)) return QBrush(kFailing);
         return {};
     default:
         return {};
@@ -198,13 +257,14 @@ QVariant IncidentTableModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const BiText* const titles[] = {
-        &t::columnDate,   &t::columnDate,     &t::columnCompany,  &t::columnProvince, &t::columnTown,
-        &t::columnSignal, &t::columnChannels, &t::columnWorstMer, &t::columnStatus,   &t::columnBelowNorm};
+        &t::columnDate,     &t::columnDate,     &t::columnCompany,   &t::columnProvince, &t::columnTown,
+        &t::columnSignal,   &t::columnChannels, &t::columnWorstMer,  &t::columnStatus,   &t::columnBelowNorm,
+        &t::columnAssignee, &t::columnPriority, &t::columnDuplicates};
     return section > Id && section < ColumnCount ? titles[section]->in(m_lang) : QVariant();
 }
 
 void IncidentTableModel::sort(int column, Qt::SortOrder order) {
-    if (column <= Id || column >= ColumnCount) return;
+    if (column <= Id || column >= Duplicate) return;
     m_sortColumn = column;
     m_sortOrder = order;
     if (!m_db.isValid() || !m_store) return;

@@ -13,6 +13,8 @@
 #include <QSqlDatabase>
 #include <QVariantList>
 
+#include <optional>
+
 namespace morvex::desk {
 
 class IncidentTableModel final : public QAbstractTableModel {
@@ -32,7 +34,10 @@ public:
         WorstMer = int(L::WorstMer),
         Status = int(L::Status),
         BelowNorm = int(L::BelowNorm),
-        ColumnCount = int(L::Count)
+        Assignee = int(L::Assignee),
+        Priority = int(L::Priority),
+        Duplicate = int(L::Count), // not a column of the query: looked up for each page of rows
+        ColumnCount
     };
 
     explicit IncidentTableModel(Lang lang, QObject* parent = nullptr);
@@ -51,6 +56,12 @@ public:
     static constexpr int kPage = 256;
 
     qint64 idAt(int row) const;
+    const IncidentFilter& filter() const { return m_filter; }
+    const norm::NormLimits& limits() const { return m_limits; }
+    // The table's ORDER BY (without the words) and its values, for lists in the same order.
+    QString orderClause(QVariantList* binds) const;
+    // Whether the filter lets this incident through (fetched or not); nullopt when it failed.
+    std::optional<bool> matches(qint64 id, QString* error) const;
     // The row of an incident among those fetched so far; -1 when it is not (yet) there.
     int rowOf(qint64 id) const;
 
@@ -70,6 +81,7 @@ signals:
 
 private:
     bool run(QString* error);
+    bool merFails(const QVariant& worstMer) const;
     // The next page after the rows held; false with the reason when the query failed.
     bool fetchPage(QList<QVariantList>* page, QString* error) const;
 
@@ -89,5 +101,6 @@ private:
 
 // Status word of the database in the window's language.
 QString statusText(Lang lang, const QString& word);
+QString priorityText(Lang lang, const QString& word);
 
 } // namespace morvex::desk

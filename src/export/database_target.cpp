@@ -11,7 +11,41 @@ DatabaseTarget DatabaseTarget::sqlite(const QString& file) {
     return t;
 }
 
+QString ConnectionTextError::english() const {
+    switch (kind) {
+    case Kind::None:
+        return {};
+    case Kind::Address:
+        return QStringLiteral("give the connection as keyword=value pairs (host=… dbname=… user=…), not as "
+                              "an address");
+    case Kind::NotPairs:
+        return QStringLiteral("the connection text is not keyword=value pairs");
+    case Kind::UnknownKeyword:
+        return QStringLiteral("unknown connection keyword \"%1\"").arg(subject);
+    case Kind::UnclosedQuote:
+        return QStringLiteral("a quote of the connection text is not closed");
+    case Kind::Semicolon:
+        return QStringLiteral("the value of \"%1\" may not hold \";\"").arg(subject);
+    case Kind::BadPort:
+        return QStringLiteral("the port of the connection text is not a port number");
+    }
+    return {};
+}
+
 std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection, QString* error) {
+    ConnectionTextError e;
+    auto target = postgres(connection, &e);
+    if (!target && error) *error = e.english();
+    return target;
+}
+
+std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection,
+                                                       ConnectionTextError* error) {
+    using Problem = ConnectionTextError::Kind;
+    auto fail = [error](Problem kind, const QString& subject = QString()) -> std::optional<DatabaseTarget> {
+        if (error) *error = ConnectionTextError{kind, subject};
+        return std::nullopt;
+    };
     // The keywords of a libpq connection text that make sense for this program.
     static const QStringList known{"host",
                                    "hostaddr",
@@ -47,9 +81,7 @@ std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection
             ++i;
     };
     if (s.startsWith(QLatin1String("postgres://")) || s.startsWith(QLatin1String("postgresql://"))) {
-        *error = QStringLiteral("give the connection as keyword=value pairs (host=… dbname=… user=…), not as "
-                                "an address");
-        return std::nullopt;
+        return fail(Problem::Address);
     }
     for (skipBlanks(); i < s.size(); skipBlanks()) {
         const qsizetype start = i;
@@ -58,12 +90,10 @@ std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection
         const QString keyword = s.mid(start, i - start);
         skipBlanks();
         if (keyword.isEmpty() || i >= s.size() || s[i] != u'=') {
-            *error = QStringLiteral("the connection text is not keyword=value pairs");
-            return std::nullopt;
+            return fail(Problem::NotPairs);
         }
         if (!known.contains(keyword)) {
-            *error = QStringLiteral("unknown connection keyword \"%1\"").arg(keyword);
-            return std::nullopt;
+            return fail(Problem::UnknownKeyword, keyword);
         }
         ++i;
         skipBlanks();
@@ -84,8 +114,7 @@ std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection
                 }
             }
             if (!closed) {
-                *error = QStringLiteral("a quote of the connection text is not closed");
-                return std::nullopt;
+                return fail(Problem::UnclosedQuote);
             }
         } else {
             while (i < s.size() && !s[i].isSpace()) {
@@ -95,15 +124,13 @@ std::optional<DatabaseTarget> DatabaseTarget::postgres(const QString& connection
         }
         // The driver joins its options with ";": a value holding one cannot be passed intact.
         if (value.contains(QLatin1Char(';')) && keyword != QLatin1String("password")) {
-            *error = QStringLiteral("the value of \"%1\" may not hold \";\"").arg(keyword);
-            return std::nullopt;
+            return fail(Problem::Semicolon, keyword);
         }
         if (keyword == QLatin1String("port")) {
             bool ok = false;
             const int port = value.toInt(&ok);
             if (!ok || port <= 0 || port > 65535) {
-                *error = QStringLiteral("the port of the connection text is not a port number");
-                return std::nullopt;
+                return fail(Problem::BadPort);
             }
         }
         for (qsizetype k = 0; k < t.m_options.size(); ++k)
@@ -121,6 +148,12 @@ QString DatabaseTarget::option(const QString& keyword) const {
 
 QString DatabaseTarget::describe() const {
     if (m_kind == Kind::SQLite) return QStringLiteral("\"%1\"").arg(m_file);
+    const Place p = place();
+    return QStringLiteral("\"%1\" on the PostgreSQL server %2:%3").arg(p.database, p.host, p.port);
+}
+
+DatabaseTarget::Place DatabaseTarget::place() const {
+    if (m_kind == Kind::SQLite) return {m_file, {}, {}};
     auto pick = [&](const char* keyword, const char* variable) {
         const QString v = option(QLatin1String(keyword));
         return v.isEmpty() ? qEnvironmentVariable(variable) : v;
@@ -135,7 +168,7 @@ QString DatabaseTarget::describe() const {
     if (user.isEmpty()) user = qEnvironmentVariable("USER");
     QString db = pick("dbname", "PGDATABASE");
     if (db.isEmpty()) db = user;
-    return QStringLiteral("\"%1\" on the PostgreSQL server %2:%3").arg(db, host, port);
+    return {db, host, port};
 }
 
 } // namespace morvex::exporting

@@ -11,6 +11,23 @@
 
 namespace morvex::exporting {
 
+// Why a connection text is not one, by kind, so that each window words it in its own language;
+// english() is the command-line tool's wording.
+struct ConnectionTextError {
+    enum class Kind {
+        None,
+        Address,        // a postgres:// address instead of keyword=value pairs
+        NotPairs,       // something that is not keyword=value
+        UnknownKeyword, // subject: the keyword
+        UnclosedQuote,
+        Semicolon, // subject: the keyword whose value holds ";"
+        BadPort,   // (the value is not repeated: a connection text is never shown)
+    };
+    Kind kind = Kind::None;
+    QString subject;
+    QString english() const;
+};
+
 class DatabaseTarget {
 public:
     enum class Kind { SQLite, PostgreSQL };
@@ -21,6 +38,7 @@ public:
     // PGDATABASE, PGUSER, PGPASSWORD and ~/.pgpass (PGPASSFILE). An empty text is allowed: all
     // from the environment. nullopt with *error for an unknown keyword or a broken text.
     static std::optional<DatabaseTarget> postgres(const QString& connection, QString* error);
+    static std::optional<DatabaseTarget> postgres(const QString& connection, ConnectionTextError* error);
 
     Kind kind() const { return m_kind; }
     const QString& sqliteFile() const { return m_file; }
@@ -32,6 +50,14 @@ public:
     // port as libpq will see them ("\"morvex\" on the PostgreSQL server db1:5432"). Never a
     // password.
     QString describe() const;
+
+    // The same parts for a window to word in its language: the database, and for a server its
+    // host and port as libpq will see them.
+    struct Place {
+        QString database; // the SQLite file, or the PostgreSQL database's name
+        QString host, port;
+    };
+    Place place() const;
 
 private:
     Kind m_kind = Kind::SQLite;

@@ -18,6 +18,8 @@ const char* const kColumns[] = {
     "\"worst_mer\"",
     "\"current_status\"",
     nullptr,
+    "\"assigned_to\"",
+    "\"priority\"",
 };
 static_assert(std::size(kColumns) == std::size_t(ListColumn::Count));
 
@@ -53,6 +55,14 @@ QString whereClause(const IncidentStore& store, const IncidentFilter& filter, co
         parts.append(QStringLiteral("\"current_status\" = ?"));
         binds->append(statusWord(*filter.status));
     }
+    if (filter.assignee) {
+        parts.append(QStringLiteral("\"assigned_to\" = ?"));
+        binds->append(*filter.assignee);
+    }
+    if (filter.priority) {
+        parts.append(QStringLiteral("\"priority\" = ?"));
+        binds->append(priorityWord(*filter.priority));
+    }
     if (filter.belowNormOnly)
         parts.append(QLatin1Char('(') + store.belowNormTest(limits, binds) + QLatin1Char(')'));
     return parts.isEmpty() ? QStringLiteral("1 = 1") : parts.join(QStringLiteral(" AND "));
@@ -65,21 +75,29 @@ ListQuery listQuery(const IncidentStore& store, const IncidentFilter& filter, co
     for (std::size_t c = 0; c < std::size(kColumns); ++c)
         select.append(kColumns[c] ? QString::fromUtf8(kColumns[c]) : verdict(store, limits, &q.binds));
     const QString where = whereClause(store, filter, limits, &q.binds);
+    // The select list's values come before the condition's, the order's after them.
+    q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM \"incidents\" WHERE ") + where + QStringLiteral(" ORDER BY ") +
+            orderClause(store, limits, sort, ascending, &q.binds);
+    return q;
+}
+
+QString orderClause(const IncidentStore& store, const norm::NormLimits& limits, ListColumn sort,
+                    bool ascending, QVariantList* binds) {
     const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     // A plain ORDER BY on an indexed column lets the database walk its index and stop after the
     // first screen of rows; anything around it ("x IS NULL") would sort every match first.
-    QString order;
-    if (sort == ListColumn::BelowNorm) {
-        QVariantList orderBinds;
-        order = verdict(store, limits, &orderBinds);
-        q.binds += orderBinds;
-    } else {
-        order = QString::fromUtf8(kColumns[std::size_t(sort)]);
-    }
-    // The select list's values come before the condition's, the order's after them.
-    q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM \"incidents\" WHERE ") + where + QStringLiteral(" ORDER BY ") + order +
-            direction + QStringLiteral(", \"id\"") + direction;
+    const QString order = sort == ListColumn::BelowNorm ? verdict(store, limits, binds)
+                                                        : QString::fromUtf8(kColumns[std::size_t(sort)]);
+    return order + direction + QStringLiteral(", \"id\"") + direction;
+}
+
+ListQuery matchQuery(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                     qint64 id) {
+    ListQuery q;
+    q.binds.append(id);
+    q.sql = QStringLiteral("SELECT COUNT(*) FROM \"incidents\" WHERE \"id\" = ? AND (") +
+            whereClause(store, filter, limits, &q.binds) + QLatin1Char(')');
     return q;
 }
 

@@ -22,6 +22,8 @@ struct IncidentFilter {
     QString province; // exactly as stored; empty: every province
     std::optional<IncidentStatus> status;
     bool belowNormOnly = false;
+    std::optional<QString> assignee; // exactly as stored; "" for the unassigned; nullopt: anyone
+    std::optional<Priority> priority;
 
     bool operator==(const IncidentFilter&) const = default;
 };
@@ -38,6 +40,8 @@ enum class ListColumn {
     WorstMer,
     Status,
     BelowNorm,
+    Assignee,
+    Priority,
     Count
 };
 
@@ -55,6 +59,14 @@ QString whereClause(const IncidentStore& store, const IncidentFilter& filter, co
 // breaks ties), without LIMIT: the caller pages with " LIMIT ? OFFSET ?". "below norm" is 1 or 0.
 ListQuery listQuery(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
                     ListColumn sort, bool ascending);
+
+// The ORDER BY of listQuery() (without the words), for other lists in the table's order.
+QString orderClause(const IncidentStore& store, const norm::NormLimits& limits, ListColumn sort,
+                    bool ascending, QVariantList* binds);
+
+// One row, one value: 1 when the filter lets this incident through, else 0.
+ListQuery matchQuery(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                     qint64 id);
 
 // One row, one value: how many incidents the filter lets through.
 ListQuery countQuery(const IncidentStore& store, const IncidentFilter& filter,

@@ -491,6 +491,10 @@ bool IncidentStore::createSchema(QString* error) {
             statusCheck + QLatin1Char(')'),
         // Last, where version 2's upgrade adds it to a version 1 table.
         QStringLiteral("\"search_text\" TEXT NOT NULL DEFAULT ''"),
+        // Version 3: who works on it, and how urgently (indexed in workSchema()).
+        QStringLiteral("\"assigned_to\" TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("\"priority\" TEXT NOT NULL DEFAULT 'normal' CHECK (\"priority\" IN ('low', 'normal', "
+                       "'high', 'urgent'))"),
     };
     const QString refersToIncident =
         QStringLiteral("\"incident\" BIGINT NOT NULL REFERENCES \"incidents\" (\"id\") ON DELETE CASCADE");
@@ -520,7 +524,7 @@ bool IncidentStore::createSchema(QString* error) {
                 "\"mer_kind\" TEXT, PRIMARY KEY (\"incident\", \"row_number\"))")
                 .arg(real),
     };
-    for (const QString& sql : statements)
+    for (const QString& sql : statements + workSchema(false))
         if (!exec(sql, error)) return false;
     return createVersion3(error);
 }
@@ -722,7 +726,12 @@ bool IncidentStore::upgradeFrom(int version, QString* error) {
             }
         }
     }
-    if (version < 3 && !createVersion3(error)) return false;
+    if (version < 3) {
+        if (!createVersion3(error)) return false;
+        // And the group's work: assignee, priority, comments.
+        for (const QString& sql : workSchema(true))
+            if (!exec(sql, error)) return false;
+    }
     QSqlQuery set(m_db);
     set.prepare(QStringLiteral("UPDATE \"morvex_schema\" SET \"version\" = ?"));
     set.addBindValue(kSchemaVersion);
@@ -1213,41 +1222,7 @@ void IncidentStore::rollbackImport() {
 
 bool IncidentStore::setStatus(qint64 incident, IncidentStatus status, const QString& note,
                               const QString& when, QString* error) {
-    if (!isOpen() || m_inTransaction) {
-        *error = isOpen() ? QStringLiteral("an import is running on this connection")
-                          : QStringLiteral("the database is not open");
-        return false;
-    }
-    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
-        return false;
-    m_inTransaction = true;
-    const bool pg = isPostgres();
-    // The incident's row first: it locks the row, so concurrent changes are recorded in the order
-    // they are applied and "current_status" is always the last one.
-    QSqlQuery update(m_db);
-    update.prepare(QStringLiteral("UPDATE \"incidents\" SET \"current_status\" = ? WHERE \"id\" = ?"));
-    update.addBindValue(statusWord(status));
-    update.addBindValue(incident);
-    QSqlQuery insertRow(m_db);
-    insertRow.prepare(QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
-                                     "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)"));
-    for (const QVariant& v :
-         QVariantList{incident, statusWord(status), text(m_user, pg), text(when, pg), text(note, pg)})
-        insertRow.addBindValue(v);
-    bool ok = update.exec();
-    if (!ok)
-        *error = reasonOf(update.lastError());
-    else if (update.numRowsAffected() != 1) {
-        ok = false;
-        *error = QStringLiteral("there is no incident %1").arg(incident);
-    } else if (!insertRow.exec()) {
-        ok = false;
-        *error = reasonOf(insertRow.lastError());
-    }
-    if (ok) ok = exec(QStringLiteral("COMMIT"), error);
-    if (!ok) exec(QStringLiteral("ROLLBACK"), nullptr);
-    m_inTransaction = false;
-    return ok;
+    return setStatus(QList<qint64>{incident}, status, note, when, error);
 }
 
 std::optional<StoredIncident> IncidentStore::incident(qint64 id, QString* error) const {
@@ -1299,6 +1274,8 @@ std::optional<StoredIncident> IncidentStore::incident(qint64 id, QString* error)
     while (q.next())
         s.history.append({statusFromWord(q.value(0).toString()).value_or(IncidentStatus::New),
                           q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    q.finish();
+    if (!readWork(&s, error)) return std::nullopt;
     return s;
 }
 

@@ -21,6 +21,8 @@
 //               exact level), "level_under" (lowest "<" level), "level_over" (highest ">"
 //               level), "mer_low", "mer_under", "cber_high", "cber_over" (NULL when no row has
 //               one), and "below_norm" (1 or 0: the verdict for the limits in "norm_limits").
+//               The group's work on it: "assigned_to" (a database user or a name of
+//               "assignees", '' for nobody) and "priority" ('low', 'normal', 'high', 'urgent').
 //               An index for every column the desk sorts or filters by, each with "id" last.
 //   norm_limits one row: the limits "below_norm" was judged with (re-judged by judgeAgainst()).
 //   incidents_search  (SQLite) an FTS5 trigram index over "search_text", kept by triggers; on
@@ -32,6 +34,9 @@
 //               ("level", "cber", "mer") its number and "<measure>_kind": '=' exact, '<' below,
 //               '>' above, NULL when empty or unparsed. belowNormCondition() judges these rows in
 //               SQL exactly as judgeChannels() does.
+//   assignees   "name": the names incidents may be assigned to besides the database's users.
+//   comments    "id", "incident", "written_by", "written_at" (UTC, ISO 8601), "text": the
+//               group's thread on an incident, apart from the notes of status changes.
 //   import_failures  the inbox's memory of the files it could not import (since version 3):
 //               "path" (key), "size", "modified" (ms since 1970, UTC), "sha256" of the whole
 //               file, "reason", "failed_at" (UTC, ISO 8601). A file is not read again while
@@ -44,6 +49,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -63,6 +69,29 @@ enum class IncidentStatus { New, InProgress, Closed };
 // 'new', 'in progress', 'closed': the words stored in the database.
 QString statusWord(IncidentStatus s);
 std::optional<IncidentStatus> statusFromWord(const QString& word);
+
+enum class Priority { Low, Normal, High, Urgent };
+// 'low', 'normal', 'high', 'urgent': the words stored in the database.
+QString priorityWord(Priority p);
+std::optional<Priority> priorityFromWord(const QString& word);
+
+struct Comment {
+    QString writtenBy;
+    QString writtenAt; // UTC, ISO 8601
+    QString text;
+};
+
+// Another incident that may be the same one: it has a picture of the same bytes, or it was
+// measured within kDuplicateMetres and kDuplicateDays of this one.
+inline constexpr double kDuplicateMetres = 100;
+inline constexpr int kDuplicateDays = 30;
+struct Duplicate {
+    qint64 id = 0;
+    QString company, town, measuredOn; // measuredOn: YYYY-MM-DD or empty
+    QString samePicture;               // the picture both have (its name here); empty: none
+    std::optional<double> metres;      // how far apart, when they are near
+    std::optional<int> days;
+};
 
 struct StatusChange {
     IncidentStatus status = IncidentStatus::New;
@@ -86,6 +115,9 @@ struct StoredIncident {
     QString importedAt;
     QList<StoredPicture> pictures;
     QList<StatusChange> history; // oldest first
+    QString assignedTo;          // empty: nobody
+    Priority priority = Priority::Normal;
+    QList<Comment> comments; // oldest first
 };
 
 class IncidentStore {
@@ -174,7 +206,40 @@ public:
     // Records a change of status (its own transaction). when: UTC, ISO 8601.
     bool setStatus(qint64 incident, IncidentStatus status, const QString& note, const QString& when,
                    QString* error);
+    // The same change for several incidents in one transaction: one history row each, all or
+    // none. An incident that is not there fails the whole change.
+    bool setStatus(const QList<qint64>& incidents, IncidentStatus status, const QString& note,
+                   const QString& when, QString* error);
+    // Assigns incidents to someone (empty: to nobody); a name that is neither a database user
+    // nor in "assignees" joins the list. One transaction.
+    bool assign(const QList<qint64>& incidents, const QString& to, QString* error);
+    bool setPriority(const QList<qint64>& incidents, Priority priority, QString* error);
+    // The names to assign to: the database's users who may log in (PostgreSQL) or the one
+    // acting user (SQLite), and the names of "assignees"; sorted, no repeats.
+    std::optional<QStringList> assignableNames(QString* error) const;
+    // The same comment on each incident, in one transaction.
+    bool addComment(const QList<qint64>& incidents, const QString& text, const QString& when, QString* error);
+    std::optional<QList<Duplicate>> duplicatesOf(qint64 incident, QString* error) const;
+    // Those of the incidents that have some duplicate (the table's flag), in one look.
+    static std::optional<QSet<qint64>> withDuplicates(const QSqlDatabase& db, const QList<qint64>& incidents,
+                                                      QString* error);
     std::optional<StoredIncident> incident(qint64 id, QString* error) const;
+
+    // One incident of a list given out of the desk (export, printed list).
+    struct Listed {
+        qint64 id = 0;
+        QStringList cells; // file, record_sha256, the 118 values
+        QString importedAt, measuredOn, status, assignedTo, priority;
+        int pictureCount = 0;
+        std::optional<double> worstMer;
+        bool belowNorm = false;
+    };
+    // Every incident the condition lets through, in this order (an ORDER BY without the words),
+    // one at a time to `each` (which may stop the walk by returning false). where, order and
+    // their values as export/incident_list.h makes them; the below-norm flag for these limits.
+    bool list(const QString& where, const QVariantList& whereBinds, const QString& order,
+              const QVariantList& orderBinds, const norm::NormLimits& limits,
+              const std::function<bool(const Listed&)>& each, QString* error) const;
     std::optional<QByteArray> pictureBytes(qint64 incident, const QString& name, QString* error) const;
 
     // An SQL condition on "incidents" (the table's own name must be in scope, no alias) that
@@ -207,6 +272,10 @@ public:
 
 private:
     struct Statements;
+    // Version 3's tables and indexes for the group's work, and (upgrade) its new columns.
+    QStringList workSchema(bool upgrade) const;
+    // The assignee, priority and comments of an incident being read.
+    bool readWork(StoredIncident* incident, QString* error) const;
     bool exec(const QString& sql, QString* error);
     enum class Shape { Current, Older, Empty, ExportTable, Failed };
     Shape inspect(QString* error);

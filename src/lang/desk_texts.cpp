@@ -80,6 +80,8 @@ const BiText chartChannel{"Canal", "Canal"};
 const BiText chartLevelMin{"Nivel mínimo %1 dBµV", "Nivell mínim %1 dBµV"};
 const BiText chartLevelMax{"Nivel máximo %1 dBµV", "Nivell màxim %1 dBµV"};
 const BiText chartMerMin{"MER mínima %1 dB", "MER mínima %1 dB"};
+const BiText chartLevelFails{"Nivel fuera de norma", "Nivell fora de norma"};
+const BiText chartMerFails{"MER fuera de norma", "MER fora de norma"};
 
 const BiText normBelow{"Bajo norma", "Sota la norma"};
 const BiText normWithin{"Cumple la norma", "Compleix la norma"};
@@ -121,5 +123,100 @@ const BiText opened{"Abierta %1", "Oberta %1"};
 const BiText noDatabase{"Ninguna base de datos abierta: Archivo ▸ Abrir o Conectar.",
                         "Cap base de dades oberta: Arxiu ▸ Obrir o Connectar."};
 const BiText ready{"Listo", "Llest"};
+const BiText databaseOnServer{"\"%1\" en el servidor PostgreSQL %2:%3",
+                              "\"%1\" al servidor PostgreSQL %2:%3"};
+const BiText connAddress{
+    "escribe la conexión como pares clave=valor (host=… dbname=… user=…), no como una dirección",
+    "escriu la connexió com a parells clau=valor (host=… dbname=… user=…), no com una adreça"};
+const BiText connNotPairs{"el texto de conexión no son pares clave=valor",
+                          "el text de connexió no són parells clau=valor"};
+const BiText connUnknownKeyword{"\"%1\" no es una clave de conexión conocida",
+                                "\"%1\" no és una clau de connexió coneguda"};
+const BiText connUnclosedQuote{"una comilla del texto de conexión no se cierra",
+                               "una cometa del text de connexió no es tanca"};
+const BiText connSemicolon{"el valor de \"%1\" no puede llevar \";\"",
+                           "el valor de \"%1\" no pot portar \";\""};
+const BiText connBadPort{"el puerto del texto de conexión no es un número de puerto",
+                         "el port del text de connexió no és un número de port"};
+
+const BiText datePlaceholder{"DD/MM/AAAA", "DD/MM/AAAA"};
+const BiText dateCalendar{"Calendario (F4)", "Calendari (F4)"};
+const BiText dateInvalid{"No es una fecha: escríbela como DD/MM/AAAA.",
+                         "No és una data: escriu-la com DD/MM/AAAA."};
+
+const BiText columnAssignee{"Asignada", "Assignada"};
+const BiText columnPriority{"Prioridad", "Prioritat"};
+const BiText columnDuplicates{"Duplicada", "Duplicada"};
+const BiText menuColumns{"&Columnas", "&Columnes"};
+const BiText priorityLow{"Baja", "Baixa"};
+const BiText priorityNormal{"Normal", "Normal"};
+const BiText priorityHigh{"Alta", "Alta"};
+const BiText priorityUrgent{"Urgente", "Urgent"};
+const BiText unassigned{"(sin asignar)", "(sense assignar)"};
+const BiText filterAssignee{"Asi&gnada a:", "Assi&gnada a:"};
+const BiText filterPriority{"P&rioridad:", "P&rioritat:"};
+const BiText actionOpenIncident{"&Abrir", "&Obre"};
+const BiText actionChangeStatus{"Cambiar &estado", "Canvia l'&estat"};
+const BiText actionAssign{"A&signar…", "A&ssigna…"};
+const BiText actionPriority{"&Prioridad", "&Prioritat"};
+const BiText actionCopy{"&Copiar", "&Copia"};
+const BiText actionExportCsv{"Exportar la lista a CS&V…", "Exporta la llista a CS&V…"};
+const BiText actionExportPdf{"Exportar la lista a P&DF…", "Exporta la llista a P&DF…"};
+const BiText actionPrint{"Imprimir el &informe", "Imprimeix l'&informe"};
+const BiText actionReply{"&Responder al instalador", "&Respondre a l'instal·lador"};
+const BiText actionComment{"Co&mentar…", "Co&menta…"};
+const BiText actionSelectAll{"Seleccionar &todas", "Selecciona-les &totes"};
+const BiText menuIncidents{"Incidencia&s", "Incidència&s"};
+const BiText bulkStatusTitle{"Cambiar estado", "Canviar l'estat"};
+const BiText bulkStatusText{"Nota para las %1 incidencias que pasan a «%2»:",
+                            "Nota per a les %1 incidències que passen a «%2»:"};
+const BiText bulkStatusSaved{"%1 incidencias pasan a «%2».", "%1 incidències passen a «%2»."};
+const BiText assignTitle{"Asignar", "Assignar"};
+const BiText assignText{"Asignar %1 incidencias a:", "Assignar %1 incidències a:"};
+const BiText assignSaved{"%1 incidencias asignadas a %2.", "%1 incidències assignades a %2."};
+const BiText prioritySaved{"%1 incidencias con prioridad %2.", "%1 incidències amb prioritat %2."};
+const BiText nothingSelected{"Ninguna incidencia seleccionada.", "Cap incidència seleccionada."};
+
+const BiText tabFollowUp{"Seg&uimiento", "Seg&uiment"};
+const BiText historyTitle{"Historial de estados", "Historial d'estats"};
+const BiText commentsTitle{"Comentarios", "Comentaris"};
+const BiText commentPlaceholder{"Escribe un comentario y pulsa Intro", "Escriu un comentari i prem Intro"};
+const BiText commentAdd{"A&ñadir comentario", "A&fegeix el comentari"};
+const BiText commentLine{"%1  %2:", "%1  %2:"};
+const BiText noComments{"Sin comentarios.", "Sense comentaris."};
+const BiText commentSaved{"Comentario guardado.", "Comentari desat."};
+const BiText assignedTo{"Asignada a %1", "Assignada a %1"};
+const BiText priorityIs{"Prioridad %1", "Prioritat %1"};
+
+const BiText duplicatesTitle{"Posibles duplicadas", "Possibles duplicades"};
+const BiText duplicateSamePicture{"la misma foto (%1)", "la mateixa foto (%1)"};
+const BiText duplicateNearby{"a %1 m y %2 días", "a %1 m i %2 dies"};
+const BiText duplicateLine{"%1 — %2 — %3: %4", "%1 — %2 — %3: %4"};
+const BiText noDuplicates{"Ninguna otra incidencia comparte fotos ni lugar y fecha.",
+                          "Cap altra incidència no comparteix fotos ni lloc i data."};
+
+const BiText csvFilter{"Archivos CSV (*.csv)", "Arxius CSV (*.csv)"};
+const BiText pdfFilter{"Documentos PDF (*.pdf)", "Documents PDF (*.pdf)"};
+const BiText exportListTitle{"Incidencias", "Incidències"};
+const BiText exportDone{"%1 incidencias exportadas a %2", "%1 incidències exportades a %2"};
+const BiText exportFailed{"No se pudo exportar a %1: %2", "No s'ha pogut exportar a %1: %2"};
+const BiText listHeading{"Incidencias: %1 — %2 — %3", "Incidències: %1 — %2 — %3"};
+const BiText filterNone{"todas", "totes"};
+const BiText describeText{"texto «%1»", "text «%1»"};
+const BiText describeFrom{"desde %1", "des de %1"};
+const BiText describeTo{"hasta %1", "fins a %1"};
+const BiText describeProvince{"provincia %1", "província %1"};
+const BiText describeStatus{"estado %1", "estat %1"};
+const BiText describeBelowNorm{"bajo norma", "sota la norma"};
+const BiText describeAssignee{"asignadas a %1", "assignades a %1"};
+const BiText describePriority{"prioridad %1", "prioritat %1"};
+const BiText printSent{"Informe enviado a la impresora %1.", "Informe enviat a la impressora %1."};
+const BiText printFailed{"No se pudo imprimir el informe: %1", "No s'ha pogut imprimir l'informe: %1"};
+const BiText replySubject{"Incidencia n.º %4 del %1 en %2 (%3)", "Incidència núm. %4 del %1 a %2 (%3)"};
+const BiText replyNoAddress{
+    "La incidencia no trae una dirección de correo del instalador que se pueda usar: «%1».",
+    "La incidència no porta cap adreça de correu de l'instal·lador que es pugui fer servir: «%1»."};
+const BiText replyNoMail{"No se pudo abrir el programa de correo.",
+                         "No s'ha pogut obrir el programa de correu."};
 
 } // namespace morvex::texts::desk

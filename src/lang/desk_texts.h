@@ -87,6 +87,8 @@ extern const BiText chartChannel;
 extern const BiText chartLevelMin; // %1
 extern const BiText chartLevelMax; // %1
 extern const BiText chartMerMin;   // %1
+extern const BiText chartLevelFails;
+extern const BiText chartMerFails;
 
 // Map.
 extern const BiText normBelow;
@@ -124,5 +126,91 @@ extern const BiText connectionClosed;
 extern const BiText opened; // %1 what
 extern const BiText noDatabase;
 extern const BiText ready;
+extern const BiText databaseOnServer; // %1 database, %2 host, %3 port
+extern const BiText connAddress;
+extern const BiText connNotPairs;
+extern const BiText connUnknownKeyword; // %1 keyword
+extern const BiText connUnclosedQuote;
+extern const BiText connSemicolon; // %1 keyword
+extern const BiText connBadPort;
+
+// Dates.
+extern const BiText datePlaceholder;
+extern const BiText dateCalendar;
+extern const BiText dateInvalid;
+
+// Working on incidents: columns, context menu, many at once.
+extern const BiText columnAssignee;
+extern const BiText columnPriority;
+extern const BiText columnDuplicates;
+extern const BiText menuColumns;
+extern const BiText priorityLow;
+extern const BiText priorityNormal;
+extern const BiText priorityHigh;
+extern const BiText priorityUrgent;
+extern const BiText unassigned;
+extern const BiText filterAssignee;
+extern const BiText filterPriority;
+extern const BiText actionOpenIncident;
+extern const BiText actionChangeStatus;
+extern const BiText actionAssign;
+extern const BiText actionPriority;
+extern const BiText actionCopy;
+extern const BiText actionExportCsv;
+extern const BiText actionExportPdf;
+extern const BiText actionPrint;
+extern const BiText actionReply;
+extern const BiText actionComment;
+extern const BiText actionSelectAll;
+extern const BiText menuIncidents;
+extern const BiText bulkStatusTitle;
+extern const BiText bulkStatusText;  // %1 how many, %2 status
+extern const BiText bulkStatusSaved; // %1 how many, %2 status
+extern const BiText assignTitle;
+extern const BiText assignText;    // %1 how many
+extern const BiText assignSaved;   // %1 how many, %2 whom
+extern const BiText prioritySaved; // %1 how many, %2 priority
+extern const BiText nothingSelected;
+
+// Follow-up: history and comments.
+extern const BiText tabFollowUp;
+extern const BiText historyTitle;
+extern const BiText commentsTitle;
+extern const BiText commentPlaceholder;
+extern const BiText commentAdd;
+extern const BiText commentLine; // %1 when, %2 who
+extern const BiText noComments;
+extern const BiText commentSaved;
+extern const BiText assignedTo; // %1 whom
+extern const BiText priorityIs; // %1 priority
+
+// Duplicates.
+extern const BiText duplicatesTitle;
+extern const BiText duplicateSamePicture; // %1 picture name
+extern const BiText duplicateNearby;      // %1 metres, %2 days
+extern const BiText duplicateLine;        // %1 company, %2 town, %3 date, %4 why
+extern const BiText noDuplicates;
+
+// Out of the desk.
+extern const BiText csvFilter;
+extern const BiText pdfFilter;
+extern const BiText exportListTitle;
+extern const BiText exportDone;   // %1 how many, %2 file
+extern const BiText exportFailed; // %1 file, %2 reason
+extern const BiText listHeading;  // %1 filter, %2 how many, %3 when
+extern const BiText filterNone;
+extern const BiText describeText;     // %1
+extern const BiText describeFrom;     // %1
+extern const BiText describeTo;       // %1
+extern const BiText describeProvince; // %1
+extern const BiText describeStatus;   // %1
+extern const BiText describeBelowNorm;
+extern const BiText describeAssignee; // %1
+extern const BiText describePriority; // %1
+extern const BiText printSent;        // %1 printer
+extern const BiText printFailed;      // %1 reason
+extern const BiText replySubject;     // %1 date, %2 town, %3 company, %4 number
+extern const BiText replyNoAddress;   // %1 what the incident has
+extern const BiText replyNoMail;
 
 } // namespace morvex::texts::desk

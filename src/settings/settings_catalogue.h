@@ -81,6 +81,8 @@ inline constexpr SettingSpec DeskDocks{"Sorvek", "Mesa", "Paneles", ""};
 inline constexpr SettingSpec DeskLastDatabase{"Sorvek", "Mesa", "UltimaBase", ""};
 inline constexpr SettingSpec DeskInbox{"Sorvek", "Mesa", "CarpetaEntrada", ""};
 inline constexpr SettingSpec DeskMapColouring{"Sorvek", "Mesa", "ColorMapa", "Estado"};
+// The incidents table's hidden columns, by name ("-": none hidden).
+inline constexpr SettingSpec DeskHiddenColumns{"Sorvek", "Mesa", "ColumnasOcultas", "senal,canales"};
 // The limits channel rows are judged against (digital terrestrial TV at the user outlet).
 inline constexpr SettingSpec NormLevelMin{"Sorvek", "Norma", "NivelMinimo", "47"};
 inline constexpr SettingSpec NormLevelMax{"Sorvek", "Norma", "NivelMaximo", "70"};

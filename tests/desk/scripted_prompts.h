@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <optional>
 
@@ -27,6 +28,12 @@ public:
     QStringList inboxFolders;                          // an empty text cancels
     QList<std::optional<norm::NormLimits>> normLimits; // nullopt cancels
     QStringList passwordRequests;
+    // The work on incidents: a status change's note, whom to assign to, a comment, a file to
+    // write; each records what it asked ("note 3 Cerrada", "assignee 3 a|b", "comment 2",
+    // "file <title>").
+    QList<std::optional<QString>> notes, assignees, comments; // nullopt cancels
+    QStringList exportFiles;                                  // an empty text cancels
+    QStringList asked;
 
     ~ScriptedPrompts() override {
         failOnUnusedScript(sqliteFiles.size(), QStringLiteral("SQLite file answer(s)"));
@@ -35,6 +42,10 @@ public:
         failOnUnusedScript(imports.size(), QStringLiteral("import file answer(s)"));
         failOnUnusedScript(inboxFolders.size(), QStringLiteral("inbox folder answer(s)"));
         failOnUnusedScript(normLimits.size(), QStringLiteral("norm limits answer(s)"));
+        failOnUnusedScript(notes.size(), QStringLiteral("status note answer(s)"));
+        failOnUnusedScript(assignees.size(), QStringLiteral("assignee answer(s)"));
+        failOnUnusedScript(comments.size(), QStringLiteral("comment answer(s)"));
+        failOnUnusedScript(exportFiles.size(), QStringLiteral("export file answer(s)"));
     }
 
     QString sqliteFile(QWidget*, const QString& start) override {
@@ -55,6 +66,22 @@ public:
     }
     std::optional<norm::NormLimits> limits(QWidget*, const norm::NormLimits&) override {
         return next(normLimits, QStringLiteral("norm limits"), {});
+    }
+    std::optional<QString> statusNote(QWidget*, int count, const QString& status) override {
+        asked.append(QStringLiteral("note %1 %2").arg(count).arg(status));
+        return next(notes, QStringLiteral("status note for %1 (%2)").arg(count).arg(status), {});
+    }
+    std::optional<QString> assignee(QWidget*, int count, const QStringList& names) override {
+        asked.append(QStringLiteral("assignee %1 %2").arg(count).arg(names.join(QLatin1Char('|'))));
+        return next(assignees, QStringLiteral("assignee for %1").arg(count), {});
+    }
+    std::optional<QString> comment(QWidget*, int count) override {
+        asked.append(QStringLiteral("comment %1").arg(count));
+        return next(comments, QStringLiteral("comment for %1").arg(count), {});
+    }
+    QString exportFile(QWidget*, const QString& title, const QString&, const QString&) override {
+        asked.append(QStringLiteral("file ") + title);
+        return next(exportFiles, QStringLiteral("file to write (%1)").arg(title), QString());
     }
 
 private:

@@ -77,6 +77,7 @@ private slots:
     void bundlePicturesShowAsAContactSheet();
     void coordinatesOfTenThousandCharactersAreListedShort();
     void anotherProgramsDatabaseIsRefused();
+    void aConnectionTextThatIsNotOneIsSaid_data();
     void aConnectionTextThatIsNotOneIsSaid();
     void aLostConnectionIsNamedAndTheWindowSurvives();
     void geometryAndLastDatabaseAreRemembered();
@@ -510,16 +511,37 @@ void TestDesk::anotherProgramsDatabaseIsRefused() {
 
 // morvex-desk --postgres "postgresql://…" (an address, not keyword=value pairs): the user hears
 // why nothing opened, and nothing is remembered as the last database.
+void TestDesk::aConnectionTextThatIsNotOneIsSaid_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("an address, in Catalan")
+        << Lang::Catalan << "postgresql://db1/morvex"
+        << "No s'ha pogut obrir PostgreSQL: escriu la connexió com a parells clau=valor (host=… dbname=… "
+           "user=…), no com una adreça";
+    QTest::newRow("an unknown keyword, in Spanish")
+        << Lang::Spanish << "host=db1 colour=red"
+        << "No se pudo abrir PostgreSQL: \"colour\" no es una clave de conexión conocida";
+    QTest::newRow("a port that is not one, in Catalan")
+        << Lang::Catalan << "host=db1 port=99999"
+        << "No s'ha pogut obrir PostgreSQL: el port del text de connexió no és un número de port";
+    QTest::newRow("an open quote, in Spanish")
+        << Lang::Spanish << "host='db1"
+        << "No se pudo abrir PostgreSQL: una comilla del texto de conexión no se cierra";
+}
+
 void TestDesk::aConnectionTextThatIsNotOneIsSaid() {
+    QFETCH(Lang, lang);
+    QFETCH(QString, connection);
+    QFETCH(QString, said);
     test::TestServices services;
     ScriptedPrompts prompts;
-    DeskWindow window(Lang::Catalan, services.services(), prompts);
+    DeskWindow window(lang, services.services(), prompts);
     services.dialogs.script = {MsgAnswer::Ok};
-    QVERIFY(!window.openConnection(QStringLiteral("postgresql://db1/morvex")));
+    QVERIFY(!window.openConnection(connection));
     QCOMPARE(services.dialogs.shown.size(), 1);
     QCOMPARE(services.dialogs.shown[0].icon, MsgIcon::Critical);
-    QVERIFY2(services.dialogs.shown[0].text.startsWith(QStringLiteral("No s'ha pogut obrir PostgreSQL: ")),
-             qPrintable(services.dialogs.shown[0].text));
+    QCOMPARE(services.dialogs.shown[0].text, said);
     QVERIFY(prompts.passwordRequests.isEmpty());
     QVERIFY(readSetting(*services.settings, setting::DeskLastDatabase).isEmpty());
 }

@@ -84,7 +84,7 @@ void TestDeskPostgres::passwordIsAskedAndNeverStored() {
     QVERIFY(window.openDatabase(*target));
     // Asked once without a password, once more after the wrong one; each time naming the server.
     QCOMPARE(prompts.passwordRequests.size(), 2);
-    QVERIFY(prompts.passwordRequests[0].contains(QStringLiteral("PostgreSQL")));
+    QVERIFY(prompts.passwordRequests[0].contains(QStringLiteral("en el servidor PostgreSQL")));
     QVERIFY(services.dialogs.shown.isEmpty());
     QCOMPARE(countText(window), QStringLiteral("%1 incidencias").arg(kIncidents));
     window.close();
@@ -166,7 +166,14 @@ void TestDeskPostgres::aServerThatGoesAwayIsNamedAndTheWindowSurvives() {
     QVERIFY(!window.applyFilter());
     QCOMPARE(services.dialogs.shown.size(), 1);
     const QString said = services.dialogs.shown.last().text;
-    QVERIFY2(said.contains(target->describe()), qPrintable(said));
+    // Named in the window's language, as the title names it.
+    const auto place = target->place();
+    QVERIFY2(said.contains(QStringLiteral("\"%1\" en el servidor PostgreSQL %2:%3")
+                               .arg(place.database, place.host, place.port)),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral(" on the ")), qPrintable(said));
+    QVERIFY(window.windowTitle().endsWith(
+        QStringLiteral(" en el servidor PostgreSQL %1:%2").arg(place.host, place.port)));
     // The window carries on; once the server is back, opening again works.
     // (The test cluster runs without fsync, so what the halt cut off may be gone: only the
     // window's working again is looked at.)

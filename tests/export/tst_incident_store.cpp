@@ -296,8 +296,8 @@ void TestIncidentStore::schemaOfItsOwnInASharedDatabase() {
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'incidencias' ORDER BY 1")),
-        (QStringList{"channels", "import_failures", "incidents", "morvex_schema", "norm_limits", "pictures",
-                     "status"}));
+        (QStringList{"assignees", "channels", "comments", "import_failures", "incidents", "morvex_schema",
+                     "norm_limits", "pictures", "status"}));
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'public'")),
@@ -367,6 +367,13 @@ void TestIncidentStore::upgradesToVersion3() {
     for (const char* c : {"level_low", "level_high", "level_under", "level_over", "mer_low", "mer_under",
                           "cber_high", "cber_over", "below_norm"})
         older << QStringLiteral("ALTER TABLE incidents DROP COLUMN %1").arg(QLatin1String(c));
+    // Nor the group's work: assignee, priority, comments.
+    for (const char* index :
+         {"incidents_assigned_to", "incidents_priority", "incidents_latitude", "pictures_sha256"})
+        older << QStringLiteral("DROP INDEX %1").arg(QLatin1String(index));
+    older << QStringLiteral("DROP TABLE comments") << QStringLiteral("DROP TABLE assignees")
+          << QStringLiteral("ALTER TABLE incidents DROP COLUMN assigned_to")
+          << QStringLiteral("ALTER TABLE incidents DROP COLUMN priority");
     older << QStringLiteral("DROP TABLE norm_limits") << QStringLiteral("DROP TABLE import_failures")
           << QStringLiteral("CREATE INDEX incidents_measured_on ON incidents (measured_on)")
           << QStringLiteral("CREATE INDEX incidents_imported_at ON incidents (imported_at)")
@@ -380,6 +387,9 @@ void TestIncidentStore::upgradesToVersion3() {
     IncidentStore store;
     QVERIFY2(store.open(t, &error), qPrintable(error));
     QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
+    QCOMPARE(column(store, QStringLiteral("SELECT priority FROM incidents WHERE id = 1")),
+             QStringList{"normal"});
+    QCOMPARE(column(store, QStringLiteral("SELECT COUNT(*) FROM comments")), QStringList{"0"});
     QCOMPARE(column(store, QStringLiteral("SELECT search_text FROM incidents WHERE id = 1")),
              QStringList{QStringLiteral("antenas peña\n\ngirona\n\ncollserola\ninbox/peña.zip")});
     QVERIFY2(store.textSearchNote().startsWith(QStringLiteral("text search by its")),

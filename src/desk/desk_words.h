@@ -1,0 +1,15 @@
+#pragma once
+
+// What the desk says about its database in the window's language: the database's name for the
+// title, the status bar and the boxes, and why a connection text is not one.
+
+#include "export/database_target.h"
+#include "lang/lang.h"
+
+namespace morvex::desk {
+
+// The file in quotes, or "\"morvex\" en el servidor PostgreSQL db1:5432" in the language.
+QString databaseName(Lang lang, const exporting::DatabaseTarget& target);
+QString connectionProblem(Lang lang, const exporting::ConnectionTextError& error);
+
+} // namespace morvex::desk

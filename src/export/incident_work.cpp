@@ -1,0 +1,419 @@
+// The group's work on the incidents of IncidentStore: status changes of many at once, assignees,
+// priorities, the comment thread and the duplicates. The schema itself is described in
+// incident_store.h.
+
+#include "export/incident_store.h"
+
+#include "export/export_rows.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace morvex::exporting {
+
+QString priorityWord(Priority p) {
+    switch (p) {
+    case Priority::Low:
+        return QStringLiteral("low");
+    case Priority::Normal:
+        return QStringLiteral("normal");
+    case Priority::High:
+        return QStringLiteral("high");
+    case Priority::Urgent:
+        return QStringLiteral("urgent");
+    }
+    return {};
+}
+
+std::optional<Priority> priorityFromWord(const QString& word) {
+    for (Priority p : {Priority::Low, Priority::Normal, Priority::High, Priority::Urgent})
+        if (priorityWord(p) == word) return p;
+    return std::nullopt;
+}
+
+namespace {
+
+QString reasonOf(const QSqlError& e) {
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty()) text = e.text().trimmed();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text = text.simplified();
+    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+}
+
+// PostgreSQL's text may not hold NUL.
+QString text(const QString& s, bool postgres) {
+    if (s.isNull()) return QStringLiteral("");
+    if (postgres && s.contains(QChar(0)))
+        return QString(s).replace(QChar(0), QChar(QChar::ReplacementCharacter));
+    return s;
+}
+
+bool run(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* error) {
+    if (!q.prepare(sql)) {
+        *error = reasonOf(q.lastError());
+        return false;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (q.exec()) return true;
+    *error = reasonOf(q.lastError());
+    return false;
+}
+
+// "?, ?, ?" for n values.
+QString placeholders(qsizetype n) {
+    QStringList marks(n, QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+double metresBetween(double lat1, double lon1, double lat2, double lon2) {
+    constexpr double kEarth = 6371000.0, kRad = M_PI / 180.0;
+    const double dLat = (lat2 - lat1) * kRad, dLon = (lon2 - lon1) * kRad;
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kEarth * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+// A box around a point a little larger than kDuplicateMetres in every direction (up to 60°
+// north or south), for the database to narrow the candidates; the distance decides.
+constexpr double kBoxLatitude = 0.001, kBoxLongitude = 0.002;
+
+// The pairs near in place and time among candidates: the SELECT gives a.id, a.latitude,
+// a.longitude, a.measured_on, then the same of b, then b's company and town.
+struct Near {
+    qint64 a = 0, b = 0;
+    double metres = 0;
+    int days = 0;
+};
+std::optional<Near> nearPair(const QSqlQuery& q) {
+    const QDate da = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+    const QDate db = QDate::fromString(q.value(7).toString(), Qt::ISODate);
+    if (!da.isValid() || !db.isValid()) return std::nullopt;
+    const int days = int(std::abs(da.daysTo(db)));
+    if (days > kDuplicateDays) return std::nullopt;
+    const double metres = metresBetween(q.value(1).toDouble(), q.value(2).toDouble(), q.value(5).toDouble(),
+                                        q.value(6).toDouble());
+    if (metres > kDuplicateMetres) return std::nullopt;
+    return Near{q.value(0).toLongLong(), q.value(4).toLongLong(), metres, days};
+}
+
+const char* const kNearPairs =
+    "SELECT a.\"id\", a.\"latitude\", a.\"longitude\", a.\"measured_on\", b.\"id\", b.\"latitude\", "
+    "b.\"longitude\", b.\"measured_on\", b.\"Instaladora_empresa\", b.\"Instaladora_localidad\" "
+    "FROM \"incidents\" a JOIN \"incidents\" b ON b.\"id\" <> a.\"id\" "
+    "AND b.\"latitude\" BETWEEN a.\"latitude\" - ? AND a.\"latitude\" + ? "
+    "AND b.\"longitude\" BETWEEN a.\"longitude\" - ? AND a.\"longitude\" + ? "
+    "WHERE a.\"latitude\" IS NOT NULL AND a.\"measured_on\" IS NOT NULL AND b.\"measured_on\" IS NOT NULL "
+    "AND a.\"id\" IN (%1)";
+
+const char* const kSharedPictures =
+    "SELECT p.\"incident\", q.\"incident\", p.\"name\", i.\"Instaladora_empresa\", "
+    "i.\"Instaladora_localidad\", i.\"measured_on\" FROM \"pictures\" p JOIN \"pictures\" q ON "
+    "q.\"sha256\" = p.\"sha256\" AND q.\"incident\" <> p.\"incident\" JOIN \"incidents\" i ON i.\"id\" = "
+    "q.\"incident\" WHERE p.\"incident\" IN (%1) ORDER BY q.\"incident\", p.\"name\"";
+
+} // namespace
+
+QStringList IncidentStore::workSchema(bool upgrade) const {
+    const bool pg = isPostgres();
+    const QString key = pg ? QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                           : QStringLiteral("INTEGER PRIMARY KEY");
+    QStringList sql;
+    // A new database has the columns in its CREATE TABLE already.
+    if (upgrade)
+        sql << QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"assigned_to\" TEXT NOT NULL DEFAULT ''")
+            << QStringLiteral(
+                   "ALTER TABLE \"incidents\" ADD COLUMN \"priority\" TEXT NOT NULL DEFAULT 'normal' "
+                   "CHECK (\"priority\" IN ('low', 'normal', 'high', 'urgent'))");
+    sql << QStringLiteral("CREATE INDEX \"incidents_assigned_to\" ON \"incidents\" (\"assigned_to\", \"id\")")
+        << QStringLiteral("CREATE INDEX \"incidents_priority\" ON \"incidents\" (\"priority\", \"id\")")
+        << QStringLiteral("CREATE INDEX \"incidents_latitude\" ON \"incidents\" (\"latitude\")")
+        << QStringLiteral("CREATE INDEX \"pictures_sha256\" ON \"pictures\" (\"sha256\")")
+        << QStringLiteral("CREATE TABLE \"assignees\" (\"name\" TEXT NOT NULL PRIMARY KEY)")
+        << QStringLiteral("CREATE TABLE \"comments\" (\"id\" ") + key +
+               QStringLiteral(", \"incident\" BIGINT NOT NULL REFERENCES \"incidents\" (\"id\") ON DELETE "
+                              "CASCADE, \"written_by\" TEXT NOT NULL, \"written_at\" TEXT NOT NULL, \"text\" "
+                              "TEXT NOT NULL)")
+        << QStringLiteral("CREATE INDEX \"comments_incident\" ON \"comments\" (\"incident\", \"id\")");
+    return sql;
+}
+
+bool IncidentStore::setStatus(const QList<qint64>& incidents, IncidentStatus status, const QString& note,
+                              const QString& when, QString* error) {
+    const bool pg = isPostgres();
+    return write(
+        [&](QString* e) {
+            // In id order: two desks changing overlapping sets lock their rows in the same order.
+            QList<qint64> ids = incidents;
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            for (qint64 id : ids) {
+                QSqlQuery update(m_db);
+                if (!run(update,
+                         QStringLiteral("UPDATE \"incidents\" SET \"current_status\" = ? WHERE \"id\" = ?"),
+                         {statusWord(status), id}, e))
+                    return false;
+                if (update.numRowsAffected() != 1) {
+                    *e = QStringLiteral("there is no incident %1").arg(id);
+                    return false;
+                }
+                QSqlQuery row(m_db);
+                if (!run(row,
+                         QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
+                                        "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)"),
+                         {id, statusWord(status), text(m_user, pg), text(when, pg), text(note, pg)}, e))
+                    return false;
+            }
+            return true;
+        },
+        error);
+}
+
+bool IncidentStore::assign(const QList<qint64>& incidents, const QString& to, QString* error) {
+    const bool pg = isPostgres();
+    const QString name = to.simplified();
+    return write(
+        [&](QString* e) {
+            if (!name.isEmpty()) {
+                QString lookError;
+                const auto known = assignableNames(&lookError);
+                if (!known) {
+                    *e = lookError;
+                    return false;
+                }
+                QSqlQuery add(m_db);
+                if (!known->contains(name) &&
+                    !run(add, QStringLiteral("INSERT INTO \"assignees\" (\"name\") VALUES (?)"),
+                         {text(name, pg)}, e))
+                    return false;
+            }
+            for (qint64 id : incidents) {
+                QSqlQuery update(m_db);
+                if (!run(update,
+                         QStringLiteral("UPDATE \"incidents\" SET \"assigned_to\" = ? WHERE \"id\" = ?"),
+                         {text(name, pg), id}, e))
+                    return false;
+                if (update.numRowsAffected() != 1) {
+                    *e = QStringLiteral("there is no incident %1").arg(id);
+                    return false;
+                }
+            }
+            return true;
+        },
+        error);
+}
+
+bool IncidentStore::setPriority(const QList<qint64>& incidents, Priority priority, QString* error) {
+    return write(
+        [&](QString* e) {
+            for (qint64 id : incidents) {
+                QSqlQuery update(m_db);
+                if (!run(update, QStringLiteral("UPDATE \"incidents\" SET \"priority\" = ? WHERE \"id\" = ?"),
+                         {priorityWord(priority), id}, e))
+                    return false;
+                if (update.numRowsAffected() != 1) {
+                    *e = QStringLiteral("there is no incident %1").arg(id);
+                    return false;
+                }
+            }
+            return true;
+        },
+        error);
+}
+
+std::optional<QStringList> IncidentStore::assignableNames(QString* error) const {
+    QStringList names;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (isPostgres()) {
+        if (!run(q, QStringLiteral("SELECT rolname FROM pg_roles WHERE rolcanlogin"), {}, error))
+            return std::nullopt;
+        while (q.next())
+            names.append(q.value(0).toString());
+        q.finish();
+    } else if (!m_user.isEmpty()) {
+        names.append(m_user);
+    }
+    if (!run(q, QStringLiteral("SELECT \"name\" FROM \"assignees\""), {}, error)) return std::nullopt;
+    while (q.next())
+        names.append(q.value(0).toString());
+    names.removeAll(QString());
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+bool IncidentStore::addComment(const QList<qint64>& incidents, const QString& comment, const QString& when,
+                               QString* error) {
+    const bool pg = isPostgres();
+    const QString said = comment.trimmed();
+    if (said.isEmpty()) {
+        *error = QStringLiteral("the comment is empty");
+        return false;
+    }
+    return write(
+        [&](QString* e) {
+            for (qint64 incident : incidents) {
+                QSqlQuery q(m_db);
+                if (!run(q, QStringLiteral("SELECT 1 FROM \"incidents\" WHERE \"id\" = ?"), {incident}, e))
+                    return false;
+                if (!q.next()) {
+                    *e = QStringLiteral("there is no incident %1").arg(incident);
+                    return false;
+                }
+                q.finish();
+                if (!run(q,
+                         QStringLiteral(
+                             "INSERT INTO \"comments\" (\"incident\", \"written_by\", \"written_at\", "
+                             "\"text\") VALUES (?, ?, ?, ?)"),
+                         {incident, text(m_user, pg), text(when, pg), text(said, pg)}, e))
+                    return false;
+            }
+            return true;
+        },
+        error);
+}
+
+bool IncidentStore::readWork(StoredIncident* s, QString* error) const {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("SELECT \"assigned_to\", \"priority\" FROM \"incidents\" WHERE \"id\" = ?"),
+             {s->id}, error))
+        return false;
+    if (q.next()) {
+        s->assignedTo = q.value(0).toString();
+        s->priority = priorityFromWord(q.value(1).toString()).value_or(Priority::Normal);
+    }
+    q.finish();
+    if (!run(q,
+             QStringLiteral(
+                 "SELECT \"written_by\", \"written_at\", \"text\" FROM \"comments\" WHERE \"incident\" = ? "
+                 "ORDER BY \"id\""),
+             {s->id}, error))
+        return false;
+    while (q.next())
+        s->comments.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    return true;
+}
+
+std::optional<QList<Duplicate>> IncidentStore::duplicatesOf(qint64 incident, QString* error) const {
+    QList<Duplicate> found;
+    auto entry = [&](qint64 id) -> Duplicate& {
+        for (Duplicate& d : found)
+            if (d.id == id) return d;
+        found.append(Duplicate{});
+        found.last().id = id;
+        return found.last();
+    };
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!run(q, QString::fromLatin1(kSharedPictures).arg(QStringLiteral("?")), {incident}, error))
+        return std::nullopt;
+    while (q.next()) {
+        Duplicate& d = entry(q.value(1).toLongLong());
+        if (d.samePicture.isEmpty()) d.samePicture = q.value(2).toString();
+        d.company = q.value(3).toString();
+        d.town = q.value(4).toString();
+        d.measuredOn = q.value(5).toString();
+    }
+    q.finish();
+    if (!run(q, QString::fromLatin1(kNearPairs).arg(QStringLiteral("?")),
+             {kBoxLatitude, kBoxLatitude, kBoxLongitude, kBoxLongitude, incident}, error))
+        return std::nullopt;
+    while (q.next()) {
+        const auto near = nearPair(q);
+        if (!near) continue;
+        Duplicate& d = entry(near->b);
+        d.metres = near->metres;
+        d.days = near->days;
+        d.company = q.value(8).toString();
+        d.town = q.value(9).toString();
+        d.measuredOn = q.value(7).toString();
+    }
+    std::sort(found.begin(), found.end(), [](const Duplicate& a, const Duplicate& b) { return a.id < b.id; });
+    return found;
+}
+
+std::optional<QSet<qint64>> IncidentStore::withDuplicates(const QSqlDatabase& db,
+                                                          const QList<qint64>& incidents, QString* error) {
+    QSet<qint64> flagged;
+    if (incidents.isEmpty()) return flagged;
+    QVariantList ids;
+    for (qint64 id : incidents)
+        ids.append(id);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q, QString::fromLatin1(kSharedPictures).arg(placeholders(ids.size())), ids, error))
+        return std::nullopt;
+    while (q.next())
+        flagged.insert(q.value(0).toLongLong());
+    q.finish();
+    if (!run(q, QString::fromLatin1(kNearPairs).arg(placeholders(ids.size())),
+             QVariantList{kBoxLatitude, kBoxLatitude, kBoxLongitude, kBoxLongitude} + ids, error))
+        return std::nullopt;
+    while (q.next())
+        if (const auto near = nearPair(q)) flagged.insert(near->a);
+    return flagged;
+}
+
+} // namespace morvex::exporting
+
+namespace morvex::exporting {
+
+bool IncidentStore::list(const QString& where, const QVariantList& whereBinds, const QString& order,
+                         const QVariantList& orderBinds, const norm::NormLimits& limits,
+                         const std::function<bool(const Listed&)>& each, QString* error) const {
+    QVariantList values;
+    const QString below = belowNormTest(limits, &values);
+    values += whereBinds;
+    values += orderBinds;
+    QStringList names{QStringLiteral("\"id\"")};
+    for (const QString& c : exportColumns())
+        names.append(QLatin1Char('"') + QString(c).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                     QLatin1Char('"'));
+    const int cells = int(exportColumns().size());
+    names << QStringLiteral("\"imported_at\"") << QStringLiteral("\"measured_on\"")
+          << QStringLiteral("\"current_status\"") << QStringLiteral("\"assigned_to\"")
+          << QStringLiteral("\"priority\"") << QStringLiteral("\"picture_count\"")
+          << QStringLiteral("\"worst_mer\"")
+          << QStringLiteral("CASE WHEN (") + below + QStringLiteral(") THEN 1 ELSE 0 END");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!run(q,
+             QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                 QStringLiteral(" FROM \"incidents\" WHERE ") + where + QStringLiteral(" ORDER BY ") + order,
+             values, error))
+        return false;
+    while (q.next()) {
+        Listed l;
+        l.id = q.value(0).toLongLong();
+        l.cells.reserve(cells);
+        for (int i = 1; i <= cells; ++i)
+            l.cells.append(q.value(i).toString());
+        int k = cells + 1;
+        l.importedAt = q.value(k++).toString();
+        l.measuredOn = q.value(k++).toString();
+        l.status = q.value(k++).toString();
+        l.assignedTo = q.value(k++).toString();
+        l.priority = q.value(k++).toString();
+        l.pictureCount = q.value(k++).toInt();
+        const QVariant mer = q.value(k++);
+        if (!mer.isNull()) l.worstMer = mer.toDouble();
+        l.belowNorm = q.value(k++).toInt() == 1;
+        if (!each(l)) return true;
+    }
+    if (q.lastError().isValid()) {
+        *error = reasonOf(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace morvex::exporting
