@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace morvex {
 
 namespace ot = texts::outbox;
@@ -42,6 +44,11 @@ void IncidentEditor::showChildWindow(QWidget* child) {
     sub->setWindowIcon(QIcon(blank));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    // In the middle of the host, wholly inside it.
+    const QSize room = area->viewport()->size();
+    sub->resize(sub->size().boundedTo(room));
+    sub->move(std::max(0, (room.width() - sub->width()) / 2),
+              std::max(0, (room.height() - sub->height()) / 2));
     area->setActiveSubWindow(sub);
 }
 

@@ -12,10 +12,11 @@ const BiText columnSent{"Enviada", "Enviada"};
 const BiText columnFile{"Archivo", "Arxiu"};
 const BiText damaged{"Archivo dañado o ajeno: %1", "Arxiu malmès o aliè: %1"};
 const BiText empty{"Aún no se ha enviado ninguna incidencia.", "Encara no s'ha enviat cap incidència."};
-const BiText openReport{"Ver el informe", "Veure l'informe"};
-const BiText showFolder{"Mostrar la carpeta", "Mostrar la carpeta"};
-const BiText sendAgain{"Enviar de nuevo", "Tornar a enviar"};
-const BiText newFromThis{"Nueva incidencia de esta empresa", "Nova incidència d'aquesta empresa"};
+// The underlined letters answer Alt and the letter.
+const BiText openReport{"&Ver el informe", "&Veure l'informe"};
+const BiText showFolder{"Mostrar la &carpeta", "Mostrar la &carpeta"};
+const BiText sendAgain{"&Enviar de nuevo", "Tornar a &enviar"};
+const BiText newFromThis{"&Nueva incidencia de esta empresa", "&Nova incidència d'aquesta empresa"};
 const BiText close{"Cerrar", "Tancar"};
 const BiText reportNotOpened{"No se ha podido abrir el informe de la incidencia.\n\n%1",
                              "No s'ha pogut obrir l'informe de la incidència.\n\n%1"};

@@ -8,12 +8,16 @@
 #include "platform/file_rules.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -67,7 +71,12 @@ OutboxWindow::OutboxWindow(Lang lang, const Services& services, QWidget* parent)
     layout->addLayout(buttons);
     m_folder->setEnabled(true);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &OutboxWindow::chosenChanged);
+    // The whole list to the clipboard, for a mail or a spreadsheet.
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    copy->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QShortcut::activated, this, [this] { QGuiApplication::clipboard()->setText(listText()); });
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this] { openReport(); });
+    setFocusProxy(m_table);
     resize(900, 320);
     refresh();
 }
@@ -106,7 +115,24 @@ void OutboxWindow::refresh() {
         }
     }
     m_table->resizeColumnsToContents();
+    // The newest is the one chosen first.
+    if (!m_incidents.isEmpty()) m_table->selectRow(0);
     chosenChanged();
+}
+
+QString OutboxWindow::listText() const {
+    QStringList lines;
+    QStringList header;
+    for (int c = 0; c < m_table->columnCount(); ++c)
+        header.append(m_table->horizontalHeaderItem(c)->text());
+    lines.append(header.join(QLatin1Char('\t')));
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < m_table->columnCount(); ++c)
+            cells.append(m_table->item(row, c) ? m_table->item(row, c)->text() : QString());
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 int OutboxWindow::chosenRow() const {

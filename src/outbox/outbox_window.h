@@ -36,6 +36,10 @@ public:
     int chosenRow() const;
     void choose(int row);
 
+    // The list as text, one line per row, cells apart by tabs, the header first (Ctrl+C puts it
+    // on the clipboard).
+    QString listText() const;
+
     // The buttons' clicks.
     void openReport();
     void showFolder();

@@ -6,11 +6,16 @@
 
 #include "bundle/bundle_reader.h"
 #include "editor/editor_layout.h"
+#include "outbox/incident_start.h"
+#include "pictures/picture_provenance.h"
 #include "platform/settings_store.h"
 #include "record/data_file.h"
 #include "record/field_catalogue.h"
+#include "record/incident_identity.h"
 #include "settings/language_choice.h"
 #include "settings/settings_catalogue.h"
+#include "transfer/ini_document.h"
+#include "transfer/transfer_table.h"
 #include "x_session.h"
 
 #include <QDir>
@@ -332,6 +337,8 @@ private Q_SLOTS:
     void aboutWindowTitle_data() { languages(); }
     void saveAndSendWhileOpen_data() { languages(); }
     void saveAndSendWhileOpen();
+    void manyIncidentsFromOneFolder_data();
+    void manyIncidentsFromOneFolder();
     void aboutWindowTitle();
     void importMeasurements_data() { languages(); }
     void importMeasurements();
@@ -862,6 +869,210 @@ void TestSession::saveAndSendWhileOpen() {
     QCOMPARE(IncidentRecord::fromBytes(received.incident.record).value(company),
              QStringLiteral("Antenas Puig"));
     QVERIFY(m.dialogsOf(host).isEmpty());
+}
+
+// Two incidents from one folder, as an installer sends them over the months: A with its four
+// pictures, then B, begun from A's company in the window of sent incidents (or by hand, with the
+// clearing button). The first send asks for the working group's address (a fresh settings
+// file); a stand-in xdg-email records what each send hands over. What goes wrong is gathered
+// and the flow goes on where it can, so that a run against an older build names every fault.
+void TestSession::manyIncidentsFromOneFolder_data() {
+    QTest::addColumn<Lang>("lang");
+    QTest::addColumn<bool>("fromOutbox");
+    QTest::newRow("es") << Lang::Spanish << true;
+    QTest::newRow("ca") << Lang::Catalan << true;
+    QTest::newRow("es, B begun by hand") << Lang::Spanish << false;
+}
+
+void TestSession::manyIncidentsFromOneFolder() {
+    QFETCH(Lang, lang);
+    QFETCH(bool, fromOutbox);
+    const bool es = lang == Lang::Spanish;
+    QStringList faults;
+    auto expect = [&faults](bool ok, const QString& what) {
+        if (!ok) faults << what;
+        return ok;
+    };
+    Morvex m(m_x);
+    m.chooseLanguage(lang);
+    IncidentRecord a = filledRecord();
+    const std::pair<const char*, const char*> row1[] = {
+        {"txtFields(42)", "45"}, {"txtFields(5)", "62"}, {"txtFields(20)", "1E-5"},
+        {"Combo6", "Buena"},     {"Check(0)", "1"},      {"TextContactoEmpresa", "Antenas Puig"}};
+    for (const auto& [control, value] : row1)
+        a.setField(fieldIndexOfControl(control), QString::fromLatin1(value));
+    m.storeRecord(a);
+    // A was started an hour ago and its four pictures packed for it since.
+    const QDateTime startA = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    QVERIFY(outbox::writeIncidentStart(m.programFolder(), startA));
+    {
+        QFile archive(m.file("Morvex_picture.dat"));
+        QVERIFY(archive.open(QIODevice::WriteOnly));
+        QByteArray bytes(4, '\0');
+        bytes[0] = 4;
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray name = QByteArray("captura") + QByteArray::number(i) + ".jpg";
+            const char head[12] = {char(i), 0, 0, 0, 8, 0, 0, 0, char(name.size()), 0, 0, 0};
+            bytes += QByteArray(head, 12) + name + QByteArray(8, char('a' + i));
+        }
+        QVERIFY(archive.write(bytes) == bytes.size());
+    }
+    QVERIFY(pictures::writeProvenance(m.programFolder(), identityOf(a, startA), startA.addSecs(600)));
+    // B, whole, in the copy the paste button brings back.
+    IncidentRecord b = a;
+    b.setField(fieldIndexOfControl("Label_fecha"), QStringLiteral("06/03/2012"));
+    b.setField(fieldIndexOfControl("txtFields(42)"), QStringLiteral("47"));
+    {
+        IniDocument edicion;
+        for (const transfer::Entry& e : transfer::entries())
+            edicion.setValue(QString::fromUtf8(e.key), QString::fromLatin1(transfer::kValueKey),
+                             b.value(fieldIndexOfControl(e.control)));
+        QVERIFY(edicion.save(m.file("Edicion.ini")));
+    }
+    QTemporaryDir bin;
+    {
+        QFile script(bin.filePath(QStringLiteral("xdg-email")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            QStringLiteral("#!/bin/sh\nd='%1'; n=1\nwhile [ -e \"$d/args.$n\" ]; do n=$((n+1)); done\n"
+                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/part\"\n"
+                           "mv \"$d/part\" \"$d/args.$n\"\n")
+                .arg(bin.path())
+                .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("xdg-email")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m.putFirstOnPath(bin.path());
+    auto handedOver = [&](int n) {
+        QStringList given;
+        const QString path = bin.filePath(QStringLiteral("args.%1").arg(n));
+        if (!XSession::waitFor([&] { return QFile::exists(path); }, kAppears)) return given;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            given = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return given;
+    };
+    const QString address = QStringLiteral("grupo.ingenieria@operador.es");
+    const QString addressTitle =
+        es ? QStringLiteral("Dirección del grupo de trabajo") : QStringLiteral("Adreça del grup de treball");
+    QVERIFY(m.start());
+    const XWindow host = m.waitHost();
+    QVERIFY2(host.valid(), qPrintable(m.log()));
+
+    // "Preparar envío"; the address typed (or the one offered taken) when asked.
+    auto send = [&](bool typeIt) {
+        m.click("Com_imp", lang);
+        QTest::qWait(300);
+        m.click("List_imp", lang);
+        m_x.type(es ? QStringLiteral("Preparar env") : QStringLiteral("Preparar envi"));
+        m.click("Com_elige_imp", lang);
+        const XWindow ask = m.waitTitled(addressTitle, 8000);
+        if (!expect(ask.valid(), QStringLiteral("no question for the address"))) return;
+        m_x.activate(ask.id);
+        if (typeIt) m_x.type(address);
+        m_x.key(QStringLiteral("Return"));
+        m.waitGone(ask.id);
+    };
+    auto picturesIn = [](const QString& bundlePath) {
+        const bundle::ReceivedFile received = bundle::readReceivedFile(bundlePath);
+        return received.ok ? int(received.incident.pictures.size()) : -1;
+    };
+
+    // A: its own pictures go, without a question.
+    send(true);
+    const QStringList sentA = handedOver(1);
+    QVERIFY2(!sentA.isEmpty(), "the mail program was not called for A");
+    expect(sentA.last() == address, QStringLiteral("A went to ") + sentA.last());
+    expect(sentA.contains(QStringLiteral("--body")), QStringLiteral("A's mail has no text"));
+    expect(picturesIn(sentA.value(1)) == 4, QStringLiteral("A's bundle does not hold its four pictures"));
+    expect(QFileInfo(sentA.value(1)).absolutePath() == QFileInfo(m.file("Morvex_enviadas/x")).absolutePath(),
+           QStringLiteral("A's bundle is not in the outbox"));
+    expect(m.dialogsOf(host).isEmpty(), QStringLiteral("a box after sending A"));
+    expect(!QFile::exists(m.file("Morvex_picture.dat")),
+           QStringLiteral("A's pictures stayed for the next incident"));
+
+    const int company = fieldIndexOfControl("TextContactoEmpresa");
+    const int channel = fieldIndexOfControl("txtFields(42)");
+    const int date = fieldIndexOfControl("Label_fecha");
+    if (fromOutbox) {
+        // B from A's company, in the window of sent incidents: the newest is chosen; Alt+N.
+        m.click("Com_enviadas", lang);
+        QTest::qWait(500);
+        m_x.key(QStringLiteral("alt+n"));
+        const QString listTitle =
+            es ? QStringLiteral("Incidencias enviadas") : QStringLiteral("Incidències enviades");
+        const XWindow confirm = m.waitTitled(listTitle, 8000);
+        QVERIFY2(expect(confirm.valid(), QStringLiteral("no new incident offered from the outbox")),
+                 qPrintable(faults.join(QStringLiteral("; "))));
+        m_x.activate(confirm.id);
+        m_x.key(QStringLiteral("s"));
+        QVERIFY(m.waitGone(confirm.id));
+        QVERIFY2(XSession::waitFor([&] { return m.storedRecord().value(date).isEmpty(); }, kAppears),
+                 "the new incident is not in the data file");
+        const IncidentRecord fresh = m.storedRecord();
+        expect(fresh.value(company) == QStringLiteral("Antenas Puig") &&
+                   fresh.value(fieldIndexOfControl("TextCorreo")) ==
+                       a.value(fieldIndexOfControl("TextCorreo")),
+               QStringLiteral("the new incident lost A's company section"));
+        expect(fresh.value(channel).isEmpty() && fresh.value(fieldIndexOfControl("textComentario")).isEmpty(),
+               QStringLiteral("the new incident kept more than A's company section"));
+    } else {
+        // By hand: "Modificar", the clearing button.
+        m.click("ComModificar", lang);
+        QTest::qWait(300);
+        m.click("Com_borra_tex", lang);
+        QTest::qWait(300);
+    }
+
+    // "Empezar", no date from the picker, the rest pasted, "Guardar".
+    m.click("Com_nuevo", lang);
+    XWindow picker;
+    QVERIFY(XSession::waitFor(
+        [&] {
+            const QList<XWindow> d = m.dialogsOf(host);
+            if (!d.isEmpty()) picker = d.first();
+            return picker.valid();
+        },
+        kAppears));
+    m_x.key(QStringLiteral("Escape"));
+    QVERIFY(m.waitGone(picker.id));
+    m.click("Com_paste", lang);
+    QTest::qWait(300);
+    m.click("ComModificar", lang); // "Guardar"
+    QVERIFY2(
+        XSession::waitFor([&] { return m.storedRecord().value(channel) == QStringLiteral("47"); }, kAppears),
+        "B was not saved");
+    QVERIFY(m.dialogsOf(host).isEmpty());
+
+    // B goes with the address offered, and without A's pictures.
+    send(false);
+    const QStringList sentB = handedOver(2);
+    QVERIFY2(!sentB.isEmpty(), "the mail program was not called for B");
+    expect(sentB.last() == address, QStringLiteral("B went to ") + sentB.last());
+    expect(
+        bundle::readReceivedFile(sentB.value(1)).ok &&
+            IncidentRecord::fromBytes(bundle::readReceivedFile(sentB.value(1)).incident.record).value(date) ==
+                QStringLiteral("06/03/2012"),
+        QStringLiteral("B's bundle does not hold B"));
+    expect(picturesIn(sentB.value(1)) == 0, QStringLiteral("B's bundle holds A's pictures"));
+    expect(m.dialogsOf(host).isEmpty(), QStringLiteral("a box after sending B"));
+
+    if (fromOutbox) {
+        // The list shows both, as a user copies it.
+        m.click("Com_enviadas", lang);
+        QTest::qWait(500);
+        const QString listed = m_x.copyBoxText();
+        keepMoment(m_x, "outbox");
+        expect(listed.contains(QStringLiteral("05/03/2012\tAntenas Puig")) &&
+                   listed.contains(QStringLiteral("06/03/2012\tAntenas Puig")),
+               QStringLiteral("the outbox does not list both: ") + listed);
+    }
+
+    m_x.activate(host.id);
+    m_x.key(QStringLiteral("alt+F4"));
+    QVERIFY2(m.waitForEnd(kGoes), "the program did not end");
+    expect(!QFile::exists(m.file("Morvex.lock")), QStringLiteral("the lock was left behind"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_GUILESS_MAIN(TestSession)
