@@ -124,6 +124,18 @@ private:
     QSet<QString> m_names;
 };
 
+// The order of the work needs the record only: the read stops once the reader has checked the
+// incident, before the picture archive is inflated (that is read, and checked, when stored).
+class RecordOnly final : public bundle::PictureSink {
+public:
+    QString sha256;
+    Wanted incident(const bundle::ReceivedIncident& incident, QString*) override {
+        sha256 = incident.recordSha256;
+        return Wanted::Stop;
+    }
+    bool picture(const bundle::ReceivedPicture&, QByteArrayView, QString*) override { return false; }
+};
+
 // Reads one received file and stores its incident, inside the file's savepoint.
 Step storeFile(IncidentStore& store, const bundle::ReceivedPath& file, const QString& importedAt,
                QString* detail, QString* error) {
@@ -172,12 +184,13 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (cancelled()) break;
             if (hooks.starting) hooks.starting(files[i].path);
-            const bundle::ReceivedFile f = bundle::readReceivedFile(files[i]);
-            if (!f.ok) {
+            RecordOnly record;
+            const bundle::ReceivedFile f = bundle::readReceivedFile(files[i], &record);
+            if (record.sha256.isEmpty()) {
                 report(i, FileOutcome::Result::Skipped, f.reason);
                 continue;
             }
-            keys[i] = f.incident.recordSha256;
+            keys[i] = record.sha256;
             readable.append(i);
         }
         std::stable_sort(readable.begin(), readable.end(),
