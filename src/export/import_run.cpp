@@ -124,18 +124,6 @@ private:
     QSet<QString> m_names;
 };
 
-// The order of the work needs the record only: the read stops once the reader has checked the
-// incident, before the picture archive is inflated (that is read, and checked, when stored).
-class RecordOnly final : public bundle::PictureSink {
-public:
-    QString sha256;
-    Wanted incident(const bundle::ReceivedIncident& incident, QString*) override {
-        sha256 = incident.recordSha256;
-        return Wanted::Stop;
-    }
-    bool picture(const bundle::ReceivedPicture&, QByteArrayView, QString*) override { return false; }
-};
-
 // Reads one received file and stores its incident, inside the file's savepoint.
 Step storeFile(IncidentStore& store, const bundle::ReceivedPath& file, const QString& importedAt,
                QString* detail, QString* error) {
@@ -184,13 +172,14 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (cancelled()) break;
             if (hooks.starting) hooks.starting(files[i].path);
-            RecordOnly record;
-            const bundle::ReceivedFile f = bundle::readReceivedFile(files[i], &record);
-            if (record.sha256.isEmpty()) {
+            // Read and checked whole (without keeping a picture), so that a file refused for
+            // itself is named in the order given, as on SQLite.
+            const bundle::ReceivedFile f = bundle::readReceivedFile(files[i]);
+            if (!f.ok) {
                 report(i, FileOutcome::Result::Skipped, f.reason);
                 continue;
             }
-            keys[i] = record.sha256;
+            keys[i] = f.incident.recordSha256;
             readable.append(i);
         }
         std::stable_sort(readable.begin(), readable.end(),
