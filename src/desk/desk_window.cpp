@@ -288,8 +288,8 @@ QWidget* DeskWindow::buildFilterBar() {
     m_to->setObjectName(QStringLiteral("deskFilterTo"));
     m_from->edit()->setObjectName(QStringLiteral("deskFilterFromText"));
     m_to->edit()->setObjectName(QStringLiteral("deskFilterToText"));
-    for (DateBox* d : {m_from, m_to})
-        d->setEnabled(false);
+    m_from->bindCheck(m_useFrom);
+    m_to->bindCheck(m_useTo);
     second->addWidget(m_useFrom);
     second->addWidget(m_from);
     second->addWidget(m_useTo);
@@ -319,8 +319,6 @@ QWidget* DeskWindow::buildFilterBar() {
         m_table->setFocus();
         if (!m_table->selectionModel()->hasSelection()) m_table->selectRow(0);
     });
-    connect(m_useFrom, &QCheckBox::toggled, m_from, &QWidget::setEnabled);
-    connect(m_useTo, &QCheckBox::toggled, m_to, &QWidget::setEnabled);
     for (QCheckBox* c : {m_useFrom, m_useTo, m_belowNorm})
         connect(c, &QCheckBox::toggled, this, &DeskWindow::applyFilter);
     for (DateBox* d : {m_from, m_to})
