@@ -132,18 +132,18 @@ windows-test)
     exec bash packaging/windows/wine-test.sh ;;
 sanitize)
     sanitize_dir=${MORVEX_SANITIZE_BUILD_DIR:-build-sanitize}
-    cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_SANITIZE=ON >/dev/null
+    cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_SANITIZE=ON -DMORVEX_WERROR=ON >/dev/null
     cmake --build "$sanitize_dir" --parallel "$jobs"
     setup_print_tests
     cd "$sanitize_dir" && exec ctest --output-on-failure --parallel "$jobs" ;;
 fuzz)
     fuzz_dir=${MORVEX_FUZZ_BUILD_DIR:-build-fuzz}
-    cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_FUZZ=ON -DMORVEX_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
     exec cmake --build "$fuzz_dir" --parallel "$jobs" --target morvex_fuzz_targets ;;
 esac
 
 build_dir=${MORVEX_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_WERROR=ON >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
 
 case "${1:-run}" in

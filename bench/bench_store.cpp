@@ -36,7 +36,7 @@ const char* const kProvinces[] = {"Barcelona", "Girona",   "Lleida", "Tarragona"
 
 QStringList incident(int i) {
     QStringList values;
-    for (const FieldSpec& f : kFields) {
+    for (const RecordField& f : kFields) {
         if (f.kind == FieldKind::Reserved) continue;
         values.append(f.kind == FieldKind::Check ? QStringLiteral("2") : QString());
     }

@@ -415,6 +415,7 @@ for case in "${readonly_cases[@]}"; do
     start_morvex
     if wait_for '[ -n "$(window_named "^Morvex$")" ]' 60; then
         text=$(box_text || true)
+        import -window root "$root/$build/wine-readonly-$language.png" 2>/dev/null || true
         if grep -qF "$reason" <<<"$text" && grep -qF "$moved" <<<"$text" &&
             grep -qF 'C:\users\'"$wine_user"'\AppData\Roaming\Morvex' <<<"$text"; then
             pass "read-only program folder ($language): \"$(grep -F "$reason" <<<"$text")\""

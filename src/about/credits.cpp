@@ -7,14 +7,14 @@
 namespace morvex {
 
 namespace {
-QString valueOf(const SettingsStore* store, const SettingSpec& entry) {
+QString valueOf(const SettingsStore* store, const SettingEntry& entry) {
     return store ? readSetting(*store, entry) : QString::fromUtf8(entry.defaultValue);
 }
 } // namespace
 
 QString creditsText(const SettingsStore* store) {
     // The names in the order of the lines that carry them.
-    const SettingSpec* const names[] = {
+    const SettingEntry* const names[] = {
         &setting::CreditsAuthor,
         &setting::CreditsCollaborator1,
         &setting::CreditsCollaborator2,

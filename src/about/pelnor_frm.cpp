@@ -243,10 +243,10 @@ void Pelnor_FRM::load() {
 
     // The help button of the last language choice; without a store, the defaults (Spanish).
     const SettingsStore* store = m_services.settings;
-    auto flag = [store](const SettingSpec& entry) {
+    auto flag = [store](const SettingEntry& entry) {
         return store ? readSettingBool(*store, entry) : QString::fromUtf8(entry.defaultValue) == u"True";
     };
-    auto text = [store](const SettingSpec& entry) {
+    auto text = [store](const SettingEntry& entry) {
         return store ? readSetting(*store, entry) : QString::fromUtf8(entry.defaultValue);
     };
     m_Button2->setVisible(flag(setting::Button2));

@@ -27,7 +27,7 @@ constexpr Panel H = Panel::Help;
 // Where the hidden working controls are parked: beyond the visible width of 17985 twips.
 constexpr int kPark = 18120;
 
-const ControlSpec kControls[] = {
+const LayoutControl kControls[] = {
     // Outlines of the three sections and the lower boxes of section 3.
     {"sectionOutline1", Kind::Outline, W, {50, 50, 4245, 5895}},
     {"sectionOutline2", Kind::Outline, W, {4355, 50, 13440, 5895}},
@@ -250,7 +250,7 @@ const ControlSpec kControls[] = {
      9.75},
 };
 
-const ColumnSpec kColumns[] = {
+const LayoutColumn kColumns[] = {
     {Column::AnalogDigital, Kind::Check, 4565, 660, 255, -1, CaptionLeft, nullptr},
     {Column::Channel, Kind::Text, 5405, 615, 315, 3, Centred, "Label66"},
     {Column::Level, Kind::Text, 6125, 615, 315, 20, Centred, "Label3"},
@@ -285,15 +285,15 @@ const char* const kPanelOrder[] = {
 
 } // namespace
 
-std::span<const ControlSpec> controls() {
+std::span<const LayoutControl> controls() {
     return kControls;
 }
 
-std::span<const ColumnSpec> columns() {
+std::span<const LayoutColumn> columns() {
     return kColumns;
 }
 
-const char* variantName(const ControlSpec& entry, Lang lang) {
+const char* variantName(const LayoutControl& entry, Lang lang) {
     if (lang == Lang::Catalan) {
         if (std::strcmp(entry.name, "Image2") == 0) return "ImaCancel";
         if (std::strcmp(entry.name, "Picture2") == 0) return "Picture1";
@@ -301,7 +301,7 @@ const char* variantName(const ControlSpec& entry, Lang lang) {
     return entry.name;
 }
 
-Rect variantPlace(const ControlSpec& entry, Lang lang) {
+Rect variantPlace(const LayoutControl& entry, Lang lang) {
     if (lang == Lang::Catalan && entry.catalanPlace.left >= 0) return entry.catalanPlace;
     return entry.place;
 }

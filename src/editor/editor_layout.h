@@ -59,7 +59,7 @@ struct Rect {
     int left = 0, top = 0, width = 0, height = 0; // width/height 0: sized to its text
 };
 
-struct ControlSpec {
+struct LayoutControl {
     const char* name;
     Kind kind;
     Panel panel;
@@ -74,12 +74,12 @@ struct ControlSpec {
 
 // Every control of the form except the channel grid, in creation order (later controls lie on
 // top of earlier ones). Labels placed above their boxes are listed with their own place.
-std::span<const ControlSpec> controls();
+std::span<const LayoutControl> controls();
 
 // The name and place of a control as built for one variant: Image2/ImaCancel and
 // Picture2/Picture1 differ by name, a few controls by place.
-const char* variantName(const ControlSpec& entry, Lang lang);
-Rect variantPlace(const ControlSpec& entry, Lang lang);
+const char* variantName(const LayoutControl& entry, Lang lang);
+Rect variantPlace(const LayoutControl& entry, Lang lang);
 
 // The channel grid: the row tops and the eight columns.
 inline constexpr int kRowTop0 = 675;
@@ -90,7 +90,7 @@ inline constexpr int rowTop(int row /* 1..10 */) {
 
 enum class Column { AnalogDigital, Channel, Level, Cber, Mer, Cn, Quality, Observation };
 
-struct ColumnSpec {
+struct LayoutColumn {
     Column column;
     Kind kind;
     int left, width, height;
@@ -99,7 +99,7 @@ struct ColumnSpec {
     const char* header; // header label, or nullptr
 };
 
-std::span<const ColumnSpec> columns();
+std::span<const LayoutColumn> columns();
 inline constexpr int kHeaderTop = 435;
 inline constexpr int kHeaderHeight = 255;
 

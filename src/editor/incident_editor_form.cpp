@@ -34,8 +34,8 @@ namespace morvex {
 namespace {
 
 namespace tx = texts::editor;
-using layout::ControlSpec;
 using layout::Kind;
+using layout::LayoutControl;
 
 QRect pixels(const layout::Rect& r) {
     return QRect(twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width),
@@ -232,13 +232,13 @@ const char* columnControl(const ChannelRowControls& row, layout::Column c) {
     return "";
 }
 
-struct TimerSpec {
+struct TimerEntry {
     const char* name;
     int interval;
     bool running;
 };
 // tmrHora is made with the editor's clock.
-constexpr TimerSpec kTimers[] = {
+constexpr TimerEntry kTimers[] = {
     {"Tim_destello_cuadrado", 700, true},
     {"TimAyuda", 19000, false},
     {"Tim_des_canales", 1, false},
@@ -278,7 +278,7 @@ void IncidentEditor::buildForm() {
                                                           {"Fram_imprime", layout::Panel::FramImprime},
                                                           {"PictureMovemos", layout::Panel::Help}};
 
-    for (const ControlSpec& entry : layout::controls()) {
+    for (const LayoutControl& entry : layout::controls()) {
         QWidget* parent = panels.at(entry.panel);
         QWidget* w = createControl(entry.kind, layout::variantName(entry, m_lang), entry.limit, entry.flags,
                                    entry.foreground, entry.background, entry.pointSize, parent, m_lang);
@@ -288,14 +288,14 @@ void IncidentEditor::buildForm() {
     }
 
     // The channel grid: headers over row 1, then ten rows of eight controls.
-    for (const layout::ColumnSpec& col : layout::columns()) {
+    for (const layout::LayoutColumn& col : layout::columns()) {
         if (!col.header) continue;
         QWidget* header = createControl(Kind::Label, col.header, -1, layout::None, layout::kDefaultColour,
                                         layout::kDefaultColour, 0, background, m_lang);
         place(header, {col.left, layout::kHeaderTop, col.width, layout::kHeaderHeight});
     }
     for (int r = 0; r < int(kChannelRows.size()); ++r)
-        for (const layout::ColumnSpec& col : layout::columns()) {
+        for (const layout::LayoutColumn& col : layout::columns()) {
             QWidget* w = createControl(col.kind, columnControl(kChannelRows[std::size_t(r)], col.column),
                                        col.limit, col.flags, layout::kDefaultColour, layout::kDefaultColour,
                                        0, background, m_lang);
@@ -316,7 +316,7 @@ void IncidentEditor::buildForm() {
     for (const char* name : {"ComAnular", "ImaRojo", "Option_dB", "Option_ber", "Option_analisis"})
         control(QString::fromLatin1(name))->setFocusPolicy(Qt::NoFocus);
 
-    for (const TimerSpec& t : kTimers) {
+    for (const TimerEntry& t : kTimers) {
         auto* timer = new QTimer(this);
         timer->setObjectName(QString::fromLatin1(t.name));
         timer->setInterval(t.interval);
@@ -374,7 +374,7 @@ void IncidentEditor::resizeEvent(QResizeEvent* event) {
 
 void IncidentEditor::recordFromControls() {
     for (std::size_t i = 0; i < kFields.size(); ++i) {
-        const FieldSpec& f = kFields[i];
+        const RecordField& f = kFields[i];
         if (f.kind == FieldKind::Reserved) continue;
         if (QWidget* w = control(QString::fromLatin1(f.control))) m_record.setField(int(i), controlValue(w));
     }

@@ -13,7 +13,7 @@ QStringList csvColumns() {
 QStringList exportColumns() {
     QStringList columns{QStringLiteral("file"), QStringLiteral("record_sha256")};
     columns.reserve(2 + kKeyedFieldCount);
-    for (const FieldSpec& f : kFields)
+    for (const RecordField& f : kFields)
         if (f.kind != FieldKind::Reserved) columns.append(QString::fromUtf8(f.key));
     return columns;
 }

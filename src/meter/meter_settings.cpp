@@ -11,7 +11,7 @@ QString headerSettingKey(const Table& table) {
 }
 
 ColumnMap rememberedMap(const SettingsStore& store, const Table& table) {
-    const SettingSpec& s = setting::MeterColumnMaps;
+    const SettingEntry& s = setting::MeterColumnMaps;
     const QString text = store.read(settingApplication(s), QString::fromUtf8(s.section),
                                     headerSettingKey(table), QString::fromUtf8(s.defaultValue));
     if (text.isEmpty()) return {};
@@ -20,7 +20,7 @@ ColumnMap rememberedMap(const SettingsStore& store, const Table& table) {
 }
 
 bool rememberMap(SettingsStore& store, const Table& table, const ColumnMap& map) {
-    const SettingSpec& s = setting::MeterColumnMaps;
+    const SettingEntry& s = setting::MeterColumnMaps;
     return store.write(settingApplication(s), QString::fromUtf8(s.section), headerSettingKey(table),
                        mapText(map));
 }

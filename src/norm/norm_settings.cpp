@@ -8,7 +8,7 @@
 namespace morvex::norm {
 namespace {
 
-double settingNumber(const SettingsStore& store, const SettingSpec& entry) {
+double settingNumber(const SettingsStore& store, const SettingEntry& entry) {
     bool ok = false;
     const double v =
         readSetting(store, entry).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);

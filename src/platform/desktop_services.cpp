@@ -285,6 +285,11 @@ QString sendThroughMapi(const MailDraft& draft) {
         return QStringLiteral("no mail program is set up (Simple MAPI)");
     }
     std::wstring subject = draft.subject.toStdWString();
+    // The mail's text with Windows' line ends, as mail programs there take it.
+    QString text = draft.body;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    std::wstring body = text.toStdWString();
     std::wstring path = QDir::toNativeSeparators(draft.attachment).toStdWString();
     std::wstring name = QFileInfo(draft.attachment).fileName().toStdWString();
     std::wstring address = (QStringLiteral("SMTP:") + draft.to).toStdWString();
@@ -293,6 +298,7 @@ QString sendThroughMapi(const MailDraft& draft) {
     MapiRecipDescW to{0, kMapiTo, shownName.data(), address.data(), 0, nullptr};
     MapiMessageW message{};
     message.lpszSubject = subject.data();
+    if (!body.empty()) message.lpszNoteText = body.data();
     message.nFileCount = 1;
     message.lpFiles = &file;
     if (!draft.to.isEmpty()) {

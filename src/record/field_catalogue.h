@@ -20,7 +20,7 @@ enum class FieldKind {
     Reserved, // carried over unchanged; no control, no key
 };
 
-struct FieldSpec {
+struct RecordField {
     int number;          // 1 to 128
     int offset;          // bytes from the start of the record
     int width;           // bytes on disk
@@ -34,7 +34,7 @@ inline constexpr int kRecordSize = 4564;
 inline constexpr int kFieldCount = 128;
 inline constexpr int kKeyedFieldCount = 118;
 
-inline constexpr std::array<FieldSpec, kFieldCount> kFields = {{
+inline constexpr std::array<RecordField, kFieldCount> kFields = {{
     {1, 0, 50, "Instaladora_empresa", "TextContactoEmpresa", 50, FieldKind::Text},
     {2, 50, 10, "Instaladora_Rinstaladores", "txtFields(77)", 10, FieldKind::Text},
     {3, 60, 50, "Instaladora_persona", "TextContactoResponsable", 50, FieldKind::Text},

@@ -19,7 +19,7 @@ IncidentRecord IncidentRecord::blankForm() {
     static const IncidentRecord blank = [] {
         IncidentRecord r;
         char* bytes = r.m_bytes.data();
-        for (const FieldSpec& f : kFields) {
+        for (const RecordField& f : kFields) {
             if (f.kind == FieldKind::Reserved) continue;
             std::memset(bytes + f.offset, f.kind == FieldKind::Check ? '2' : ' ', std::size_t(f.width));
         }
@@ -41,13 +41,13 @@ IncidentRecord IncidentRecord::fromBytes(const QByteArray& bytes) {
 }
 
 QString IncidentRecord::field(int index) const {
-    const FieldSpec& f = kFields.at(static_cast<std::size_t>(index));
+    const RecordField& f = kFields.at(static_cast<std::size_t>(index));
     return decodeCp1252(QByteArrayView(m_bytes).sliced(f.offset, f.width));
 }
 
 QString IncidentRecord::value(int index) const {
     // Spaces are the same byte in the code page: strip them before decoding.
-    const FieldSpec& f = kFields.at(static_cast<std::size_t>(index));
+    const RecordField& f = kFields.at(static_cast<std::size_t>(index));
     QByteArrayView bytes = QByteArrayView(m_bytes).sliced(f.offset, f.width);
     while (!bytes.isEmpty() && bytes.front() == ' ')
         bytes = bytes.sliced(1);
@@ -57,7 +57,7 @@ QString IncidentRecord::value(int index) const {
 }
 
 void IncidentRecord::setField(int index, const QString& text) {
-    const FieldSpec& f = kFields.at(static_cast<std::size_t>(index));
+    const RecordField& f = kFields.at(static_cast<std::size_t>(index));
     QByteArray encoded = encodeCp1252(text).left(f.width);
     encoded.append(QByteArray(f.width - encoded.size(), ' '));
     m_bytes.replace(f.offset, f.width, encoded);

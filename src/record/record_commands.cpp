@@ -32,7 +32,7 @@ const char* const kRecordCommandUsage =
 
 namespace {
 
-QString keyOf(const FieldSpec& f) {
+QString keyOf(const RecordField& f) {
     return QString::fromUtf8(f.key);
 }
 

@@ -15,27 +15,27 @@ QString programFileTitle() {
     return name.isEmpty() ? QStringLiteral("morvex") : name;
 }
 
-QString settingApplication(const SettingSpec& entry) {
+QString settingApplication(const SettingEntry& entry) {
     if (entry.application) return QString::fromUtf8(entry.application);
     return programFileTitle();
 }
 
-QString readSetting(const SettingsStore& store, const SettingSpec& entry) {
+QString readSetting(const SettingsStore& store, const SettingEntry& entry) {
     return store.read(settingApplication(entry), QString::fromUtf8(entry.section),
                       QString::fromUtf8(entry.key), QString::fromUtf8(entry.defaultValue));
 }
 
-bool readSettingBool(const SettingsStore& store, const SettingSpec& entry) {
+bool readSettingBool(const SettingsStore& store, const SettingEntry& entry) {
     return store.readBool(settingApplication(entry), QString::fromUtf8(entry.section),
                           QString::fromUtf8(entry.key), QString::fromUtf8(entry.defaultValue));
 }
 
-bool writeSetting(SettingsStore& store, const SettingSpec& entry, const QString& value) {
+bool writeSetting(SettingsStore& store, const SettingEntry& entry, const QString& value) {
     return store.write(settingApplication(entry), QString::fromUtf8(entry.section),
                        QString::fromUtf8(entry.key), value);
 }
 
-bool writeSettingBool(SettingsStore& store, const SettingSpec& entry, bool value) {
+bool writeSettingBool(SettingsStore& store, const SettingEntry& entry, bool value) {
     return writeSetting(store, entry, SettingsStore::boolText(value));
 }
 

@@ -22,13 +22,13 @@ using namespace morvex;
 
 namespace {
 
-QString stored(const test::TestServices& ts, const SettingSpec& entry) {
+QString stored(const test::TestServices& ts, const SettingEntry& entry) {
     // A value that was never written reads as this marker.
     return ts.settings->read(settingApplication(entry), QString::fromUtf8(entry.section),
                              QString::fromUtf8(entry.key), QStringLiteral("<missing>"));
 }
 
-void store(test::TestServices& ts, const SettingSpec& entry, const QString& value) {
+void store(test::TestServices& ts, const SettingEntry& entry, const QString& value) {
     QVERIFY(writeSetting(*ts.settings, entry, value));
 }
 
@@ -125,9 +125,9 @@ void TestApp::firstStartWithAnEmptyStore() {
     QCOMPARE(stored(ts, setting::RatioCatalan), QStringLiteral("True"));
     QCOMPARE(stored(ts, setting::RatioCastellano), QStringLiteral("False"));
     QCOMPARE(stored(ts, setting::Sorvekhijo), QString());
-    for (const SettingSpec* s : {&setting::Button2, &setting::Selecion, &setting::Cerrar})
+    for (const SettingEntry* s : {&setting::Button2, &setting::Selecion, &setting::Cerrar})
         QCOMPARE(stored(ts, *s), QStringLiteral("True"));
-    for (const SettingSpec* s : {&setting::Button1, &setting::Select, &setting::Close})
+    for (const SettingEntry* s : {&setting::Button1, &setting::Select, &setting::Close})
         QCOMPARE(stored(ts, *s), QStringLiteral("False"));
     QCOMPARE(stored(ts, setting::IdiomaCaption),
              QStringLiteral("Posa la data en la qual es va fer el mesurament"));

@@ -145,7 +145,7 @@ IncidentRecord sampleRecord() {
     r.setReserved(reserved);
     const char* checks[] = {"0", "1", "2"};
     for (int i = 0; i < kFieldCount; ++i) {
-        const FieldSpec& f = kFields[std::size_t(i)];
+        const RecordField& f = kFields[std::size_t(i)];
         switch (f.kind) {
         case FieldKind::Check:
             r.setField(i, QString::fromLatin1(checks[i % 3]));
@@ -224,7 +224,7 @@ void TstEditor::dataControlsHaveTheirKindLimitAndPlace() {
     QCOMPARE(places.size(), kKeyedFieldCount);
 
     int seen = 0;
-    for (const FieldSpec& entry : kFields) {
+    for (const RecordField& entry : kFields) {
         if (entry.kind == FieldKind::Reserved) continue;
         const QString name = QString::fromLatin1(entry.control);
         QWidget* w = f.get(name);
@@ -475,7 +475,7 @@ void TstEditor::stateWhenCreated() {
         QVERIFY(c->count() > 0);
     }
     int checks = 0;
-    for (const FieldSpec& entry : kFields) {
+    for (const RecordField& entry : kFields) {
         if (entry.kind != FieldKind::Check) continue;
         auto* box = f.get<QCheckBox>(QString::fromLatin1(entry.control));
         QCOMPARE(box->checkState(), Qt::PartiallyChecked);
@@ -945,7 +945,7 @@ void TstEditor::labelsSizedToTheirTextsAsALabelSizesItself() {
     QFETCH(int, lang);
     Fixture f{Lang(lang)};
     int sized = 0;
-    for (const layout::ControlSpec& entry : layout::controls()) {
+    for (const layout::LayoutControl& entry : layout::controls()) {
         const layout::Rect place = layout::variantPlace(entry, Lang(lang));
         if (entry.kind != layout::Kind::Label || place.width != 0 || place.height != 0) continue;
         auto* label =

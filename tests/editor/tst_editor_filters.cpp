@@ -267,7 +267,7 @@ void TstEditorFilters::backspaceAndEditingKeysPassEveryFilteredBox() {
         ++filtered;
     }
     // Every box of the array, filtered or not.
-    const auto inArray = std::count_if(kFields.begin(), kFields.end(), [](const FieldSpec& field) {
+    const auto inArray = std::count_if(kFields.begin(), kFields.end(), [](const RecordField& field) {
         return QByteArray(field.control).startsWith("txtFields(");
     });
     QCOMPARE(filtered, int(inArray));

@@ -111,7 +111,7 @@ void TstEditorTransfer::tableMatchesTheCatalogue() {
         QCOMPARE(e.order, int(i) + 1);
         const int field = fieldIndexOfKey(e.key);
         QVERIFY2(field >= 0, e.key);
-        const FieldSpec& catalogued = kFields[std::size_t(field)];
+        const RecordField& catalogued = kFields[std::size_t(field)];
         QVERIFY2(catalogued.kind != FieldKind::Reserved, e.key);
         QCOMPARE(QString::fromLatin1(e.control), QString::fromLatin1(catalogued.control));
         QVERIFY2(e.kind == catalogued.kind, e.key);

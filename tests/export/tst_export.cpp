@@ -72,7 +72,7 @@ QByteArray fileBytes(const QString& path) {
 // for the rest what the empty form has (an empty text, "2" in the check fields).
 QStringList expectedValues(const QJsonObject& given) {
     QStringList values;
-    for (const FieldSpec& f : kFields) {
+    for (const RecordField& f : kFields) {
         if (f.kind == FieldKind::Reserved) continue;
         const QString key = QString::fromUtf8(f.key);
         values.append(given.contains(key)          ? given.value(key).toString()

@@ -22,7 +22,7 @@ namespace {
 // One row of exportColumns() for a made-up incident.
 QStringList cellsOf(const QString& file, const QList<QPair<const char*, QString>>& given) {
     QStringList values;
-    for (const FieldSpec& f : kFields) {
+    for (const RecordField& f : kFields) {
         if (f.kind == FieldKind::Reserved) continue;
         values.append(f.kind == FieldKind::Check ? QStringLiteral("2") : QString());
     }

@@ -239,7 +239,7 @@ void TestOutbox::outboxListsBundlesAndNamesTheRest() {
     const bundle::BundleOutcome made = bundle::writeBundle(input, outbox.filePath(bundle::bundleFileName(a)));
     QVERIFY2(made.written, qPrintable(made.error));
     put(outbox.filePath(QStringLiteral("Morvex_2012-03-06_Roto_00000000.zip")),
-        QByteArray("PK\x03\x04 broken", 13));
+        QByteArray("PK\x03\x04 broken", 11));
     put(outbox.filePath(QStringLiteral("notas.txt")), QByteArray("para el martes"));
     put(outbox.filePath(QStringLiteral("Morvex_datos.dat")), a.bytes());
     put(outbox.filePath(QStringLiteral(".oculto")), QByteArray("x"));

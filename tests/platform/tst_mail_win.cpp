@@ -2,19 +2,19 @@
 // under Wine by bash build.sh windows-test:
 //   - with a recording MAPI32.DLL beside the test (tests/platform/mapi32_double.cpp), which
 //     Windows' search for the DLL finds before the system's: the mail program receives the
-//     bundle as an attachment (its path and name), the operator's address and the subject, in
-//     each language, accents included; a mail program that refuses the mail brings the box
-//     that offers the folder;
+//     bundle as an attachment (its path and name), the working group's address, the subject
+//     and the text of the mail, in each language, accents included; a mail program that refuses
+//     the mail brings the box that offers the folder;
 //   - with no Simple MAPI at all (WINEDLLOVERRIDES=mapi32=d): the same box.
 //     tst_mail_win handedToTheMailProgram refusedByTheMailProgram     (the DLL beside it)
 //     tst_mail_win noMailProgram                                      (no MAPI32.DLL at all)
 
 #include "bundle/bundle_reader.h"
 #include "editor/incident_editor.h"
+#include "outbox/outbox.h"
 #include "platform/desktop_services.h"
 #include "record/data_file.h"
 #include "record/field_catalogue.h"
-#include "report/report_text.h"
 #include "test_services.h"
 
 #include <QDir>
@@ -32,6 +32,7 @@ using namespace morvex;
 namespace {
 
 constexpr int kMailWaitMs = 30000;
+const QString kGroupAddress = QStringLiteral("grupo.trabajo@pelnor.example");
 
 // The program's own shell, and what it answered the editor.
 class ObservedShell final : public Shell {
@@ -72,6 +73,8 @@ struct Fixture {
         if (!file.open(QIODevice::WriteOnly) || file.write(storedRecord().bytes()) != kRecordSize)
             qFatal("cannot write the data file");
         file.close();
+        // The working group's address, asked for before the bundle is made.
+        ts.textAnswers = {kGroupAddress};
         Services services = ts.services();
         services.shell = &shell;
         editor = std::make_unique<IncidentEditor>(lang, services);
@@ -87,9 +90,10 @@ struct Fixture {
         QVERIFY2(list->currentItem() && list->currentItem()->text() == entry, qPrintable(entry));
         QTest::mouseClick(editor->control<QPushButton>(QStringLiteral("Com_elige_imp")), Qt::LeftButton);
     }
+    QString outbox() const { return outbox::outboxPathIn(ts.folders->program); }
     QString bundle() const {
-        const QStringList zips = QDir(ts.folders->program).entryList({QStringLiteral("*.zip")});
-        return zips.size() == 1 ? QDir(ts.folders->program).filePath(zips.first()) : QString();
+        const QStringList zips = QDir(outbox()).entryList({QStringLiteral("*.zip")});
+        return zips.size() == 1 ? QDir(outbox()).filePath(zips.first()) : QString();
     }
 
     test::TestServices ts;
@@ -105,9 +109,16 @@ QMap<QString, QString> received(const QString& path) {
     for (const QByteArray& line : file.readAll().split('\n')) {
         const int colon = line.indexOf(": ");
         if (colon < 0) continue;
-        QString value = QString::fromUtf8(line.mid(colon + 2));
-        value.replace(QStringLiteral("\\n"), QStringLiteral("\n"))
-            .replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        const QString escaped = QString::fromUtf8(line.mid(colon + 2));
+        QString value;
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+            if (escaped[i] != QLatin1Char('\\') || i + 1 == escaped.size()) {
+                value += escaped[i];
+                continue;
+            }
+            const QChar next = escaped[++i];
+            value += next == QLatin1Char('n') ? QChar(u'\n') : next == QLatin1Char('r') ? QChar(u'\r') : next;
+        }
         fields.insert(QString::fromUtf8(line.left(colon)), value);
     }
     return fields;
@@ -161,11 +172,15 @@ void TestMailWin::handedToTheMailProgram() {
     const QMap<QString, QString> mail = received(record);
     const QString bundle = f.bundle();
     QVERIFY(!bundle.isEmpty());
-    const QString to = reportHeaderFrom(*f.ts.settings).contactMail;
     QCOMPARE(mail.value(QStringLiteral("subject")), subject);
     QCOMPARE(mail.value(QStringLiteral("recipients")), QStringLiteral("1"));
     QCOMPARE(mail.value(QStringLiteral("recipient 1 class")), QStringLiteral("1")); // MAPI_TO
-    QCOMPARE(mail.value(QStringLiteral("recipient 1 address")), QStringLiteral("SMTP:") + to);
+    QCOMPARE(mail.value(QStringLiteral("recipient 1 address")), QStringLiteral("SMTP:") + kGroupAddress);
+    // The mail's text, with Windows' line ends.
+    QString body = outbox::mailBody(lang, storedRecord(), 0, QFileInfo(bundle).fileName());
+    QVERIFY(body.contains(QLatin1Char('\n')));
+    body.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QCOMPARE(mail.value(QStringLiteral("note")), body);
     // The attachment: the bundle itself, by its path and its name, whole when the mail program
     // reads it.
     QCOMPARE(mail.value(QStringLiteral("files")), QStringLiteral("1"));
@@ -198,7 +213,7 @@ void TestMailWin::offersTheFolder(Lang lang, const QString& entry, const QString
                                      ? QStringLiteral("El archivo para enviar la incidencia")
                                      : QStringLiteral("L'arxiu per enviar la incidència")),
              qPrintable(box.text));
-    QCOMPARE(f.shell.folders, QStringList{f.ts.folders->program});
+    QCOMPARE(f.shell.folders, QStringList{f.outbox()});
 }
 
 void TestMailWin::refusedByTheMailProgram_data() {

@@ -149,7 +149,7 @@ void TestRecord::valuesAreStoredAsTheFileHasThem() {
     QFETCH(QByteArray, stored);
     QFETCH(QString, readBack);
     const int i = idx(key.constData());
-    const FieldSpec& f = kFields[std::size_t(i)];
+    const RecordField& f = kFields[std::size_t(i)];
     IncidentRecord r = IncidentRecord::blankForm();
     r.setField(i, typed);
     QCOMPARE(r.bytes().mid(f.offset, f.width), stored);

@@ -52,11 +52,11 @@ int px(int twips) {
 // A control's place on the editor, in pixels from the editor's top-left corner.
 QRect editorPlace(const char* name, Lang lang) {
     QPoint panel, tools;
-    for (const layout::ControlSpec& c : layout::controls()) {
+    for (const layout::LayoutControl& c : layout::controls()) {
         if (std::strcmp(c.name, "Fram_imprime") == 0) panel = QPoint(c.place.left, c.place.top);
         if (std::strcmp(c.name, "Frame_multiple") == 0) tools = QPoint(c.place.left, c.place.top);
     }
-    for (const layout::ControlSpec& c : layout::controls()) {
+    for (const layout::LayoutControl& c : layout::controls()) {
         if (std::strcmp(layout::variantName(c, lang), name) != 0) continue;
         const layout::Rect r = layout::variantPlace(c, lang);
         const QPoint at = c.panel == layout::Panel::FramImprime     ? panel
@@ -70,7 +70,7 @@ QRect editorPlace(const char* name, Lang lang) {
 
 // A box of channel row `row` (1 to 10), in pixels from the editor's top-left corner.
 QRect rowBoxPlace(int row, layout::Column column) {
-    for (const layout::ColumnSpec& c : layout::columns())
+    for (const layout::LayoutColumn& c : layout::columns())
         if (c.column == column) return QRect(px(c.left), px(layout::rowTop(row)), px(c.width), px(c.height));
     return {};
 }
