@@ -88,6 +88,10 @@ ImportPanel::ImportPanel(Lang lang, const Services& services, QWidget* parent)
     m_list->setHeaderLabels(
         {t::importColumnTime.in(lang), t::importColumnFile.in(lang), t::importColumnResult.in(lang)});
     m_list->setUniformRowHeights(true);
+    // Paths are long and alike at their start: their ends (the file's name) stay in sight.
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setColumnWidth(0, m_list->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 24);
+    m_list->setColumnWidth(1, m_list->fontMetrics().averageCharWidth() * 70);
     layout->addWidget(m_list, 1);
     for (QWidget* w :
          {static_cast<QWidget*>(m_state), static_cast<QWidget*>(m_progress), static_cast<QWidget*>(m_stop)})
@@ -210,6 +214,8 @@ void ImportPanel::run(const ImportJob& job) {
         m_total = files.size();
     }
     exporting::ImportHooks hooks;
+    QFile marker;
+    qsizetype markerLength = 0;
     hooks.cancel = &m_cancel;
     hooks.commitEvery = kCommitEvery;
     hooks.progress = [&](qsizetype done, qsizetype) {
@@ -217,16 +223,23 @@ void ImportPanel::run(const ImportJob& job) {
         m_done = done;
     };
     if (job.inbox) {
-        hooks.starting = [&](const QString& file) {
-            const IncidentStore::FailedFile s = statOf(file);
-            QDir().mkpath(QFileInfo(job.markerFile).absolutePath());
-            QFile marker(job.markerFile);
-            if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                marker.write(QJsonDocument(QJsonObject{{QStringLiteral("path"), s.path},
-                                                       {QStringLiteral("size"), s.size},
-                                                       {QStringLiteral("modified"), s.modified}})
-                                 .toJson(QJsonDocument::Compact));
-        };
+        // One open file, written over in place for each file read (no truncation, which some
+        // file systems turn into a flush to the disk): the note, then blanks over what is left
+        // of a longer one.
+        QDir().mkpath(QFileInfo(job.markerFile).absolutePath());
+        marker.setFileName(job.markerFile);
+        if (marker.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+            hooks.starting = [&](const QString& file) {
+                const IncidentStore::FailedFile s = statOf(file);
+                QByteArray note = QJsonDocument(QJsonObject{{QStringLiteral("path"), s.path},
+                                                            {QStringLiteral("size"), s.size},
+                                                            {QStringLiteral("modified"), s.modified}})
+                                      .toJson(QJsonDocument::Compact);
+                const qsizetype length = note.size();
+                if (note.size() < markerLength) note.append(QByteArray(markerLength - note.size(), ' '));
+                markerLength = std::max(markerLength, length);
+                if (marker.seek(0)) marker.write(note);
+            };
     }
     hooks.outcome = [&](const FileOutcome& o) {
         if (job.inbox) {
@@ -244,7 +257,10 @@ void ImportPanel::run(const ImportJob& job) {
         push(o);
     };
     summary = exporting::importFiles(store, files, now, hooks);
-    if (job.inbox) QFile::remove(job.markerFile);
+    if (job.inbox) {
+        marker.close();
+        QFile::remove(job.markerFile);
+    }
     finish(summary, unchanged);
 }
 

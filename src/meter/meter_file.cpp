@@ -2,9 +2,9 @@
 
 #include "meter/meter_value.h"
 #include "platform/cp1252.h"
+#include "platform/file_rules.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -381,37 +381,33 @@ ReadResult readMeterBytes(QByteArrayView bytes) {
 
 ReadResult readMeterFile(const QString& path) {
     ReadResult result;
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        result.refusal = Refusal::Link;
+    auto refuse = [&](Refusal r, QString detail = {}) {
+        result.refusal = r;
+        result.detail = std::move(detail);
         return result;
+    };
+    // A file the user named: a link to it is followed, as the user meant; only a regular file
+    // is opened (a pipe put there does not hang the read).
+    QFile file;
+    QString error;
+    switch (openReceivedFile(file, path, QString(), &error)) {
+    case ReceivedOpen::Opened:
+        break;
+    case ReceivedOpen::Missing:
+        return refuse(Refusal::Unreadable,
+                      error.isEmpty() ? QStringLiteral("No such file or directory") : error);
+    case ReceivedOpen::Folder:
+    case ReceivedOpen::NotRegular:
+        return refuse(Refusal::NotRegular);
+    case ReceivedOpen::Link:
+        return refuse(Refusal::Link);
+    case ReceivedOpen::Failed:
+        return refuse(Refusal::Unreadable, error);
     }
-    if (!info.exists()) {
-        result.refusal = Refusal::Unreadable;
-        result.detail = QStringLiteral("No such file or directory");
-        return result;
-    }
-    if (!info.isFile()) {
-        result.refusal = Refusal::NotRegular;
-        return result;
-    }
-    if (info.size() > kMaxFileBytes) {
-        result.refusal = Refusal::TooLarge;
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.refusal = Refusal::Unreadable;
-        result.detail = file.errorString();
-        return result;
-    }
+    if (file.size() > kMaxFileBytes) return refuse(Refusal::TooLarge);
     // One byte more than the limit: a file that grew since it was looked at is refused too.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.refusal = Refusal::Unreadable;
-        result.detail = file.errorString();
-        return result;
-    }
+    if (file.error() != QFileDevice::NoError) return refuse(Refusal::Unreadable, file.errorString());
     return readMeterBytes(bytes);
 }
 
@@ -422,7 +418,7 @@ QString englishRefusal(const ReadResult& result) {
     case Refusal::Unreadable:
         return QStringLiteral("cannot be read: %1").arg(result.detail);
     case Refusal::Link:
-        return QStringLiteral("is a symbolic link (not followed)");
+        return QStringLiteral("is a symbolic link");
     case Refusal::NotRegular:
         return QStringLiteral("Not a regular file");
     case Refusal::TooLarge:

@@ -81,7 +81,8 @@ struct ReadResult {
     bool ok() const { return refusal == Refusal::None; }
 };
 
-// Reads at most kMaxFileBytes + 1 bytes of a regular file that is not a link.
+// Reads at most kMaxFileBytes + 1 bytes of a regular file (the file rules' openReceivedFile for a
+// path the user named: a link to a file is followed; a folder, device or pipe is refused).
 ReadResult readMeterFile(const QString& path);
 // The same on bytes in memory (the fuzz target, the tests).
 ReadResult readMeterBytes(QByteArrayView bytes);

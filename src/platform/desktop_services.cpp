@@ -380,6 +380,7 @@ void DesktopShell::composeMail(const MailDraft& draft, QObject* context, MailDon
 
 QString DialogFileChooser::openFile(const FileOpenRequest& request) {
     const QString folder = request.folder.isEmpty() ? QDir::homePath() : request.folder;
+    if (request.chooseFolder) return QFileDialog::getExistingDirectory(request.parent, request.title, folder);
     return QFileDialog::getOpenFileName(request.parent, request.title, folder,
                                         request.filters.join(QStringLiteral(";;")));
 }

@@ -169,19 +169,20 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Choosing a file to open: the system's file dialog, modal.
+// Choosing a file (or a folder) to read: the system's file dialog, modal.
 
 struct FileOpenRequest {
     QString title;
-    QString folder;      // where the dialog starts; empty: the user's home folder
-    QStringList filters; // name filters as the dialog lists them: "Medidas (*.csv *.txt)"
+    QString folder;            // where the dialog starts; empty: the user's home folder
+    QStringList filters;       // name filters as the dialog lists them: "Medidas (*.csv *.txt)"
+    bool chooseFolder = false; // a folder is chosen, not a file (the filters are not used)
     QWidget* parent = nullptr;
 };
 
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
-    // The chosen file's path, or an empty text when the user cancels.
+    // The chosen file's (or folder's) path, or an empty text when the user cancels.
     virtual QString openFile(const FileOpenRequest& request) = 0;
 };
 

@@ -318,6 +318,7 @@ void TestDeskImport::theWindowAnswersDuringTenThousandFiles() {
     QCOMPARE(window.imports()->lastResult().summary.added, kFiles);
     QCOMPARE(window.importPanel()->topLevelItemCount(), kFiles);
     QCOMPARE(countText(window), QStringLiteral("%1 incidencias").arg(kFiles));
+    qInfo("the event loop's longest pause during the import: %lld ms", longest);
     QVERIFY2(longest < 100, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
 }
 

@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace morvex;
 using namespace morvex::meter;
 
@@ -258,9 +262,16 @@ void TestMeter::filesOnDisk() {
     QCOMPARE(readMeterFile(dir.filePath(QStringLiteral("none.csv"))).refusal, Refusal::Unreadable);
     const QString good = QStringLiteral(MORVEX_TEST_DATA "/semicolon_es_bom.csv");
     QVERIFY(readMeterFile(good).ok());
+    // A link the user chose leads to the file it names, as the user meant.
     const QString link = dir.filePath(QStringLiteral("link.csv"));
     QVERIFY(QFile::link(good, link));
-    QCOMPARE(readMeterFile(link).refusal, Refusal::Link);
+    QVERIFY(readMeterFile(link).ok());
+#ifdef Q_OS_UNIX
+    // A pipe is not a file: refused at once, not waited on.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(readMeterFile(pipe).refusal, Refusal::NotRegular);
+#endif
 }
 
 void TestMeter::fitsTheBoxes() {
