@@ -9,27 +9,37 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=${MORVEX_JOBS:-$(nproc)}
 
+# The command first: an unknown one installs and builds nothing.
+usage="usage: bash build.sh [run|test|sanitize|fuzz|format-check|windows|windows-test]"
+case "${1:-run}" in
+run | test | sanitize | fuzz | format-check | windows | windows-test) ;;
+-h | --help | help) echo "$usage"; exit 0 ;;
+*) echo "build.sh: unknown command \"$1\"" >&2; echo "$usage" >&2; exit 2 ;;
+esac
+
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
           fonts-liberation fontconfig qt6-translations-l10n
-          libqt6sql6-sqlite libqt6sql6-psql postgresql python3 dpkg-dev file
+          libqt6sql6-sqlite libqt6sql6-psql python3 dpkg-dev file
           libcups2-dev libzip-dev zlib1g-dev pkg-config xdg-utils unzip
           qt6-charts-dev libqt6opengl6-dev gmt-gshhg-low netcdf-bin)
 # The real-session tests (tests/session/) run the program in an X server of their own with a
 # window manager, type and click through the X server and read the screen.
 case "${1:-run}" in test) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick xclip) ;; esac
+# The tests of the operator's database start a PostgreSQL server of their own (a throw-away
+# cluster); running the program needs none (the group's server is elsewhere).
+case "${1:-run}" in test | sanitize) packages+=(postgresql) ;; esac
 # The sanitizer build and the fuzz targets use clang, its sanitizer and libFuzzer run-time
 # libraries, and llvm-symbolizer for readable reports.
 case "${1:-run}" in sanitize | fuzz) packages+=(clang libclang-rt-14-dev llvm) ;; esac
 # The formatting check: the committed .clang-format over every tracked C++ file.
 case "${1:-run}" in format-check) packages+=(clang-format git) ;; esac
 # The Windows build: the mingw-w64 cross-compilers (POSIX threads), Debian's zlib for mingw-w64,
-# msitools and wixl for the installer package, librsvg2-bin and ImageMagick for its icon; and for
-# its test Wine, an X server, a window manager and the X tools that read and drive it.
+# and for its test Wine, an X server, a window manager and the X tools that read and drive it.
 case "${1:-run}" in
 windows | windows-test)
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 xvfb xauth openbox x11-utils
-               xdotool imagemagick poppler-utils msitools wixl librsvg2-bin xclip) ;;
+               xdotool imagemagick poppler-utils) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
@@ -105,13 +115,36 @@ setup_print_tests() {
 # UndefinedBehaviorSanitizer, in build-sanitize/; any report fails the test.
 # bash build.sh fuzz: builds the fuzz targets into build-fuzz/ (tests/fuzz/run.sh runs them).
 # The Windows build cross-builds Qt and libzip from Debian's source packages: apt needs a deb-src
-# entry for bookworm.
+# entry for bookworm, on the mirror the machine already uses for bookworm's binary packages.
+debian_mirror() {
+    local uri=
+    # deb822 files: the first stanza of Types "deb" whose Suites hold bookworm.
+    if compgen -G "/etc/apt/sources.list.d/*.sources" >/dev/null; then
+        uri=$(awk 'BEGIN { RS = ""; FS = "\n" }
+            { types = ""; suites = ""; uris = ""
+              for (i = 1; i <= NF; i++) {
+                  line = $i; gsub(/\t/, " ", line)
+                  if (line ~ /^Types:/) types = " " substr(line, 7) " "
+                  else if (line ~ /^Suites:/) suites = " " substr(line, 8) " "
+                  else if (line ~ /^URIs:/) uris = substr(line, 6)
+              }
+              if (types ~ / deb / && suites ~ / bookworm / && uris != "") { split(uris, u, " "); print u[1]; exit } }' \
+            /etc/apt/sources.list.d/*.sources 2>/dev/null)
+    fi
+    # One-line entries: "deb [options] URI bookworm main".
+    if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+        uri=$(awk '$1 == "deb" { for (i = 2; i < NF; i++) if ($i ~ /:\/\// && $(i + 1) == "bookworm") { print $i; exit } }' \
+            /etc/apt/sources.list)
+    fi
+    echo "${uri:-http://deb.debian.org/debian}"
+}
 ensure_debian_sources() {
     [ -n "$(apt-cache showsrc qt6-base 2>/dev/null | sed -n '/^Version:/p')" ] && return 0
-    local sudo_cmd=()
+    local sudo_cmd=() mirror
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    echo "Adding a deb-src entry for bookworm: /etc/apt/sources.list.d/morvex-deb-src.sources"
-    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' \
+    mirror=$(debian_mirror)
+    echo "Adding a deb-src entry for bookworm on $mirror: /etc/apt/sources.list.d/morvex-deb-src.sources"
+    printf '%s\n' 'Types: deb-src' "URIs: $mirror" \
         'Suites: bookworm bookworm-updates' 'Components: main' \
         'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
         "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/morvex-deb-src.sources >/dev/null
@@ -149,5 +182,4 @@ cmake --build "$build_dir" --parallel "$jobs"
 case "${1:-run}" in
 run) exec "$build_dir/morvex" ;;
 test) setup_print_tests; cd "$build_dir" && exec ctest --output-on-failure --parallel "$jobs" ;;
-*) echo "usage: bash build.sh run|test|sanitize|fuzz|format-check|windows|windows-test" >&2; exit 2 ;;
 esac

@@ -15,9 +15,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
+#include <QWindow>
 
 namespace morvex {
 
@@ -39,7 +42,9 @@ Arranque_FRM::Arranque_FRM(const Services& services, QWidget* parent)
     m_labelPasword->hide();
 }
 
-Arranque_FRM::~Arranque_FRM() = default;
+Arranque_FRM::~Arranque_FRM() {
+    m_heldWrites.reset();
+}
 
 IncidentEditor* Arranque_FRM::editor() const {
     return m_editor.data();
@@ -126,9 +131,14 @@ bool Arranque_FRM::chooseFolder() {
 }
 
 bool Arranque_FRM::start() {
+    // What the start-up changes in the settings is written once the window is on the screen.
+    m_heldWrites = std::make_unique<SettingsStore::Batch>(*m_services.settings);
     // The boxes about the folder come before the editor: their buttons speak its language too.
     useToolkitTexts(storedLanguage(*m_services.settings));
-    if (!chooseFolder()) return false;
+    if (!chooseFolder()) {
+        m_heldWrites.reset();
+        return false;
+    }
     // From here on the program's folder is the one in use, for the editor and every window it opens.
     m_foldersInUse = std::make_unique<FoldersInUse>(*m_services.folders, m_folder);
     m_services.folders = m_foldersInUse.get();
@@ -137,7 +147,33 @@ bool Arranque_FRM::start() {
     m_labelPasword->setText(readSetting(settings, setting::Sorvekhijo));
     Cargar_Valores();
     closeItself(wasCastellano);
+    // The first expose of the host is drawn at once; the writes follow it. A host closed before
+    // that writes them first, ahead of the editor's own writes at close.
+    m_host->installEventFilter(this);
+    if (QWindow* window = m_host->windowHandle()) window->installEventFilter(this);
     return true;
+}
+
+bool Arranque_FRM::eventFilter(QObject* watched, QEvent* event) {
+    if (m_heldWrites && m_host) {
+        if (event->type() == QEvent::Close && watched == m_host.get()) releaseWrites();
+        if (event->type() == QEvent::Expose && watched == m_host->windowHandle())
+            QTimer::singleShot(0, this, [this] {
+                if (m_host && m_host->windowHandle() && m_host->windowHandle()->isExposed()) releaseWrites();
+            });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Arranque_FRM::releaseWrites() {
+    if (!m_heldWrites) return;
+    m_heldWrites.reset();
+    SettingsStore& settings = *m_services.settings;
+    // The earlier settings stay when they cannot be written; the user hears of it once a run.
+    if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
+        m_services.dialogs->message(st::settingsNotSaved.in(storedLanguage(settings))
+                                        .arg(texts::reasonIn(failure, storedLanguage(settings))),
+                                    MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
 }
 
 void Arranque_FRM::Cargar_Valores() {
@@ -166,11 +202,6 @@ void Arranque_FRM::closeItself(bool wasCastellano) {
         writeSetting(settings, setting::LenguajeOpcion,
                      wasCastellano ? QStringLiteral("Castellano") : QStringLiteral("Catalán"));
     }
-    // The earlier settings stay when they cannot be written; the user hears of it once a run.
-    if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
-        m_services.dialogs->message(st::settingsNotSaved.in(storedLanguage(settings))
-                                        .arg(texts::reasonIn(failure, storedLanguage(settings))),
-                                    MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
     close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "lang/lang.h"
 #include "platform/services.h"
+#include "platform/settings_store.h"
 
 #include <QPointer>
 #include <QTranslator>
@@ -37,12 +38,20 @@ public:
     // Shows the Spanish editor when Label_Pasword holds exactly "Castellano", otherwise the
     // Catalan one.
     void Cargar_Valores();
+    // The settings the start-up changed are still to be written (they are, once the host
+    // window has been drawn, or when it closes first).
+    bool writesHeld() const { return m_heldWrites != nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Probe { Usable, InUse, Unusable };
     Probe probeFolder(const QString& folder, QString* reason);
     bool chooseFolder();
     void closeItself(bool wasCastellano);
+    // Writes what the start-up changed in the settings; says once when they could not be.
+    void releaseWrites();
     // The toolkit's own words (the buttons of the message boxes) in this language.
     void useToolkitTexts(Lang lang);
 
@@ -55,6 +64,8 @@ private:
     // The host deletes the editor when it closes.
     QPointer<IncidentEditor> m_editor;
     QString m_folder;
+    // The start-up's settings wait until the first paint: nothing on disk before it.
+    std::unique_ptr<SettingsStore::Batch> m_heldWrites;
 };
 
 } // namespace morvex

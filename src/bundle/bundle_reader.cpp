@@ -551,13 +551,13 @@ QList<ReceivedPath> receivedPaths(const QStringList& paths) {
         // becomes a link after the walk is refused when it is opened.
         QDirIterator it(p, {QStringLiteral("*.dat"), QStringLiteral("*.zip")}, QDir::Files | QDir::NoSymLinks,
                         QDirIterator::Subdirectories);
-        const QDir root(p);
+        const QDir root(QFileInfo(p).absoluteFilePath());
         while (it.hasNext()) {
             const QString f = it.next();
             const QFileInfo info = it.fileInfo();
             if (info.isSymLink() || info.isJunction() || !info.isFile()) continue;
             // Hidden files and files inside hidden folders stay out.
-            const QString relative = root.relativeFilePath(f);
+            const QString relative = root.relativeFilePath(QFileInfo(f).absoluteFilePath());
             if (relative.startsWith(QLatin1Char('.')) || relative.contains(QStringLiteral("/."))) continue;
             found.append(f);
         }

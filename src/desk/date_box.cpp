@@ -3,13 +3,13 @@
 #include "lang/desk_texts.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -84,12 +84,26 @@ void DateBox::markInvalid(bool invalid) {
     m_edit->setToolTip(invalid ? t::dateInvalid.in(m_lang) : QString());
 }
 
+void DateBox::bindCheck(QCheckBox* check) {
+    m_check = check;
+    setEnabled(check->isChecked());
+    connect(check, &QCheckBox::toggled, this, &QWidget::setEnabled);
+    check->installEventFilter(this);
+}
+
 bool DateBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_edit) return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn) {
-        // Typing replaces the date as a whole: select it once focus has settled.
-        QTimer::singleShot(0, m_edit, [edit = m_edit] { edit->selectAll(); });
-    } else if (event->type() == QEvent::KeyPress) {
+    if (watched == m_check && event->type() == QEvent::Shortcut) {
+        // At once, not after the button's short animation: the keys typed next belong to the box.
+        m_check->setChecked(!m_check->isChecked());
+        if (m_check->isChecked()) {
+            m_edit->setFocus(Qt::ShortcutFocusReason);
+            m_edit->selectAll();
+        } else {
+            m_check->setFocus(Qt::ShortcutFocusReason);
+        }
+        return true;
+    }
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QDate base = m_date.isValid() ? m_date : QDate::currentDate();
         if (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier) {

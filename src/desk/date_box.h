@@ -1,7 +1,8 @@
 #pragma once
 
 // A date box for the filter bar that takes a date typed as DD/MM/YYYY the way it is typed: the
-// whole text is replaced by what the keyboard types (on focus it is all selected), and a date is
+// whole text is replaced by what the keyboard types (reached with Tab or a shortcut, it is all
+// selected), and a date is
 // taken once the text is a whole valid date ("1/2/2027" too). Up and Down step one day, Page Up
 // and Page Down one month; the button beside it opens a calendar. A text that is not a date is
 // marked and says so in its tool tip; the date stays what it was.
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QWidget>
 
+class QCheckBox;
 class QLineEdit;
 class QToolButton;
 
@@ -27,6 +29,11 @@ public:
     QToolButton* calendarButton() const { return m_button; }
     // Whether the text shown is the date held (false while a typed text is not a date).
     bool textIsDate() const;
+
+    // The check that switches this box on: the box is enabled while it is checked, and its
+    // shortcut (Alt and its letter) switches at once and, switched on, goes into the box with
+    // the date selected, so that what is typed next replaces it.
+    void bindCheck(QCheckBox* check);
 
     // "DD/MM/YYYY", "D/M/YYYY" and the like: a null date for anything else.
     static QDate parse(const QString& text);
@@ -47,6 +54,7 @@ private:
     QDate m_date;
     QLineEdit* m_edit;
     QToolButton* m_button;
+    QCheckBox* m_check = nullptr;
 };
 
 } // namespace morvex::desk

@@ -178,6 +178,16 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DeskWindow::selectionChanged);
     connect(m_map, &MapView::incidentActivated, this, [this](qint64 id) { openIncident(id); });
+    m_map->setLabels([this](qint64 id) {
+        if (!m_store->isOpen()) return QString();
+        const exporting::ListQuery label = exporting::mapLabelQuery(id);
+        QSqlQuery query(m_store->database());
+        query.prepare(label.sql);
+        for (const QVariant& v : label.binds)
+            query.addBindValue(v);
+        if (!query.exec() || !query.next()) return QString();
+        return query.value(0).toString() + QStringLiteral(" — ") + query.value(1).toString();
+    });
     connect(m_unparsed, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { openIncident(item->data(Qt::UserRole).toLongLong()); });
     connect(m_unparsed, &QListWidget::itemClicked, this,
@@ -278,8 +288,8 @@ QWidget* DeskWindow::buildFilterBar() {
     m_to->setObjectName(QStringLiteral("deskFilterTo"));
     m_from->edit()->setObjectName(QStringLiteral("deskFilterFromText"));
     m_to->edit()->setObjectName(QStringLiteral("deskFilterToText"));
-    for (DateBox* d : {m_from, m_to})
-        d->setEnabled(false);
+    m_from->bindCheck(m_useFrom);
+    m_to->bindCheck(m_useTo);
     second->addWidget(m_useFrom);
     second->addWidget(m_from);
     second->addWidget(m_useTo);
@@ -309,8 +319,6 @@ QWidget* DeskWindow::buildFilterBar() {
         m_table->setFocus();
         if (!m_table->selectionModel()->hasSelection()) m_table->selectRow(0);
     });
-    connect(m_useFrom, &QCheckBox::toggled, m_from, &QWidget::setEnabled);
-    connect(m_useTo, &QCheckBox::toggled, m_to, &QWidget::setEnabled);
     for (QCheckBox* c : {m_useFrom, m_useTo, m_belowNorm})
         connect(c, &QCheckBox::toggled, this, &DeskWindow::applyFilter);
     for (DateBox* d : {m_from, m_to})
@@ -627,15 +635,13 @@ void DeskWindow::refreshMap() {
         MapPoint p;
         p.id = query.value(0).toLongLong();
         p.lonLat = QPointF(query.value(2).toDouble(), query.value(1).toDouble());
-        const auto status =
-            exporting::statusFromWord(query.value(3).toString()).value_or(IncidentStatus::New);
-        p.status = status == IncidentStatus::Closed       ? MapPoint::Status::Closed
-                   : status == IncidentStatus::InProgress ? MapPoint::Status::InProgress
-                                                          : MapPoint::Status::New;
-        p.norm = query.value(4).toInt() == 1 ? MapPoint::Norm::Below
-                 : query.value(5).isNull()   ? MapPoint::Norm::NotJudged
-                                             : MapPoint::Norm::Within;
-        p.label = query.value(6).toString() + QStringLiteral(" — ") + query.value(7).toString();
+        const int status = query.value(3).toInt(), norm = query.value(4).toInt();
+        p.status = status == 2   ? MapPoint::Status::Closed
+                   : status == 1 ? MapPoint::Status::InProgress
+                                 : MapPoint::Status::New;
+        p.norm = norm == 2   ? MapPoint::Norm::Below
+                 : norm == 1 ? MapPoint::Norm::Within
+                             : MapPoint::Norm::NotJudged;
         points.append(p);
     }
     m_map->setPoints(std::move(points));

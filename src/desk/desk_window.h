@@ -98,6 +98,10 @@ public:
     IncidentFilter currentFilter() const;
     // Runs the table's query now (typing waits a moment first); false after saying why.
     bool applyFilter();
+    // The same as the pause in typing runs it: the count, when it needs a query of its own,
+    // follows after a longer pause (countPending()); showCount() runs it at once.
+    bool applyTypedFilter() { return runFilter(false); }
+    void showCount();
     // The map's dots for the current filter (applyFilter() asks for them a moment later).
     void refreshMap();
     bool mapPending() const;
@@ -116,7 +120,6 @@ private:
     void saveLayout();
     void loadProvinces();
     void databaseFailed(const QString& reason);
-    void showCount();
     bool runFilter(bool countNow);
     void judgeStored();
     void chooseSqlite();

@@ -333,7 +333,9 @@ bool MapView::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (const auto id = incidentAt(help->pos())) {
             for (const MapPoint& p : m_points)
-                if (p.id == *id) QToolTip::showText(help->globalPos(), p.label, this);
+                if (p.id == *id)
+                    QToolTip::showText(help->globalPos(),
+                                       p.label.isEmpty() && m_labels ? m_labels(p.id) : p.label, this);
         } else {
             QToolTip::hideText();
         }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace morvex::desk {
@@ -26,7 +27,7 @@ struct MapPoint {
     QPointF lonLat; // x longitude, y latitude, degrees
     Status status = Status::New;
     Norm norm = Norm::NotJudged;
-    QString label; // shown as the dot's tool tip
+    QString label; // shown as the dot's tool tip; empty: asked of the labels source
 };
 
 class MapView final : public QWidget {
@@ -39,6 +40,8 @@ public:
     void setPoints(QList<MapPoint> points);
     const QList<MapPoint>& points() const { return m_points; }
     void setColouring(Colouring colouring);
+    // Where a dot's tool tip comes from when its point has no label (asked only on hover).
+    void setLabels(std::function<QString(qint64)> labels) { m_labels = std::move(labels); }
     Colouring colouring() const { return m_colouring; }
 
     // The view that shows every incident (Spain when there is none).
@@ -74,6 +77,7 @@ private:
     const BaseMap& m_base;
     QList<MapPoint> m_points;
     Colouring m_colouring = Colouring::ByStatus;
+    std::function<QString(qint64)> m_labels;
     QPointF m_centre{-3.7, 40.0};
     double m_scale = 40.0; // pixels per degree of latitude
     bool m_fitPending = true;

@@ -32,13 +32,14 @@ QString verdict(const IncidentStore& store, const norm::NormLimits& limits, QVar
 
 } // namespace
 
-QString whereClause(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
-                    QVariantList* binds) {
+namespace {
+QString whereFor(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                 QVariantList* binds, IncidentStore::TextUse use) {
     QStringList parts;
     // One lowercased column made at import holds what is searched, so case does not matter in
     // either engine ("peña" finds "PEÑA").
     const QString text = filter.text.trimmed();
-    if (!text.isEmpty()) parts.append(store.textCondition(text, binds));
+    if (!text.isEmpty()) parts.append(store.textCondition(text, binds, use));
     if (filter.from.isValid()) {
         parts.append(QStringLiteral("\"measured_on\" >= ?"));
         binds->append(filter.from.toString(Qt::ISODate));
@@ -66,6 +67,12 @@ QString whereClause(const IncidentStore& store, const IncidentFilter& filter, co
     if (filter.belowNormOnly)
         parts.append(QLatin1Char('(') + store.belowNormTest(limits, binds) + QLatin1Char(')'));
     return parts.isEmpty() ? QStringLiteral("1 = 1") : parts.join(QStringLiteral(" AND "));
+}
+} // namespace
+
+QString whereClause(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
+                    QVariantList* binds) {
+    return whereFor(store, filter, limits, binds, IncidentStore::TextUse::Page);
 }
 
 ListQuery listQuery(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
@@ -104,29 +111,51 @@ ListQuery matchQuery(const IncidentStore& store, const IncidentFilter& filter, c
 ListQuery countQuery(const IncidentStore& store, const IncidentFilter& filter,
                      const norm::NormLimits& limits) {
     ListQuery q;
+    // A search alone is counted by the text index itself, without a look at each incident.
+    IncidentFilter textOnly;
+    textOnly.text = filter.text;
+    if (!filter.text.trimmed().isEmpty() && filter == textOnly) {
+        const QString condition = store.textCondition(filter.text, &q.binds, IncidentStore::TextUse::Count);
+        if (condition == IncidentStore::textMatchCondition()) {
+            q.sql = QStringLiteral(
+                "SELECT COUNT(*) FROM \"incidents_search\" WHERE \"incidents_search\" MATCH ?");
+            return q;
+        }
+        q.binds.clear();
+    }
     q.sql = QStringLiteral("SELECT COUNT(*) FROM \"incidents\" WHERE ") +
-            whereClause(store, filter, limits, &q.binds);
+            whereFor(store, filter, limits, &q.binds, IncidentStore::TextUse::Count);
     return q;
 }
 
 ListQuery mapQuery(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
                    bool judged) {
     ListQuery q;
+    // Numbers only, from one index that covers them (incidents_map) when nothing else is asked:
+    // a million dots are read in a moment. Each dot's words come with mapLabelQuery().
     const QString below = judged ? verdict(store, limits, &q.binds) : QStringLiteral("0");
-    q.sql = QStringLiteral("SELECT \"id\", \"latitude\", \"longitude\", \"current_status\", ") + below +
+    q.sql = QStringLiteral("SELECT \"id\", \"latitude\", \"longitude\", CASE \"current_status\" WHEN 'in "
+                           "progress' THEN 1 WHEN 'closed' THEN 2 ELSE 0 END, CASE WHEN ") +
+            below +
             QStringLiteral(
-                ", \"worst_mer\", \"Instaladora_empresa\", \"Instaladora_localidad\" FROM \"incidents\" "
-                "WHERE (") +
+                " = 1 THEN 2 WHEN \"worst_mer\" IS NULL THEN 0 ELSE 1 END FROM \"incidents\" WHERE (") +
             whereClause(store, filter, limits, &q.binds) +
             QStringLiteral(") AND \"latitude\" IS NOT NULL AND \"longitude\" IS NOT NULL");
     return q;
+}
+
+ListQuery mapLabelQuery(qint64 id) {
+    return {
+        QStringLiteral("SELECT \"Instaladora_empresa\", \"Instaladora_localidad\" FROM \"incidents\" WHERE "
+                       "\"id\" = ?"),
+        {id}};
 }
 
 namespace {
 QString unparsedFrom(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
                      QVariantList* binds) {
     return QStringLiteral(" FROM \"incidents\" WHERE (") + whereClause(store, filter, limits, binds) +
-           QStringLiteral(") AND \"latitude\" IS NULL AND \"Instaladora_observaciones\" <> ''");
+           QStringLiteral(") AND \"coordinates_unparsed\" = 1");
 }
 } // namespace
 

@@ -72,10 +72,13 @@ ListQuery matchQuery(const IncidentStore& store, const IncidentFilter& filter, c
 ListQuery countQuery(const IncidentStore& store, const IncidentFilter& filter,
                      const norm::NormLimits& limits);
 
-// The map's dots: "id", "latitude", "longitude", "current_status", below norm (1, 0; 0 for every
-// dot unless judged), "worst_mer", company, town, of the incidents with coordinates.
+// The map's dots of the incidents with coordinates: "id", "latitude", "longitude", the status
+// (0 new, 1 in progress, 2 closed), the norm (2 below, 1 within, 0 not judged: no MER; never 2
+// unless judged).
 ListQuery mapQuery(const IncidentStore& store, const IncidentFilter& filter, const norm::NormLimits& limits,
                    bool judged);
+// One dot's words: company, town.
+ListQuery mapLabelQuery(qint64 id);
 
 // The incidents whose coordinates box says something the parser does not read: the count, and
 // "id", company, the box's text of the first `most` by id.

@@ -96,10 +96,10 @@ QString notMorvex(const QSqlError& e) {
 
 // The columns derived on import, after the export's own and "imported_at".
 const QStringList& derivedColumns() {
-    static const QStringList c{"picture_count", "measured_on",    "latitude",    "longitude", "channel_count",
-                               "worst_mer",     "current_status", "search_text", "level_low", "level_high",
-                               "level_under",   "level_over",     "mer_low",     "mer_under", "cber_high",
-                               "cber_over",     "below_norm"};
+    static const QStringList c{
+        "picture_count",  "measured_on", "latitude",  "longitude",  "channel_count", "worst_mer",
+        "current_status", "search_text", "level_low", "level_high", "level_under",   "level_over",
+        "mer_low",        "mer_under",   "cber_high", "cber_over",  "below_norm",    "coordinates_unparsed"};
     return c;
 }
 
@@ -122,6 +122,7 @@ struct Derived {
     QVariant worstMer = nullDouble();
     std::array<QVariant, std::size(kWorstColumns)> worst;
     bool belowNorm = false;
+    bool coordinatesUnparsed = false; // a coordinates box the parser does not read
     std::vector<norm::ChannelJudgement> rows;
 };
 
@@ -137,9 +138,12 @@ Derived derive(const QStringList& values, const norm::NormLimits& limits) {
     const QDate date = QDate::fromString(values.value(exportValueIndex("Ubicacion_Fecha")).trimmed(),
                                          QStringLiteral("dd/MM/yyyy"));
     if (date.isValid()) d.measuredOn = date.toString(Qt::ISODate);
-    if (const auto p = parseCoordinates(values.value(exportValueIndex("Instaladora_observaciones")))) {
+    const QString coordinates = values.value(exportValueIndex("Instaladora_observaciones"));
+    if (const auto p = parseCoordinates(coordinates)) {
         d.latitude = p->latitude;
         d.longitude = p->longitude;
+    } else {
+        d.coordinatesUnparsed = !coordinates.isEmpty();
     }
     d.rows = norm::judgeChannels(values, limits);
     d.belowNorm = norm::belowNorm(d.rows);
@@ -560,6 +564,12 @@ bool IncidentStore::createVersion3(QString* error) {
             QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"%1\" %2").arg(QLatin1String(c), real));
     statements.append(
         QStringLiteral("ALTER TABLE \"incidents\" ADD COLUMN \"below_norm\" INTEGER NOT NULL DEFAULT 0"));
+    // The coordinates boxes the parser does not read, for the desk's list of them.
+    statements.append(QStringLiteral(
+        "ALTER TABLE \"incidents\" ADD COLUMN \"coordinates_unparsed\" INTEGER NOT NULL DEFAULT 0"));
+    statements.append(
+        QStringLiteral("UPDATE \"incidents\" SET \"coordinates_unparsed\" = 1 WHERE \"latitude\" "
+                       "IS NULL AND \"Instaladora_observaciones\" <> ''"));
     // The inbox's memory of the files that failed.
     statements.append(QStringLiteral(
         "CREATE TABLE \"import_failures\" (\"path\" TEXT PRIMARY KEY, \"size\" BIGINT NOT NULL, "
@@ -593,6 +603,11 @@ bool IncidentStore::createVersion3(QString* error) {
         statements.append(QStringLiteral("CREATE INDEX \"%1\" ON \"incidents\" (%2, \"id\")")
                               .arg(indexName(column), quoted(column)));
     }
+    statements.append(QStringLiteral("CREATE INDEX \"incidents_by_coordinates_unparsed\" ON \"incidents\" "
+                                     "(\"coordinates_unparsed\", \"id\")"));
+    // The map's dots from one index, without a read of the table.
+    statements.append(QStringLiteral("CREATE INDEX \"incidents_map\" ON \"incidents\" (\"latitude\", "
+                                     "\"longitude\", \"current_status\", \"below_norm\", \"worst_mer\")"));
     for (const QString& sql : statements)
         if (!exec(sql, error)) return false;
 
@@ -624,22 +639,24 @@ bool IncidentStore::createVersion3(QString* error) {
                  QStringLiteral(
                      "CREATE VIRTUAL TABLE \"incidents_search\" USING fts5(\"search_text\", "
                      "content='incidents', content_rowid='id', tokenize='trigram case_sensitive 1')"),
+                 // Each text is indexed with two line ends after it, so that every one or two
+                 // characters of it begin a trigram of the index (see textCondition()).
                  QStringLiteral(
                      "CREATE TRIGGER \"incidents_search_insert\" AFTER INSERT ON \"incidents\" BEGIN "
                      "INSERT INTO \"incidents_search\" (rowid, \"search_text\") VALUES (new.\"id\", "
-                     "new.\"search_text\"); END"),
+                     "new.\"search_text\" || char(10, 10)); END"),
                  QStringLiteral(
                      "CREATE TRIGGER \"incidents_search_delete\" AFTER DELETE ON \"incidents\" BEGIN "
                      "INSERT INTO \"incidents_search\" (\"incidents_search\", rowid, \"search_text\") "
-                     "VALUES ('delete', old.\"id\", old.\"search_text\"); END"),
+                     "VALUES ('delete', old.\"id\", old.\"search_text\" || char(10, 10)); END"),
                  QStringLiteral(
                      "CREATE TRIGGER \"incidents_search_update\" AFTER UPDATE OF \"search_text\" ON "
                      "\"incidents\" BEGIN INSERT INTO \"incidents_search\" (\"incidents_search\", rowid, "
-                     "\"search_text\") VALUES ('delete', old.\"id\", old.\"search_text\"); INSERT INTO "
-                     "\"incidents_search\" (rowid, \"search_text\") VALUES (new.\"id\", "
-                     "new.\"search_text\"); END"),
-                 QStringLiteral(
-                     "INSERT INTO \"incidents_search\" (\"incidents_search\") VALUES ('rebuild')")};
+                     "\"search_text\") VALUES ('delete', old.\"id\", old.\"search_text\" || char(10, 10)); "
+                     "INSERT INTO \"incidents_search\" (rowid, \"search_text\") VALUES (new.\"id\", "
+                     "new.\"search_text\" || char(10, 10)); END"),
+                 QStringLiteral("INSERT INTO \"incidents_search\" (rowid, \"search_text\") SELECT \"id\", "
+                                "\"search_text\" || char(10, 10) FROM \"incidents\"")};
     bool made = true;
     for (const QString& sql : index)
         if (!exec(sql, &why)) {
@@ -740,19 +757,21 @@ bool IncidentStore::upgradeFrom(int version, QString* error) {
     return false;
 }
 
-QString IncidentStore::textCondition(const QString& typed, QVariantList* binds) const {
-    const QString needle = typed.trimmed().toLower();
-    // The trigram index finds a text of three characters or more (of one field: a line of
-    // "search_text"); the phrase of its trigrams is exactly the text, the index being
-    // case-sensitive over texts that are both lowercased here.
-    if (m_textIndex && !isPostgres() && needle.toUcs4().size() >= 3 && !needle.contains(QLatin1Char('\n'))) {
-        QString phrase = needle;
-        phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        *binds << QLatin1Char('"') + phrase + QLatin1Char('"');
-        return QStringLiteral("\"id\" IN (SELECT rowid FROM \"incidents_search\" WHERE \"incidents_search\" "
-                              "MATCH ?)");
-    }
-    // Otherwise (and on PostgreSQL, whose planner takes the trigram index for it) a LIKE.
+namespace {
+
+// More matches than this and a page is found sooner by walking the order's index and looking at
+// each row's text; fewer, and the index's matches are fetched and sorted.
+constexpr int kManyMatches = 10000;
+// The trigrams that begin with one or two characters, looked at most.
+constexpr int kMostTrigrams = 4;
+
+QString ftsString(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString likeCondition(const QString& needle, QVariantList* binds) {
     QString pattern = QStringLiteral("%");
     for (QChar c : needle) {
         if (c == u'%' || c == u'_' || c == u'\\') pattern += QLatin1Char('\\');
@@ -760,6 +779,61 @@ QString IncidentStore::textCondition(const QString& typed, QVariantList* binds) 
     }
     *binds << pattern + QLatin1Char('%');
     return QStringLiteral("\"search_text\" LIKE ? ESCAPE '\\'");
+}
+
+} // namespace
+
+QString IncidentStore::textCondition(const QString& typed, QVariantList* binds, TextUse use) const {
+    const QString needle = typed.trimmed().toLower();
+    // On PostgreSQL a LIKE, for which the planner takes the trigram index (three characters or
+    // more) where there is one; without the index, and for a text of two lines, a LIKE too.
+    if (!m_textIndex || isPostgres() || needle.contains(QLatin1Char('\n')))
+        return likeCondition(needle, binds);
+    // The phrase of a text's trigrams is exactly the text (the index is case-sensitive over
+    // texts that are both lowercased here).
+    QString match;
+    if (needle.toUcs4().size() >= 3) {
+        match = ftsString(needle);
+        if (use == TextUse::Page) {
+            QSqlQuery probe(m_db);
+            probe.prepare(QStringLiteral("SELECT COUNT(*) FROM (SELECT rowid FROM \"incidents_search\" WHERE "
+                                         "\"incidents_search\" MATCH ? LIMIT %1)")
+                              .arg(kManyMatches + 1));
+            probe.addBindValue(match);
+            if (!probe.exec() || !probe.next() || probe.value(0).toInt() > kManyMatches)
+                return likeCondition(needle, binds);
+        }
+    } else {
+        // One or two characters: every place they stand begins a trigram of the index (each
+        // text is indexed with two line ends after it), so the trigrams that begin with them
+        // find exactly the texts that hold them. None: nothing matches.
+        QSqlQuery terms(m_db);
+        terms.prepare(
+            QStringLiteral("SELECT term, doc FROM temp.\"incidents_search_terms\" WHERE term >= ? AND "
+                           "term < ? LIMIT %1")
+                .arg(kMostTrigrams + 1));
+        terms.addBindValue(needle);
+        terms.addBindValue(needle + QString::fromUcs4(U"\U0010FFFF"));
+        if (!terms.exec()) return likeCondition(needle, binds);
+        QStringList any;
+        qint64 documents = 0;
+        while (terms.next()) {
+            any.append(ftsString(terms.value(0).toString()));
+            documents += terms.value(1).toLongLong();
+        }
+        if (any.isEmpty()) return QStringLiteral("0 = 1");
+        if (any.size() > kMostTrigrams || (use == TextUse::Page && documents > kManyMatches))
+            return likeCondition(needle, binds);
+        match = any.join(QStringLiteral(" OR "));
+    }
+    *binds << match;
+    return textMatchCondition();
+}
+
+const QString& IncidentStore::textMatchCondition() {
+    static const QString condition = QStringLiteral(
+        "\"id\" IN (SELECT rowid FROM \"incidents_search\" WHERE \"incidents_search\" MATCH ?)");
+    return condition;
 }
 
 void IncidentStore::findTextIndex() {
@@ -774,7 +848,11 @@ void IncidentStore::findTextIndex() {
         if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'incidents_search'")) &&
             q.next()) {
             q.finish();
-            m_textIndex = q.exec(QStringLiteral("SELECT rowid FROM \"incidents_search\" WHERE 0"));
+            // The index's trigrams, listed by a table of this connection only (nothing written).
+            m_textIndex =
+                q.exec(QStringLiteral("SELECT rowid FROM \"incidents_search\" WHERE 0")) &&
+                q.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.\"incidents_search_terms\" "
+                                      "USING fts5vocab(main, 'incidents_search', 'row')"));
             if (!m_textIndex) m_textNote = reasonOf(q.lastError());
         }
     }
@@ -1040,6 +1118,7 @@ IncidentStore::Added IncidentStore::insertRow(const QStringList& cells, const QS
     for (const QVariant& w : d.worst)
         bind(w);
     bind(d.belowNorm ? 1 : 0);
+    bind(d.coordinatesUnparsed ? 1 : 0);
     if (!s.insertIncident.exec()) {
         failed(s.insertIncident, error);
         return Added::Failed;

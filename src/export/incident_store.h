@@ -262,7 +262,13 @@ public:
     // its case ("peña" finds "PEÑA" in both engines); "%", "_" and "\\" are plain characters. Its
     // values are appended to *binds. Three characters or more are looked up in the text index
     // where there is one.
-    QString textCondition(const QString& typed, QVariantList* binds) const;
+    // Page: for a page of rows in some order (where a text matches very many incidents, a
+    // LIKE found along the order's index is sooner); Count: for counting them all.
+    enum class TextUse { Page, Count };
+    QString textCondition(const QString& typed, QVariantList* binds, TextUse use = TextUse::Page) const;
+    // The form textCondition() gives when the text index answers: the incidents among its
+    // matches (its one value an FTS5 query).
+    static const QString& textMatchCondition();
     // How the text search is done on this database, for the log: the index, or why none.
     const QString& textSearchNote() const { return m_textNote; }
 

@@ -115,7 +115,10 @@ ReceivedOpen openReceivedFile(QFile& file, const QString& path, const QString& w
         fd = ::open(native(path).constData(), kRead);
         if (fd < 0) return failed(errno);
     } else {
-        const QString relative = QDir(walked).relativeFilePath(path);
+        // Both made absolute first: relativeFilePath() reads a relative path as one inside the
+        // folder ("inbox/a.dat" from "inbox" would be "inbox/inbox/a.dat").
+        const QString relative =
+            QDir(QFileInfo(walked).absoluteFilePath()).relativeFilePath(QFileInfo(path).absoluteFilePath());
         const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         if (parts.isEmpty() || QDir::isAbsolutePath(relative) ||
             std::any_of(parts.begin(), parts.end(),

@@ -231,7 +231,10 @@ ReceivedOpen openReceivedFile(QFile& file, const QString& path, const QString& w
     if (file.isOpen()) file.close();
     if (!walked.isEmpty()) {
         // Every part below the walked folder is looked at itself: a link among them is refused.
-        const QString relative = QDir(walked).relativeFilePath(path);
+        // Both made absolute first: relativeFilePath() reads a relative path as one inside the
+        // folder ("inbox/a.dat" from "inbox" would be "inbox/inbox/a.dat").
+        const QString relative =
+            QDir(QFileInfo(walked).absoluteFilePath()).relativeFilePath(QFileInfo(path).absoluteFilePath());
         const QStringList parts =
             QDir::fromNativeSeparators(relative).split(QLatin1Char('/'), Qt::SkipEmptyParts);
         if (parts.isEmpty() || QDir::isAbsolutePath(relative) || parts.contains(QStringLiteral(".."))) {

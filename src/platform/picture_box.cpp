@@ -1,6 +1,9 @@
 #include "platform/picture_box.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace morvex {
 
@@ -31,10 +34,20 @@ void PictureBox::clear() {
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent*) {
+void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(rect(), m_background);
-    if (!m_image.isNull()) p.drawImage(0, 0, m_image);
+    const QRect exposed = event->rect();
+    p.fillRect(exposed, m_background);
+    if (m_image.isNull()) return;
+    // In bands of a few lines: Qt's raster engine hands a tall image to a pool of threads (eight
+    // of them, started for a picture box of the start-up window), which a copy of this size does
+    // not need.
+    constexpr int kBand = 8;
+    const QRect area = exposed & m_image.rect();
+    for (int y = area.top(); y <= area.bottom(); y += kBand) {
+        const QRect band(area.left(), y, area.width(), std::min(kBand, area.bottom() + 1 - y));
+        p.drawImage(band.topLeft(), m_image, band);
+    }
 }
 
 } // namespace morvex

@@ -8,8 +8,11 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QRegularExpression>
+#include <QSet>
 
+#include <cstring>
 #include <optional>
 
 namespace morvex {
@@ -126,6 +129,76 @@ qsizetype rawControlInString(QByteArrayView json) {
     return -1;
 }
 
+// What the JSON grammar forbids and Qt's parser lets through: an escape JSON does not have
+// (Qt takes "\v", "\a" or "\x" as the letter itself) and a key given twice in one object (Qt
+// keeps one of them without a word). The first such place: its byte offset and what is wrong;
+// an empty text when there is none (the parser then judges the rest of the grammar).
+QString strictJsonProblem(QByteArrayView json, qsizetype* offset) {
+    QList<std::optional<QSet<QString>>> levels; // per open object its keys; nullopt for an array
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '{') {
+            levels.append(QSet<QString>());
+        } else if (c == '[') {
+            levels.append(std::nullopt);
+        } else if (c == '}' || c == ']') {
+            if (!levels.isEmpty()) levels.removeLast();
+        } else if (c == '"') {
+            const qsizetype start = i;
+            QByteArray bytes; // the string's UTF-8, escapes undone (\u as UTF-16 below)
+            QString text;
+            for (++i; i < json.size() && json[i] != '"'; ++i) {
+                if (json[i] != '\\') {
+                    bytes.append(json[i]);
+                    continue;
+                }
+                if (i + 1 >= json.size()) return QString(); // unfinished: the parser says so
+                const char e = json[++i];
+                if (e == 'u') {
+                    bool hex = i + 4 < json.size();
+                    const ushort unit = hex ? json.sliced(i + 1, 4).toByteArray().toUShort(&hex, 16) : 0;
+                    if (!hex) {
+                        *offset = i - 1;
+                        return QStringLiteral("\\u is not followed by four hexadecimal digits");
+                    }
+                    text += QString::fromUtf8(bytes) + QChar(unit);
+                    bytes.clear();
+                    i += 4;
+                    continue;
+                }
+                static const char kEscapes[] = "\"\\/bfnrt";
+                static const char kMeant[] = "\"\\/\b\f\n\r\t";
+                const char* known = e ? std::strchr(kEscapes, e) : nullptr;
+                if (!known) {
+                    *offset = i - 1;
+                    const QString shown =
+                        e >= 0x21 && e < 0x7f
+                            ? QStringLiteral("\\%1").arg(QLatin1Char(e))
+                            : QStringLiteral("\\ and byte 0x%1").arg(int(uchar(e)), 2, 16, QLatin1Char('0'));
+                    return QStringLiteral("%1 is not an escape of JSON (only \\\", \\\\, \\/, \\b, \\f, \\n, "
+                                          "\\r, \\t and \\uXXXX are)")
+                        .arg(shown);
+                }
+                bytes.append(kMeant[known - kEscapes]);
+            }
+            text += QString::fromUtf8(bytes);
+            // A key: a string followed by a colon, inside an object.
+            qsizetype next = i + 1;
+            while (next < json.size() &&
+                   (json[next] == ' ' || json[next] == '\t' || json[next] == '\n' || json[next] == '\r'))
+                ++next;
+            if (next < json.size() && json[next] == ':' && !levels.isEmpty() && levels.last()) {
+                if (levels.last()->contains(text)) {
+                    *offset = start;
+                    return QStringLiteral("the key \"%1\" is given twice").arg(escapedLineBreaks(text));
+                }
+                levels.last()->insert(text);
+            }
+        }
+    }
+    return QString();
+}
+
 int write(const QString& path, QTextStream& in, QTextStream& out, QTextStream& err) {
     // The bytes as they come: a decoding text stream would turn invalid UTF-8 into U+FFFD.
     const QByteArray input = in.device() ? in.device()->readAll() : in.readAll().toUtf8();
@@ -229,6 +302,11 @@ bool parseRecordInput(const QByteArray& input, RecordInput* parsed, QString* err
                         .arg(at)
                         .arg(int(static_cast<unsigned char>(input[at])), 2, 16, QLatin1Char('0'))
                         .arg(int(static_cast<unsigned char>(input[at])), 4, 16, QLatin1Char('0')));
+    qsizetype strictAt = -1;
+    if (const QString problem = strictJsonProblem(input, &strictAt); !problem.isEmpty())
+        return fail(QStringLiteral("malformed JSON on standard input at byte offset %1: %2")
+                        .arg(strictAt)
+                        .arg(problem));
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(input, &parseError);
     if (parseError.error != QJsonParseError::NoError)

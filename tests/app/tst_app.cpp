@@ -68,6 +68,7 @@ private Q_SLOTS:
     void counterStopsAtItsLargestValue_data();
     void counterStopsAtItsLargestValue();
     void settingsThatCannotBeWrittenAreToldOnce();
+    void startWritesNothingBeforeTheFirstPaint();
     void startRemovesWhatKilledRunsLeft();
     void secondRecordIsKept();
     void answeringNoInEditingStoresOnlyTheCounter();
@@ -310,6 +311,28 @@ void TestApp::settingsThatCannotBeWrittenAreToldOnce() {
     QCOMPARE(fileBytes(file), before);
 }
 
+// The window comes first: the settings the start-up changes (the language words, the language
+// choice's ten values) reach the disk after the host window has been drawn, in one write per file.
+void TestApp::startWritesNothingBeforeTheFirstPaint() {
+    test::TestServices ts;
+    store(ts, setting::NumTimes, QStringLiteral("3"));
+    const QString file = ts.settings->folder() + QStringLiteral("/Sorvek.ini");
+    const QByteArray before = fileBytes(file);
+    Run run(ts);
+    QVERIFY(run.started);
+    QCOMPARE(fileBytes(file), before);
+    // The program file's own settings (named after the executable).
+    const QString programFile = ts.settings->folder() + QLatin1Char('/') +
+                                settingApplication(setting::LenguajeOpcion) + QStringLiteral(".ini");
+    QVERIFY(!QFileInfo::exists(programFile));
+    QVERIFY(run.startup.writesHeld());
+    QVERIFY(QTest::qWaitForWindowExposed(run.startup.host()));
+    QTRY_VERIFY(!run.startup.writesHeld());
+    QVERIFY2(fileBytes(file).contains("Sorvekhijo="), fileBytes(file).constData());
+    QVERIFY(fileBytes(programFile).contains("Castellano"));
+    run.close();
+}
+
 // A killed run leaves its temporary files: the next start removes those of our own naming, in
 // the program folder and the picture folder, and nothing else.
 void TestApp::startRemovesWhatKilledRunsLeft() {
@@ -393,6 +416,8 @@ void TestApp::failedWriteAtCloseIsReportedAndCanBeRetried() {
     store(ts, setting::Sorvekhijo, QStringLiteral("Castellano"));
     Run run(ts);
     QVERIFY(ts.dialogs.shown.isEmpty());
+    // The start-up's settings are written once the window is drawn, long before a close.
+    QTRY_VERIFY(!run.startup.writesHeld());
     // Files may grow to 100 bytes only, as on a full disk: the record cannot be written.
     if (!test::FileSizeLimit::available()) QSKIP("needs a per-process file size limit");
     test::FileSizeLimit limit(100);
@@ -492,6 +517,7 @@ void TestApp::secondCopyOnTheSameFolderTouchesNothing() {
     store(ts, setting::NumTimes, QStringLiteral("3"));
     Run first(ts);
     QVERIFY(first.started);
+    QTRY_VERIFY(!first.startup.writesHeld());
     const QString settingsFile = ts.settings->folder() + QStringLiteral("/Sorvek.ini");
     const QByteArray settingsBefore = fileBytes(settingsFile);
     const QDateTime settingsTime = QFileInfo(settingsFile).lastModified();

@@ -413,14 +413,12 @@ void TestDeskWork::typedDatesAreTaken() {
     auto window = openWindow(services, prompts);
     QVERIFY(window);
     QTest::keyClick(window.get(), Qt::Key_D, Qt::AltModifier);
-    QTRY_VERIFY(window->fromEnabled()->isChecked());
-    // From the check box to its date, and typing as a user does: the date is replaced whole.
-    QWidget* box = window->findChild<QWidget*>(QStringLiteral("deskFilterFrom"));
-    box->setFocus();
-    QTest::qWait(0);
-    QTest::keyClicks(QApplication::focusWidget(), typed);
-    QCOMPARE(window->currentFilter().from, taken);
+    QVERIFY(window->fromEnabled()->isChecked());
+    // The shortcut goes into the date, and typing as a user does replaces it whole.
     auto* edit = window->findChild<QLineEdit*>(QStringLiteral("deskFilterFromText"));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(window->currentFilter().from, taken);
     QCOMPARE(!edit->toolTip().isEmpty(), marked);
     // The arrows step a day; leaving the box shows the date held.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);

@@ -364,6 +364,9 @@ void TestIncidentStore::upgradesToVersion3() {
                           "instaladora_localidad", "ubicacion_se_alrecibe", "channel_count", "worst_mer",
                           "current_status", "below_norm"})
         older << QStringLiteral("DROP INDEX incidents_by_%1").arg(QLatin1String(c));
+    older << QStringLiteral("DROP INDEX incidents_map")
+          << QStringLiteral("DROP INDEX incidents_by_coordinates_unparsed")
+          << QStringLiteral("ALTER TABLE incidents DROP COLUMN coordinates_unparsed");
     for (const char* c : {"level_low", "level_high", "level_under", "level_over", "mer_low", "mer_under",
                           "cber_high", "cber_over", "below_norm"})
         older << QStringLiteral("ALTER TABLE incidents DROP COLUMN %1").arg(QLatin1String(c));
@@ -445,6 +448,12 @@ void TestIncidentStore::textSearch_data() {
         QTest::addRow("%s: underscore is a character", e) << pg << "a_b" << QStringList{};
         QTest::addRow("%s: not across two fields", e) << pg << "barcelona tdt" << QStringList{};
         QTest::addRow("%s: a field not searched", e) << pg << "93 123" << QStringList{};
+        // One or two characters, the ends of the texts included.
+        QTest::addRow("%s: one character", e) << pg << "Ñ" << QStringList{"a.dat"};
+        QTest::addRow("%s: two characters", e) << pg << "xb" << QStringList{"b.dat"};
+        QTest::addRow("%s: the last character", e) << pg << "q" << QStringList{"c.daq"};
+        QTest::addRow("%s: the last two", e) << pg << "aq" << QStringList{"c.daq"};
+        QTest::addRow("%s: two nowhere", e) << pg << "zz" << QStringList{};
     }
 }
 
@@ -466,7 +475,8 @@ void TestIncidentStore::textSearch() {
                                             {"Instaladora_fijo", QStringLiteral("93 123 45 67")}}),
           cellsOf(QStringLiteral("b.dat"), {{"Instaladora_empresa", QStringLiteral("Instal·lacions aXb")},
                                             {"Instaladora_localidad", QStringLiteral("L'Hospitalet")},
-                                            {"Instaladora_provincia", QStringLiteral("Barcelona")}})})
+                                            {"Instaladora_provincia", QStringLiteral("Barcelona")}}),
+          cellsOf(QStringLiteral("c.daq"), {})})
         QCOMPARE(store.add({c, {}}, QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
                  IncidentStore::Added::Added);
     QVERIFY(store.commitImport(&error));

@@ -27,8 +27,9 @@ struct Run {
     QString err;
 };
 
-Run tool(const QStringList& args) {
+Run tool(const QStringList& args, const QString& folder = QString()) {
     QProcess p;
+    if (!folder.isEmpty()) p.setWorkingDirectory(folder);
     p.start(QStringLiteral(MORVEX_TOOL), args);
     if (!p.waitForStarted() || !p.waitForFinished(120000)) return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -117,12 +118,14 @@ void TestReceived::eachBadFileIsSkippedTheRestImported() {
         database = exporting::DatabaseTarget::postgres(target, &error);
         QVERIFY2(database, qPrintable(error));
     }
+    // The folder as the operator gives it, relative to where the tool runs.
     const Run run =
         tool({QStringLiteral("export"), postgres ? QStringLiteral("--postgres") : QStringLiteral("--sqlite"),
-              target, inbox});
+              target, QStringLiteral("inbox")},
+             dir.path());
     QCOMPARE(run.status, 1);
     auto skipped = [&](const QString& name, const QString& reason) {
-        return QStringLiteral("morvex-tool: skipped \"%1/%2\": %3").arg(inbox, name, reason);
+        return QStringLiteral("morvex-tool: skipped \"inbox/%1\": %2").arg(name, reason);
     };
     const QStringList lines = linesOf(run.err);
     const QStringList want{
@@ -158,9 +161,9 @@ void TestReceived::eachBadFileIsSkippedTheRestImported() {
     QVERIFY(q.exec(QStringLiteral("SELECT file, \"Instaladora_empresa\" FROM incidents ORDER BY file")));
     QStringList rows;
     while (q.next())
-        rows.append(q.value(0).toString().mid(inbox.size() + 1) + QStringLiteral(": ") +
-                    q.value(1).toString());
-    QCOMPARE(rows, (QStringList{"2026/buena.zip: Satélites del Norte", "buena.dat: Antenas Buenas"}));
+        rows.append(q.value(0).toString() + QStringLiteral(": ") + q.value(1).toString());
+    QCOMPARE(rows,
+             (QStringList{"inbox/2026/buena.zip: Satélites del Norte", "inbox/buena.dat: Antenas Buenas"}));
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM pictures")) && q.next());
     QCOMPARE(q.value(0).toInt(), 2);
 }

@@ -579,6 +579,22 @@ void TestRecord::toolRejectsBadInput_data() {
     QTest::newRow("raw line break in a key")
         << QStringList{"write", file} << QByteArray("{\"Instaladora\n_fijo\": \"93\"}")
         << "byte offset 13: control character 0x0a";
+    // JSON that Qt's parser would take: a key given twice (one value lost without a word), and
+    // escapes JSON does not have (Qt reads "\v" as "v").
+    QTest::newRow("a key given twice")
+        << QStringList{"write", file} << QByteArray(R"({"Instaladora_fijo": "93", "Instaladora_fijo": "94"})")
+        << "byte offset 27: the key \"Instaladora_fijo\" is given twice";
+    QTest::newRow("a key given twice, once escaped")
+        << QStringList{"write", file}
+        << QByteArray(R"({"Instaladora_fijo": "93", "Instaladora_\u0066ijo": "94"})")
+        << "byte offset 27: the key \"Instaladora_fijo\" is given twice";
+    QTest::newRow("escape \\v") << QStringList{"write", file} << QByteArray(R"({"Instaladora_fijo": "9\v3"})")
+                                << "byte offset 23: \\v is not an escape of JSON";
+    QTest::newRow("escape \\a") << QStringList{"write", file} << QByteArray(R"({"Instaladora_fijo": "\a"})")
+                                << "byte offset 22: \\a is not an escape of JSON";
+    QTest::newRow("escape \\u cut short")
+        << QStringList{"write", file} << QByteArray(R"({"Instaladora_fijo": "\u12"})")
+        << "byte offset 22: \\u is not followed by four hexadecimal digits";
     // A pipe made for the test, never a device of the system (which a faulty write would replace).
     QTest::newRow("not a regular file")
         << QStringList{"write", QStringLiteral("PIPE")} << QByteArray(R"({"Instaladora_fijo": "93"})")

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void fullStandardOutputFailsTheRun();
     void printsOnlyItsOwnMessages_data();
     void printsOnlyItsOwnMessages();
+    void helpNamesEveryExportAndItsLimits();
     void rowsImport_data();
     void rowsImport();
 
@@ -106,6 +107,17 @@ void TestTool::printsOnlyItsOwnMessages() {
     const Run run = tool(args, {}, env);
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, QString());
+}
+
+// The operator finds every way of exporting, and what is refused, in --help.
+void TestTool::helpNamesEveryExportAndItsLimits() {
+    const Run run = tool({QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    const QString help = QString::fromUtf8(run.out) + run.err;
+    for (const char* line : {"morvex-tool export --csv OUT FILE...", "morvex-tool export --sqlite DB FILE...",
+                             "morvex-tool export --postgres CONNECTION FILE...",
+                             "one picture 64 MiB, its pictures 2 GiB, the report 16 MiB"})
+        QVERIFY2(help.contains(QString::fromLatin1(line)), line);
 }
 
 void TestTool::rowsImport_data() {
