@@ -15,7 +15,9 @@ registry stay, and so does the folder while it holds them. A package of a higher
 replaces an installed one (a major upgrade: the same upgrade code), keeping those files too.
 
 Component codes are derived from each file's path, so a file keeps its code from one version to
-the next, as Windows Installer's component rules ask.
+the next, as Windows Installer's component rules ask; each component's key is a value of its own
+under HKEY_CURRENT_USER\Software\Morvex\Instalacion, as it asks of a per-user installation
+(the uninstaller removes them).
 """
 
 import os
@@ -78,8 +80,12 @@ def main():
             elif os.path.isfile(path):
                 cid = ident("c", relpath)
                 lines.append("%s<Component Id=%s Guid=%s>" % (pad, quoteattr(cid), quoteattr(guid("file", relpath))))
-                lines.append("%s  <File Id=%s Name=%s Source=%s KeyPath=\"yes\"/>"
+                lines.append("%s  <File Id=%s Name=%s Source=%s/>"
                              % (pad, quoteattr(ident("f", relpath)), quoteattr(name), quoteattr(os.path.relpath(path, base))))
+                # A per-user component's key is a value under HKEY_CURRENT_USER, as Windows
+                # Installer asks of files in a user's profile.
+                lines.append("%s  <RegistryValue Root=\"HKCU\" Key=%s Name=%s Type=\"integer\" Value=\"1\" KeyPath=\"yes\"/>"
+                             % (pad, quoteattr(INSTALL_KEY), quoteattr(relpath.replace(os.sep, "\\"))))
                 lines.append("%s</Component>" % pad)
                 components.append(cid)
             else:

@@ -484,6 +484,9 @@ else
     else
         fail "installed: the files differ from the ZIP's"; head -5 "$work/installed.diff"
     fi
+    keys=$(timeout 60 wine reg query 'HKCU\Software\Morvex\Instalacion' 2>/dev/null | grep -c REG_ || true)
+    [ "$keys" -gt 0 ] && pass "installed: $keys values of its own in HKEY_CURRENT_USER\\Software\\Morvex\\Instalacion" ||
+        fail "installed: no values of its own in HKEY_CURRENT_USER\\Software\\Morvex\\Instalacion"
     target=$(lnk_target "$shortcut" 2>/dev/null || true)
     want='C:\users\'"$wine_user"'\AppData\Local\Programs\Morvex\morvex.exe'
     [ "$target" = "$want" ] && pass "Start menu: Morvex.lnk starts $target" ||
@@ -559,6 +562,9 @@ else
         fail "uninstall: Morvex still listed"
     [ -f "$installed/Morvex_datos.dat" ] && cmp -s "$work/before-upgrade.dat" "$installed/Morvex_datos.dat" &&
         pass "uninstall: the user's Morvex_datos.dat stays" || fail "uninstall: the user's data file is gone"
+    timeout 60 wine reg query 'HKCU\Software\Morvex\Instalacion' 2>/dev/null | grep -q REG_ &&
+        fail "uninstall: the installer's values in HKEY_CURRENT_USER\\Software\\Morvex\\Instalacion stay" ||
+        pass "uninstall: the installer's own registry values removed"
     timeout 60 wine reg query 'HKCU\Software\Morvex\Sorvek' /s 2>/dev/null | grep -q Sorvekhijo &&
         pass "uninstall: the settings in HKEY_CURRENT_USER\\Software\\Morvex stay" ||
         fail "uninstall: the settings are gone"
