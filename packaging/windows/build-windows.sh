@@ -28,7 +28,7 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DMORVEX_WERROR=ON >/dev/null
 # The programs, and the tests that windows-test runs under Wine (the platform layer; the mail
 # hand-off, with its stand-in MAPI32.DLL): the tests are not part of the ZIP.
 cmake --build "$build" --parallel "$jobs" --target morvex morvex-tool tst_platform_win tst_mail_win mapi32_double
