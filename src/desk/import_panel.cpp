@@ -122,8 +122,7 @@ void ImportPanel::start(ImportJob job) {
     if (!m_running)
         startNext();
     else
-        m_state->setText(ti::progress.in(m_lang).arg(m_done).arg(m_total) + QLatin1Char(' ') +
-                         ti::queued.in(m_lang).arg(m_queue.size()));
+        drain(); // the state line says how many wait
 }
 
 void ImportPanel::startNext() {

@@ -172,6 +172,8 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (cancelled()) break;
             if (hooks.starting) hooks.starting(files[i].path);
+            // Read and checked whole (without keeping a picture), so that a file refused for
+            // itself is named in the order given, as on SQLite.
             const bundle::ReceivedFile f = bundle::readReceivedFile(files[i]);
             if (!f.ok) {
                 report(i, FileOutcome::Result::Skipped, f.reason);

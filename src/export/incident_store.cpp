@@ -891,8 +891,16 @@ bool IncidentStore::judgeAgainst(const norm::NormLimits& limits, QString* error)
                           : QStringLiteral("the database is not open");
         return false;
     }
+    // Mostly they are: a look without a lock, so a database this user may only read opens too.
+    if (!readJudgedLimits(error)) return false;
+    if (sameLimits(limits, m_judged)) return true;
     const bool pg = isPostgres();
-    if (!exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) return false;
+    // An import running beside the desk holds the lock; the window does not wait for it (its
+    // queries judge for these limits themselves meanwhile).
+    if (!pg) exec(QStringLiteral("PRAGMA busy_timeout = 0"), nullptr);
+    const bool begun = exec(pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error);
+    if (!pg) exec(QStringLiteral("PRAGMA busy_timeout = 30000"), nullptr);
+    if (!begun) return false;
     m_inTransaction = true;
     auto end = [&](bool ok) {
         if (ok) ok = exec(QStringLiteral("COMMIT"), error);
@@ -904,7 +912,7 @@ bool IncidentStore::judgeAgainst(const norm::NormLimits& limits, QString* error)
     // The row of the limits first (an import holds it shared while it runs), then the verdicts.
     if (!q.exec(QStringLiteral("SELECT \"level_min\", \"level_max\", \"mer_min\", \"cber_max\" FROM "
                                "\"norm_limits\"") +
-                (pg ? QStringLiteral(" FOR UPDATE") : QString())) ||
+                (pg ? QStringLiteral(" FOR UPDATE NOWAIT") : QString())) ||
         !q.next()) {
         *error = reasonOf(q.lastError());
         return end(false);

@@ -180,6 +180,8 @@ private Q_SLOTS:
     void serverGoneDuringExport();
     void neverWrittenRecordIntoEachDatabase();
     void bundlesIntoPostgresAsIntoSqlite();
+    void aBundleFoundDamagedAfterItsPicturesLeavesNothing_data();
+    void aBundleFoundDamagedAfterItsPicturesLeavesNothing();
     void bundlesBeyondTheLimitsInAGibibyte_data();
     void bundlesBeyondTheLimitsInAGibibyte();
 
@@ -1158,6 +1160,46 @@ void TestExport::bundlesIntoPostgresAsIntoSqlite() {
                  QStringLiteral(" 616263")),
              qPrintable(stored[0]));
     QCOMPARE(pictures(postgresTarget(pg)), stored);
+}
+
+void TestExport::aBundleFoundDamagedAfterItsPicturesLeavesNothing_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgres") << true;
+}
+
+// The picture archive's SHA-256 is known only after its last picture went into the database: a
+// bundle whose archive turns out not to be the one its incidencia.json names leaves no row, no
+// status and no picture behind, and the files beside it are imported.
+void TestExport::aBundleFoundDamagedAfterItsPicturesLeavesNothing() {
+    using namespace morvex::bundle::fixtures;
+    QFETCH(bool, postgres);
+    if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    Inbox in;
+    GoodBundle good;
+    good.data = fileBytes(in.b);
+    Members members = good.members();
+    members[1].second[members[1].second.size() - 1] = 'X';
+    const QString damaged = in.path(QStringLiteral("danado.zip"));
+    QVERIFY(writeBytes(damaged, zipOf(members)));
+    const QString pg = postgres ? m_cluster.createDatabase() : QString();
+    const QString target = postgres ? m_cluster.connection(pg) : in.path(QStringLiteral("danado.db"));
+    const Run run = exportHere(
+        {postgres ? QStringLiteral("--postgres") : QStringLiteral("--sqlite"), target, damaged, in.a});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("skipped \"%1\": ").arg(damaged)), qPrintable(run.err));
+    const DatabaseTarget t = postgres ? postgresTarget(pg) : DatabaseTarget::sqlite(target);
+    const QList<QStringList> rows = rowsOf(t);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0], in.a);
+    IncidentStore store;
+    QString error;
+    QVERIFY(store.open(t, &error));
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM pictures), (SELECT COUNT(*) FROM status)")) &&
+            q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QCOMPARE(q.value(1).toInt(), 1);
 }
 
 // Every import of any file stays under 1 GiB of address space: the real tool under that limit

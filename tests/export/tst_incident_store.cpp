@@ -7,6 +7,7 @@
 #include "record/field_catalogue.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void opensWhileAnImportRuns();
     void aReaderDoesNotHoldUpAnImport_data() { engines(); }
     void aReaderDoesNotHoldUpAnImport();
+    void newLimitsDuringAnImportDoNotWait_data() { engines(); }
+    void newLimitsDuringAnImportDoNotWait();
     void serverGoneMidImport();
 
 private:
@@ -675,6 +678,37 @@ void TestIncidentStore::opensWhileAnImportRuns() {
 }
 
 // The desk's table keeps a query open while it scrolls; an import beside it still commits at once.
+// The desk's limits change while an import runs on another connection: the verdicts are not
+// re-judged then (the window would wait for the import), the queries judge for the new limits
+// themselves, and once the import has ended the verdicts follow them.
+void TestIncidentStore::newLimitsDuringAnImportDoNotWait() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    IncidentStore desk, importer;
+    QString error, storedAs;
+    QVERIFY2(desk.open(t, &error), qPrintable(error));
+    QVERIFY2(importer.open(t, &error), qPrintable(error));
+    QVERIFY(importer.beginImport(&error));
+    QCOMPARE(importer.add({cellsOf(QStringLiteral("a.dat"), {{"Frecuencias_Canal11", QStringLiteral("45")},
+                                                             {"Frecuencias_Check1", QStringLiteral("1")},
+                                                             {"Frecuencias_Mer1", QStringLiteral("23")}}),
+                           {}},
+                          QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+             IncidentStore::Added::Added);
+    norm::NormLimits strict;
+    strict.merMin = 25;
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!desk.judgeAgainst(strict, &error));
+    QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+    QVariantList binds;
+    QCOMPARE(desk.belowNormTest(strict, &binds), IncidentStore::belowNormCondition(strict, &binds));
+    QVERIFY2(importer.commitImport(&error), qPrintable(error));
+    QVERIFY2(desk.judgeAgainst(strict, &error), qPrintable(error));
+    QCOMPARE(column(desk, QStringLiteral("SELECT below_norm FROM incidents")), QStringList{"1"});
+    QCOMPARE(desk.belowNormTest(strict, &binds), QStringLiteral("\"below_norm\" = 1"));
+}
+
 void TestIncidentStore::aReaderDoesNotHoldUpAnImport() {
     QFETCH(bool, postgres);
     const DatabaseTarget t = freshTarget(postgres);
