@@ -470,7 +470,8 @@ bool DeskWindow::openDatabase(const DatabaseTarget& target) {
         open = store->open(used, &error);
     }
     if (!open) {
-        const QString text = t::openFailed.in(m_lang).arg(databaseName(m_lang, target), error);
+        const QString text =
+            t::openFailed.in(m_lang).arg(databaseName(m_lang, target), storeProblem(m_lang, error));
         m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
         statusBar()->showMessage(text);
         return false;
@@ -542,7 +543,8 @@ void DeskWindow::chooseLimits() {
 }
 
 void DeskWindow::databaseFailed(const QString& reason) {
-    const QString text = t::serverLost.in(m_lang).arg(databaseName(m_lang, m_store->target()), reason);
+    const QString text =
+        t::serverLost.in(m_lang).arg(databaseName(m_lang, m_store->target()), storeProblem(m_lang, reason));
     statusBar()->showMessage(text);
     m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
 }

@@ -11,5 +11,8 @@ namespace morvex::desk {
 // The file in quotes, or "\"morvex\" en el servidor PostgreSQL db1:5432" in the language.
 QString databaseName(Lang lang, const exporting::DatabaseTarget& target);
 QString connectionProblem(Lang lang, const exporting::ConnectionTextError& error);
+// The store's own reasons (its English, as the tool prints them) in the window's language; a
+// server's or driver's words that are not the store's are given as they are.
+QString storeProblem(Lang lang, const QString& reason);
 
 } // namespace morvex::desk

@@ -2,6 +2,7 @@
 
 #include "desk/desk_prompts.h"
 #include "desk/desk_window.h"
+#include "desk/desk_words.h"
 #include "desk/detail_pane.h"
 #include "desk/incident_table_model.h"
 #include "desk/list_export.h"
@@ -167,7 +168,7 @@ QList<qint64> WorkActions::chosen() const {
 }
 
 void WorkActions::failed(const QString& reason) {
-    m_services.dialogs->message(texts::reasonIn(reason, m_lang), MsgIcon::Critical, MsgButtons::Ok,
+    m_services.dialogs->message(storeProblem(m_lang, reason), MsgIcon::Critical, MsgButtons::Ok,
                                 t::windowTitle.in(m_lang));
 }
 

@@ -139,6 +139,17 @@ const BiText connUnclosedQuote{"una comilla del texto de conexión no se cierra"
                                "una cometa del text de connexió no es tanca"};
 const BiText connSemicolon{"el valor de \"%1\" no puede llevar \";\"",
                            "el valor de \"%1\" no pot portar \";\""};
+const BiText storeNotMorvex{"no es una base de datos de Morvex", "no és una base de dades de Morvex"};
+const BiText storeNewer{
+    "la hizo un Morvex más nuevo (versión %1 del esquema; este programa llega a la %2)",
+    "la va fer un Morvex més nou (versió %1 de l'esquema; aquest programa arriba a la %2)"};
+const BiText storeNoIncident{"la incidencia %1 ya no está en la base de datos",
+                             "la incidència %1 ja no és a la base de dades"};
+const BiText storeNotOpen{"la base de datos no está abierta", "la base de dades no és oberta"};
+const BiText storeNoDriver{"falta el controlador de %1 de Qt (paquete de Debian %2)",
+                           "falta el controlador de %1 de Qt (paquet de Debian %2)"};
+const BiText storeUnknownError{"error desconocido de la base de datos",
+                               "error desconegut de la base de dades"};
 const BiText connBadPort{"el puerto del texto de conexión no es un número de puerto",
                          "el port del text de connexió no és un número de port"};
 

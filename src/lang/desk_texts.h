@@ -135,6 +135,12 @@ extern const BiText connUnknownKeyword; // %1 keyword
 extern const BiText connUnclosedQuote;
 extern const BiText connSemicolon; // %1 keyword
 extern const BiText connBadPort;
+extern const BiText storeNotMorvex;
+extern const BiText storeNewer;      // %1 its version, %2 the newest this program knows
+extern const BiText storeNoIncident; // %1 number
+extern const BiText storeNotOpen;
+extern const BiText storeNoDriver; // %1 engine, %2 Debian package
+extern const BiText storeUnknownError;
 
 // Dates.
 extern const BiText datePlaceholder;

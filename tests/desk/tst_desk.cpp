@@ -500,7 +500,7 @@ void TestDesk::anotherProgramsDatabaseIsRefused() {
     services.dialogs.script = {MsgAnswer::Ok};
     QVERIFY(!window.openDatabase(exporting::DatabaseTarget::sqlite(other)));
     QCOMPARE(services.dialogs.shown.size(), 1);
-    QVERIFY2(services.dialogs.shown[0].text.contains(QStringLiteral("not a Morvex database")),
+    QVERIFY2(services.dialogs.shown[0].text.contains(QStringLiteral(": no es una base de datos de Morvex")),
              qPrintable(services.dialogs.shown[0].text));
     QCOMPARE(services.dialogs.shown[0].icon, MsgIcon::Critical);
     QFile after(other);
