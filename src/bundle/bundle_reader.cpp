@@ -500,6 +500,10 @@ ReceivedFile readOpened(QFile& file, const QString& path, PictureSink* sink) {
         if (isPictureArchive(file)) return skipped(pictureArchiveNotDataFile(path));
         break;
     case FileKind::DataFile:
+        // Sent as a bundle, and not one by its contents at either end: a bundle cut short or
+        // damaged past telling, never read as a data file.
+        if (name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+            return skipped(QStringLiteral("a damaged bundle: named .zip, but not a ZIP archive"));
         break;
     }
     if (size < kRecordSize)

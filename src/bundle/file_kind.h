@@ -20,7 +20,8 @@ enum class FileKind {
 
 // The kind of a file of `size` bytes by its first bytes (head: up to 4564) and its last (tail:
 // up to kZipTailSize of what follows head): a bundle when it begins like a ZIP archive
-// (looksLikeZip) or ends with a ZIP end-of-central-directory record (endsLikeZip);
+// (looksLikeZip), holds a ZIP header in its first 4564 bytes, or ends with a ZIP
+// end-of-central-directory record (endsLikeZip);
 // PictureArchive when its first entry fits the file (confirm with isPictureArchive(), which
 // reads the entries); a data file otherwise.
 FileKind receivedKind(QByteArrayView head, QByteArrayView tail, qint64 size);

@@ -507,6 +507,8 @@ void TestBundle::kindIsDecidedByContents_data() {
     QTest::newRow("a record that ends like a ZIP archive")
         << record + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')
         << "not a Morvex bundle: it holds no incidencia.json";
+    QTest::newRow("bytes in front and its end cut off")
+        << QByteArray(100, ' ') + zip.left(zip.size() / 2) + QByteArray(5000, ' ') << "a damaged bundle";
     QTest::newRow("a record") << record << "";
     QTest::newRow("two records") << record + record << "";
     QTest::newRow("a record but one byte")
@@ -522,6 +524,14 @@ void TestBundle::kindIsDecidedByContents() {
     const QString path = dir.filePath(QStringLiteral("Morvex_datos.dat"));
     QVERIFY(writeFile(path, bytes));
     const ReceivedFile received = readReceivedFile(path);
+    // Under a bundle's name, what is no ZIP archive is refused as a bundle, never read as data.
+    const QString zipName = dir.filePath(QStringLiteral("Morvex_enviado.ZIP"));
+    QVERIFY(writeFile(zipName, bytes));
+    const ReceivedFile asZip = readReceivedFile(zipName);
+    QVERIFY(!asZip.ok);
+    QVERIFY2(asZip.reason.contains(QStringLiteral("a damaged bundle")) ||
+                 asZip.reason.contains(QStringLiteral("not a Morvex bundle")),
+             qPrintable(asZip.reason));
     if (reason.isEmpty()) {
         QVERIFY2(received.ok, qPrintable(received.reason));
         QCOMPARE(received.incident.record, bytes.left(4564));
