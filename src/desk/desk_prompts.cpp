@@ -63,7 +63,14 @@ std::optional<QString> DialogPrompts::password(QWidget* parent, const QString& s
 QStringList DialogPrompts::filesToImport(QWidget* parent, const QString& startFolder) {
     const Lang lang = m_lang;
     return QFileDialog::getOpenFileNames(
-        parent, t::actionImport.in(lang).remove(QLatin1Char('&')).remove(QStringLiteral("…")), startFolder);
+        parent, t::actionImport.in(lang).remove(QLatin1Char('&')).remove(QStringLiteral("…")), startFolder,
+        t::importFilter.in(lang));
+}
+
+QString DialogPrompts::folderToImport(QWidget* parent, const QString& startFolder) {
+    return QFileDialog::getExistingDirectory(
+        parent, t::actionImportFolder.in(m_lang).remove(QLatin1Char('&')).remove(QStringLiteral("…")),
+        startFolder);
 }
 
 QString DialogPrompts::inboxFolder(QWidget* parent, const QString& previous) {

@@ -25,7 +25,10 @@ public:
     virtual std::optional<QString> connection(QWidget* parent, const QString& previous) = 0;
     // The password for a server, asked when the server wants one; never stored.
     virtual std::optional<QString> password(QWidget* parent, const QString& server) = 0;
+    // Files to import (bundles and data files first in the dialog's filter); empty: cancelled.
     virtual QStringList filesToImport(QWidget* parent, const QString& startFolder) = 0;
+    // A folder to import (walked for bundles and data files); empty: cancelled.
+    virtual QString folderToImport(QWidget* parent, const QString& startFolder) = 0;
     virtual QString inboxFolder(QWidget* parent, const QString& previous) = 0;
     virtual std::optional<norm::NormLimits> limits(QWidget* parent, const norm::NormLimits& current) = 0;
     // The note for a change of status of `count` incidents to `status` (may be empty); nullopt
@@ -48,6 +51,7 @@ public:
     std::optional<QString> connection(QWidget* parent, const QString& previous) override;
     std::optional<QString> password(QWidget* parent, const QString& server) override;
     QStringList filesToImport(QWidget* parent, const QString& startFolder) override;
+    QString folderToImport(QWidget* parent, const QString& startFolder) override;
     QString inboxFolder(QWidget* parent, const QString& previous) override;
     std::optional<norm::NormLimits> limits(QWidget* parent, const norm::NormLimits& current) override;
     std::optional<QString> statusNote(QWidget* parent, int count, const QString& status) override;

@@ -353,6 +353,11 @@ void DeskWindow::buildMenus() {
     file->addSeparator();
     QAction* import = file->addAction(t::actionImport.in(m_lang), this, &DeskWindow::chooseImport);
     import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    QAction* importFolder = file->addAction(t::actionImportFolder.in(m_lang), this, [this] {
+        const QString folder = m_prompts.folderToImport(this, m_services.folders->homeFolder());
+        if (!folder.isEmpty()) importPaths({folder});
+    });
+    importFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     file->addAction(t::actionInbox.in(m_lang), this, &DeskWindow::chooseInbox);
     file->addSeparator();
     file->addAction(t::actionLimits.in(m_lang), this, &DeskWindow::chooseLimits);
@@ -596,7 +601,10 @@ bool DeskWindow::runFilter(bool countNow) {
             QString matchError;
             const auto kept = m_model->matches(*shown, &matchError);
             if (!kept) return databaseFailed(matchError), false;
-            if (!*kept) m_detail->showNothing();
+            if (!*kept) {
+                m_detail->showNothing();
+                m_map->setMarked(std::nullopt);
+            }
         }
     }
     return true;
@@ -717,6 +725,7 @@ bool DeskWindow::openIncident(qint64 id) {
         databaseFailed(error);
         return false;
     }
+    m_map->setMarked(id);
     const int row = m_model->rowOf(id);
     if (row >= 0 && m_table->selectionModel()->currentIndex().row() != row) {
         const QSignalBlocker block(m_table->selectionModel());

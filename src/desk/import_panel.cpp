@@ -88,6 +88,12 @@ ImportPanel::ImportPanel(Lang lang, const Services& services, QWidget* parent)
     m_list->setHeaderLabels(
         {t::importColumnTime.in(lang), t::importColumnFile.in(lang), t::importColumnResult.in(lang)});
     m_list->setUniformRowHeights(true);
+    // Whole paths: a long one loses its middle, not its file name (the whole one in the tip).
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_list->header()->setSectionResizeMode(2, QHeaderView::Stretch);
     // Paths are long and alike at their start: their ends (the file's name) stay in sight.
     m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setColumnWidth(0, m_list->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 24);
@@ -317,7 +323,7 @@ void ImportPanel::addLine(const ImportLine& line) {
     }
     auto* item = new QTreeWidgetItem({m_services.clock->now().toString(QStringLiteral("HH:mm:ss")),
                                       QDir::toNativeSeparators(line.file), result});
-    item->setToolTip(1, line.file);
+    item->setToolTip(1, QDir::toNativeSeparators(line.file));
     item->setToolTip(2, result);
     if (line.result == ImportLine::Result::Skipped) item->setForeground(2, QColor(180, 20, 20));
     m_list->addTopLevelItem(item);

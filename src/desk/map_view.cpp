@@ -22,6 +22,10 @@ namespace t = texts::desk;
 
 constexpr double kPickRadius = 7.0; // pixels around a dot that still hit it
 constexpr double kDotRadius = 4.5;
+constexpr double kGroupCell = 2 * kDotRadius + 2; // pixels: dots closer than this are one
+constexpr double kNamesFrom = 28.0;               // pixels per degree from which capitals are named
+const QColor kMarked(200, 0, 200);
+const QColor kCapital(60, 60, 60);
 constexpr double kMinScale = 4.0;     // pixels per degree: most of the western Mediterranean
 constexpr double kMaxScale = 20000.0; // a few streets
 // Spain with the Balearic and Canary Islands: the view when there is nothing to show.
@@ -65,6 +69,31 @@ void MapView::setPoints(QList<MapPoint> points) {
     m_fitPending = true;
     if (width() > 0 && height() > 0) showAll();
     update();
+}
+
+void MapView::setMarked(std::optional<qint64> id) {
+    if (m_marked == id) return;
+    m_marked = id;
+    update();
+}
+
+void MapView::centreOn(QPointF lonLat, double pixelsPerDegree) {
+    m_fitPending = false;
+    m_centre = lonLat;
+    m_scale = std::clamp(pixelsPerDegree, kMinScale, kMaxScale);
+    update();
+}
+
+QList<DotGroup> MapView::groups() const {
+    QList<QPointF> at;
+    at.reserve(m_points.size());
+    for (const MapPoint& p : m_points)
+        at.append(toWidget(p.lonLat));
+    return groupDots(at, kGroupCell);
+}
+
+ScaleBar MapView::scaleBar() const {
+    return scaleBarFor(m_scale, std::min(140.0, width() / 4.0));
 }
 
 void MapView::setColouring(Colouring colouring) {
@@ -145,8 +174,10 @@ void MapView::paintEvent(QPaintEvent*) {
         painter.drawPolyline(polyline);
     }
 
-    // One stamp per colour, drawn once; a dot that would land on a pixel already covered by a
-    // dot of the same colour is not drawn again (tens of thousands of incidents in one town).
+    paintPlaces(painter);
+
+    // One stamp per colour, drawn once; dots that would cover each other are one group, drawn
+    // once with their count (tens of thousands of incidents in one town cost one dot).
     QHash<QRgb, QPixmap> stamps;
     const int side = int(2 * kDotRadius + 3);
     auto stampOf = [&](const QColor& colour) -> const QPixmap& {
@@ -162,25 +193,98 @@ void MapView::paintEvent(QPaintEvent*) {
         p.drawEllipse(QPointF(side / 2.0, side / 2.0), kDotRadius, kDotRadius);
         return *stamps.insert(colour.rgb(), stamp);
     };
-    QHash<QRgb, QSet<qint64>> covered;
-    const QRect visible = rect().adjusted(-10, -10, 10, 10);
-    for (int i = 0; i < m_points.size(); ++i) {
-        const MapPoint& p = m_points[i];
-        const QPoint at = toWidget(p.lonLat).toPoint();
-        if (!visible.contains(at)) continue;
-        const QColor colour = colourOf(p, m_colouring);
-        QSet<qint64>& taken = covered[colour.rgb()];
-        const qint64 pixel = (qint64(at.y()) << 32) | quint32(at.x());
-        if (taken.contains(pixel)) continue;
-        taken.insert(pixel);
-        painter.drawPixmap(at - QPoint(side / 2, side / 2), stampOf(colour));
+    const QRectF visible = QRectF(rect()).adjusted(-20, -20, 20, 20);
+    QFont countFont = font();
+    countFont.setBold(true);
+    countFont.setPointSizeF(std::max(6.0, countFont.pointSizeF() * 0.8));
+    for (const DotGroup& g : groups()) {
+        if (!visible.contains(g.at)) continue;
+        if (g.members.size() == 1) {
+            const QColor colour = colourOf(m_points[g.members[0]], m_colouring);
+            painter.drawPixmap(g.at.toPoint() - QPoint(side / 2, side / 2), stampOf(colour));
+            continue;
+        }
+        // The group in the colour most of its dots have, its count inside.
+        QHash<QRgb, int> colours;
+        for (int i : g.members)
+            ++colours[colourOf(m_points[i], m_colouring).rgb()];
+        QRgb most = colours.constBegin().key();
+        for (auto it = colours.constBegin(); it != colours.constEnd(); ++it)
+            if (it.value() > colours.value(most)) most = it.key();
+        const QString count = QString::number(g.members.size());
+        const QFontMetricsF fm(countFont);
+        const double radius = std::max(kDotRadius + 3, fm.horizontalAdvance(count) / 2 + 4);
+        painter.setPen(QPen(QColor(30, 30, 30), 1.0));
+        painter.setBrush(QColor(most));
+        painter.drawEllipse(g.at, radius, radius);
+        painter.setFont(countFont);
+        painter.setPen(qGray(most) < 140 ? Qt::white : Qt::black);
+        painter.drawText(QRectF(g.at - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)),
+                         Qt::AlignCenter, count);
+        painter.setFont(font());
     }
+    if (m_marked)
+        for (const MapPoint& p : m_points)
+            if (p.id == *m_marked) {
+                const QPointF at = toWidget(p.lonLat);
+                painter.setBrush(Qt::NoBrush);
+                painter.setPen(QPen(Qt::white, 5.0));
+                painter.drawEllipse(at, kDotRadius + 7, kDotRadius + 7);
+                painter.setPen(QPen(kMarked, 3.0));
+                painter.drawEllipse(at, kDotRadius + 7, kDotRadius + 7);
+                break;
+            }
     if (m_cursor >= 0 && m_cursor < m_points.size() && hasFocus()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(palette().highlight().color(), 2.0));
         painter.drawEllipse(toWidget(m_points[m_cursor].lonLat), kDotRadius + 4, kDotRadius + 4);
     }
     paintLegend(painter);
+    paintScaleBar(painter);
+}
+
+void MapView::paintPlaces(QPainter& painter) {
+    m_namesShown.clear();
+    const bool named = m_scale >= kNamesFrom;
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.85));
+    painter.setFont(small);
+    const QFontMetrics fm(small);
+    for (const MapPlace& place : provincialCapitals()) {
+        const QPointF at = toWidget(QPointF(place.longitude, place.latitude));
+        if (!QRectF(rect()).adjusted(-4, -4, 4, 4).contains(at)) continue;
+        painter.setPen(QPen(Qt::white, 1.0));
+        painter.setBrush(kCapital);
+        painter.drawRect(QRectF(at - QPointF(2.5, 2.5), QSizeF(5, 5)));
+        if (!named) continue;
+        const QString name = QString::fromUtf8(place.name);
+        const QPointF text = at + QPointF(5, fm.ascent() / 2.0 - 1);
+        // A white halo, so the name reads over coasts and borders.
+        painter.setPen(QColor(255, 255, 255, 200));
+        for (const QPointF d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+            painter.drawText(text + d, name);
+        painter.setPen(kCapital);
+        painter.drawText(text, name);
+        m_namesShown.append(name);
+    }
+    painter.setFont(font());
+}
+
+void MapView::paintScaleBar(QPainter& painter) {
+    const ScaleBar bar = scaleBar();
+    if (bar.pixels < 10) return;
+    const QFontMetrics fm(font());
+    const double right = width() - 14, bottom = height() - 12;
+    const QRectF box(right - bar.pixels - 8, bottom - fm.height() - 10, bar.pixels + 16, fm.height() + 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 200));
+    painter.drawRoundedRect(box, 3, 3);
+    painter.setPen(QPen(QColor(30, 30, 30), 2.0, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(right - bar.pixels, bottom), QPointF(right, bottom));
+    painter.drawLine(QPointF(right - bar.pixels, bottom - 5), QPointF(right - bar.pixels, bottom));
+    painter.drawLine(QPointF(right, bottom - 5), QPointF(right, bottom));
+    painter.drawText(QRectF(right - bar.pixels - 4, bottom - fm.height() - 6, bar.pixels + 8, fm.height()),
+                     Qt::AlignCenter, bar.label);
 }
 
 void MapView::paintLegend(QPainter& painter) {

@@ -1,16 +1,20 @@
 #pragma once
 
 // The map of the filtered incidents: the built-in base layer (coastlines, lake shores, national
-// borders) in a plate carrée projection stretched for the latitude of the view's centre, and one
-// dot per incident coloured by status or by the norm. A click on a dot, or Enter on the dot under
-// the keyboard cursor, asks for that incident. Wheel or +/- zoom, dragging or the arrow keys move,
-// Home shows every incident again.
+// borders) in a plate carrée projection stretched for the latitude of the view's centre, the
+// provincial capitals (their names once the view is close enough), a scale bar, and one dot per
+// incident coloured by status or by the norm; dots that would cover each other at this zoom are
+// one bigger dot with their count, and the incident open in the detail is ringed. A click on a dot, or Enter
+// on the dot under the keyboard cursor, asks for that incident. Wheel or +/- zoom, dragging or the arrow keys
+// move, Home shows every incident again.
 
+#include "desk/map_places.h"
 #include "lang/lang.h"
 
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -51,6 +55,16 @@ public:
     QPointF toWidget(QPointF lonLat) const;
     std::optional<qint64> incidentAt(QPointF widgetPos) const;
     double pixelsPerDegree() const { return m_scale; }
+    // The incident open in the detail, ringed on the map (nullopt: none).
+    void setMarked(std::optional<qint64> id);
+    std::optional<qint64> marked() const { return m_marked; }
+    // The dots as drawn at this zoom: groups of the points' indexes.
+    QList<DotGroup> groups() const;
+    ScaleBar scaleBar() const;
+    // The capitals whose names the last paint wrote.
+    const QStringList& placeNamesShown() const { return m_namesShown; }
+    // Zooms to this many pixels per degree around a place (for the keyboard and tests).
+    void centreOn(QPointF lonLat, double pixelsPerDegree);
 
     QSize sizeHint() const override { return {640, 480}; }
 
@@ -72,6 +86,8 @@ private:
     double xStretch() const;
     void zoomAt(QPointF widgetPos, double factor);
     void paintLegend(class QPainter& painter);
+    void paintPlaces(class QPainter& painter);
+    void paintScaleBar(class QPainter& painter);
 
     Lang m_lang;
     const BaseMap& m_base;
@@ -85,6 +101,8 @@ private:
     QPointF m_lastDragPos;
     bool m_dragging = false;
     int m_cursor = -1; // index of the dot the keyboard points at
+    std::optional<qint64> m_marked;
+    QStringList m_namesShown;
 };
 
 QColor colourOf(const MapPoint& point, MapView::Colouring colouring);

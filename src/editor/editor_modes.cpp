@@ -104,10 +104,16 @@ void IncidentEditor::Fijar_Modo(int modo) {
         edit->setEnabled(on);
 }
 
+void IncidentEditor::setMainAction(MainAction action) {
+    m_mainAction = action;
+    if (auto* main = control<QPushButton>(QStringLiteral("ComModificar")))
+        main->setText(action == MainAction::Save ? kGuardar : kModificar);
+}
+
 void IncidentEditor::leaveEditing() {
     Fijar_Modo(0);
     Desactivar_Checks();
-    if (auto* main = control<QPushButton>(QStringLiteral("ComModificar"))) main->setText(kModificar);
+    setMainAction(MainAction::OpenForEditing);
 }
 
 void IncidentEditor::Activar_Checks() {
@@ -122,7 +128,7 @@ void IncidentEditor::Desactivar_Checks() {
 
 void IncidentEditor::Com_NoCerrar() {
     Fijar_Modo(1);
-    if (auto* main = control<QPushButton>(QStringLiteral("ComModificar"))) main->setText(kGuardar);
+    setMainAction(MainAction::Save);
     Activar_Checks();
 }
 
@@ -160,8 +166,7 @@ void IncidentEditor::ComAbrir_colores() {
 }
 
 void IncidentEditor::ComCerrar_colores() {
-    auto* main = control<QPushButton>(QStringLiteral("ComModificar"));
-    if (!main || main->text() != kModificar) return;
+    if (m_mainAction != MainAction::OpenForEditing) return;
     setEditLook(*this, false);
 }
 
@@ -224,10 +229,8 @@ void IncidentEditor::Com_nuevo_Click() {
     ComAbrir_colores();
     Fijar_Modo(1);
     if (QWidget* start = control(QStringLiteral("Com_nuevo"))) start->hide();
-    if (auto* main = control<QPushButton>(QStringLiteral("ComModificar"))) {
-        main->show();
-        main->setText(kGuardar);
-    }
+    if (auto* main = control<QPushButton>(QStringLiteral("ComModificar"))) main->show();
+    setMainAction(MainAction::Save);
     Activar_Checks();
     // A new incident from this moment: pictures packed before it are not taken for its own.
     m_sending->incidentStarted();
@@ -249,10 +252,9 @@ void IncidentEditor::requestMeasurementDate() {
 void IncidentEditor::ComModificar_Click() {
     focusToAnular();
     ComAbrir_colores();
-    auto* main = control<QPushButton>(QStringLiteral("ComModificar"));
-    if (main && main->text() == kModificar) {
+    if (m_mainAction == MainAction::OpenForEditing) {
         Fijar_Modo(1);
-        main->setText(kGuardar);
+        setMainAction(MainAction::Save);
         Activar_Checks();
         return;
     }
@@ -270,7 +272,7 @@ void IncidentEditor::Com_guardar() {
     warnOfLostCharacters();
     if (QTimer* rows = timer(QStringLiteral("Tim_des_canales"))) rows->start();
     Fijar_Modo(0);
-    if (auto* main = control<QPushButton>(QStringLiteral("ComModificar"))) main->setText(kModificar);
+    setMainAction(MainAction::OpenForEditing);
     Desactivar_Checks();
     auto* channelFlag = control<QCheckBox>(QStringLiteral("Check1"));
     if (channelFlag && channelFlag->checkState() == Qt::PartiallyChecked) {
@@ -362,8 +364,8 @@ void IncidentEditor::connectModes() {
         main->setMouseTracking(true);
         new EventHook(main, [this, main](QEvent* e) {
             if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter)
-                main->setToolTip(main->text() == kModificar ? mt::hintModificar.in(m_lang)
-                                                            : mt::hintGuardar.in(m_lang));
+                main->setToolTip(m_mainAction == MainAction::OpenForEditing ? mt::hintModificar.in(m_lang)
+                                                                            : mt::hintGuardar.in(m_lang));
             return false;
         });
     }

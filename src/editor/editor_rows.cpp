@@ -166,10 +166,9 @@ void IncidentEditor::Com_borra_tex_Click() {
     LimpiarTextBox(this);
     if (auto* date = control<QLabel>(QStringLiteral("Label_fecha"))) date->setText(QString());
     Fijar_Modo(0);
-    auto* main = control<QPushButton>(QStringLiteral("ComModificar"));
-    if (main) main->hide();
+    if (QWidget* main = control(QStringLiteral("ComModificar"))) main->hide();
     if (QWidget* start = control(QStringLiteral("Com_nuevo"))) start->show();
-    if (main) main->setText(QStringLiteral("Modificar"));
+    setMainAction(MainAction::OpenForEditing);
     ComCerrar_colores();
     Desactivar_Checks();
     m_sending->incidentCleared();

@@ -56,6 +56,11 @@ public:
 
     int modoEdicion() const { return m_modoEdicion; }
     void Fijar_Modo(int modo);
+    // What the main button (ComModificar) does when clicked: open the form for editing (its
+    // caption "Modificar") or check and save it ("Guardar"). Kept as state and shown in the
+    // caption, never read back from it.
+    enum class MainAction { OpenForEditing, Save };
+    MainAction mainAction() const { return m_mainAction; }
     void Activar_Checks();
     void Desactivar_Checks();
     // Click of ComAnular: leaves editing.
@@ -264,6 +269,9 @@ private:
     IncidentRecord m_record;
     DataFile m_dataFile;
     int m_modoEdicion = 0;
+    MainAction m_mainAction = MainAction::OpenForEditing;
+    // The main button's action and its caption, together.
+    void setMainAction(MainAction action);
     int m_runCount = 0;
     QDateTime m_previousRun;
     bool m_closeHandled = false;

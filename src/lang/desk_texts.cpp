@@ -8,6 +8,9 @@ const BiText menuFile{"&Archivo", "&Arxiu"};
 const BiText actionOpenSqlite{"&Abrir base de datos SQLite…", "&Obrir base de dades SQLite…"};
 const BiText actionOpenPostgres{"&Conectar a PostgreSQL…", "&Connectar a PostgreSQL…"};
 const BiText actionImport{"&Importar archivos…", "&Importar arxius…"};
+const BiText actionImportFolder{"Importar una car&peta…", "Importa una car&peta…"};
+const BiText importFilter{"Incidencias recibidas (*.zip *.ZIP *.dat *.DAT);;Todos los archivos (*)",
+                          "Incidències rebudes (*.zip *.ZIP *.dat *.DAT);;Tots els arxius (*)"};
 const BiText actionInbox{"&Vigilar carpeta de entrada…", "&Vigilar carpeta d'entrada…"};
 const BiText actionLimits{"&Límites de la norma…", "&Límits de la norma…"};
 const BiText actionQuit{"&Salir", "&Sortir"};

@@ -14,6 +14,8 @@ extern const BiText actionOpenSqlite;
 extern const BiText actionOpenPostgres;
 extern const BiText actionImport;
 extern const BiText actionInbox;
+extern const BiText actionImportFolder;
+extern const BiText importFilter;
 extern const BiText actionLimits;
 extern const BiText actionQuit;
 extern const BiText menuView;

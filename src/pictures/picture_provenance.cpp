@@ -14,6 +14,7 @@ namespace morvex::pictures {
 namespace {
 
 const QString kSection = QStringLiteral("Capturas");
+constexpr qint64 kMaxNoteSize = 64 * 1024;
 
 int countEntries(const QString& archive) {
     ArchiveReader reader(archive);
@@ -48,6 +49,24 @@ bool writeProvenance(const QString& programFolder, const IncidentIdentity& packe
     return ini.save(provenancePathIn(programFolder), error);
 }
 
+std::optional<ProvenanceNote> parseProvenance(QByteArrayView iniBytes) {
+    const IniDocument ini = IniDocument::fromBytes(iniBytes);
+    auto value = [&](const char* key) {
+        return ini.value(kSection, QString::fromLatin1(key)).value_or(QString());
+    };
+    ProvenanceNote note;
+    note.packedAt = stampFromText(value("Empaquetado"));
+    note.modified = stampFromText(value("Modificado"));
+    bool sizeOk = false, countOk = false;
+    note.size = value("Tamano").toLongLong(&sizeOk);
+    note.count = value("Capturas").toInt(&countOk);
+    if (!note.packedAt.isValid() || !note.modified.isValid() || !sizeOk || note.size < 0 || !countOk ||
+        note.count < 0)
+        return std::nullopt;
+    note.packedFor = {stampFromText(value("Inicio")), value("Fecha"), value("Empresa")};
+    return note;
+}
+
 PictureJudgement judgePictures(const QString& programFolder, const IncidentIdentity& current) {
     PictureJudgement judgement;
     const QFileInfo archive(archivePathIn(programFolder));
@@ -62,21 +81,15 @@ PictureJudgement judgePictures(const QString& programFolder, const IncidentIdent
     judgement.packedAt = archive.lastModified();
     judgement.belonging = PictureBelonging::Unknown;
 
-    IniDocument ini;
-    if (!ini.load(provenancePathIn(programFolder))) return judgement;
-    auto value = [&](const char* key) {
-        return ini.value(kSection, QString::fromLatin1(key)).value_or(QString());
-    };
-    const QDateTime packedAt = stampFromText(value("Empaquetado"));
-    const QDateTime modified = stampFromText(value("Modificado"));
-    bool sizeOk = false;
-    const qint64 size = value("Tamano").toLongLong(&sizeOk);
-    // The file speaks of this very archive only when its size and time are those recorded.
-    if (!packedAt.isValid() || !sizeOk || size != archive.size() || !modified.isValid() ||
-        modified != archive.lastModified())
-        return judgement;
+    // A note is a few lines; anything much larger is no note of ours.
+    QFile file(provenancePathIn(programFolder));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxNoteSize) return judgement;
+    const std::optional<ProvenanceNote> note = parseProvenance(file.read(kMaxNoteSize));
+    // The note speaks of this very archive only when its size and time are those recorded.
+    if (!note || note->size != archive.size() || note->modified != archive.lastModified()) return judgement;
+    const QDateTime packedAt = note->packedAt;
     judgement.packedAt = packedAt;
-    judgement.packedFor = {stampFromText(value("Inicio")), value("Fecha"), value("Empresa")};
+    judgement.packedFor = note->packedFor;
     if (current.started.isValid() && packedAt < current.started)
         judgement.belonging = PictureBelonging::Older;
     else if (!judgement.packedFor.isEmpty() && sameIncident(judgement.packedFor, current))

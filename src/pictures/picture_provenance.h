@@ -20,6 +20,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace morvex::pictures {
 
 inline constexpr const char* kProvenanceFileName = "Morvex_picture.ini";
@@ -45,6 +47,17 @@ struct PictureJudgement {
     QDateTime packedAt;         // when it was packed (unknown: when the file was last written)
     IncidentIdentity packedFor; // as recorded; empty when unknown
 };
+
+// The note as written, read from its bytes; nothing when it lacks a time, a size or a count that
+// can be read (the caller then knows nothing about the archive).
+struct ProvenanceNote {
+    QDateTime packedAt;
+    int count = 0;
+    qint64 size = 0;
+    QDateTime modified;
+    IncidentIdentity packedFor;
+};
+std::optional<ProvenanceNote> parseProvenance(QByteArrayView iniBytes);
 
 // Whether the archive of programFolder goes with the incident `current`.
 PictureJudgement judgePictures(const QString& programFolder, const IncidentIdentity& current);

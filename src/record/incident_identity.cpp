@@ -31,6 +31,9 @@ QString stampText(const QDateTime& time) {
 QDateTime stampFromText(const QString& text) {
     QDateTime time = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     if (!time.isValid()) time = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+    // Only the four-digit years this program writes (and reads back).
+    const int year = time.toUTC().date().year();
+    if (!time.isValid() || year < 1 || year > 9999) return {};
     return time;
 }
 

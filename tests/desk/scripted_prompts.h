@@ -26,6 +26,7 @@ public:
     QList<std::optional<QString>> passwords;           // nullopt cancels
     QList<QStringList> imports;                        // an empty list cancels
     QStringList inboxFolders;                          // an empty text cancels
+    QStringList importFolders;                         // an empty text cancels
     QList<std::optional<norm::NormLimits>> normLimits; // nullopt cancels
     QStringList passwordRequests;
     // The work on incidents: a status change's note, whom to assign to, a comment, a file to
@@ -41,6 +42,7 @@ public:
         failOnUnusedScript(passwords.size(), QStringLiteral("password answer(s)"));
         failOnUnusedScript(imports.size(), QStringLiteral("import file answer(s)"));
         failOnUnusedScript(inboxFolders.size(), QStringLiteral("inbox folder answer(s)"));
+        failOnUnusedScript(importFolders.size(), QStringLiteral("import folder answer(s)"));
         failOnUnusedScript(normLimits.size(), QStringLiteral("norm limits answer(s)"));
         failOnUnusedScript(notes.size(), QStringLiteral("status note answer(s)"));
         failOnUnusedScript(assignees.size(), QStringLiteral("assignee answer(s)"));
@@ -60,6 +62,10 @@ public:
     }
     QStringList filesToImport(QWidget*, const QString& start) override {
         return next(imports, QStringLiteral("files to import (start folder %1)").arg(start), QStringList());
+    }
+    QString folderToImport(QWidget*, const QString& start) override {
+        return next(importFolders, QStringLiteral("folder to import (start folder %1)").arg(start),
+                    QString());
     }
     QString inboxFolder(QWidget*, const QString& previous) override {
         return next(inboxFolders, QStringLiteral("inbox folder (previous %1)").arg(previous), QString());

@@ -27,6 +27,10 @@ private slots:
     void keyboardWalksTheDots();
     void wheelZoomKeepsThePlaceUnderTheCursor();
     void chartMarksFailingRowsAndDrawsTheLimits();
+    void overlappingDotsAreOneWithTheirCount();
+    void capitalsAreNamedCloseUp();
+    void scaleBarIsARoundLength_data();
+    void scaleBarIsARoundLength();
 };
 
 void TestDeskMap::builtInMapHoldsSpainsCoastAndBorders() {
@@ -174,6 +178,105 @@ void TestDeskMap::chartMarksFailingRowsAndDrawsTheLimits() {
             QCOMPARE(line->at(0).y(), line->at(1).y());
         }
     QCOMPARE(limits, (QStringList{"Nivel mínimo 47 dBµV", "Nivel máximo 70 dBµV", "MER mínima 21 dB"}));
+}
+
+void TestDeskMap::overlappingDotsAreOneWithTheirCount() {
+    MapView map(Lang::Spanish);
+    map.resize(640, 480);
+    map.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&map));
+    // Thirty incidents in a few streets of Girona (about 100 m apart), one in Madrid.
+    QList<MapPoint> points;
+    for (int i = 0; i < 30; ++i) {
+        MapPoint p;
+        p.id = i + 1;
+        p.lonLat = QPointF(2.8214 + (i % 6) * 0.001, 41.9794 + (i / 6) * 0.001);
+        points.append(p);
+    }
+    MapPoint madrid;
+    madrid.id = 100;
+    madrid.lonLat = QPointF(-3.7038, 40.4168);
+    madrid.status = MapPoint::Status::InProgress;
+    points.append(madrid);
+    map.setPoints(points);
+    QList<qsizetype> sizes;
+    for (const DotGroup& g : map.groups())
+        sizes.append(g.members.size());
+    std::sort(sizes.begin(), sizes.end());
+    QCOMPARE(sizes, (QList<qsizetype>{1, 30}));
+    // On the screen: one dot in the colour of new incidents, bigger, with "30" written in it.
+    DotGroup girona;
+    for (const DotGroup& g : map.groups())
+        if (g.members.size() == 30) girona = g;
+    QImage shot = map.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor fresh = colourOf(points[0], MapView::Colouring::ByStatus);
+    QCOMPARE(shot.pixelColor((girona.at + QPointF(0, -8)).toPoint()), fresh);
+    int written = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -6; dx <= 6; ++dx)
+            if (qGray(shot.pixel((girona.at + QPointF(dx, dy)).toPoint())) < 60) ++written;
+    QVERIFY2(written > 8, "no count in the group's dot");
+    // Close up, they part.
+    map.centreOn(QPointF(2.822, 41.980), 20000);
+    QCOMPARE(map.groups().size(), 31);
+
+    // The incident open in the detail is ringed, and nothing else is.
+    const QColor ring(200, 0, 200);
+    map.showAll();
+    auto ringPixels = [&](const QImage& image, QPointF around, double within) {
+        int near = 0, far = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == ring)
+                    (QLineF(QPointF(x, y), around).length() <= within ? near : far)++;
+        return std::pair{near, far};
+    };
+    QCOMPARE(ringPixels(map.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                        map.toWidget(madrid.lonLat), 20),
+             (std::pair{0, 0}));
+    map.setMarked(100);
+    const auto [near, far] = ringPixels(map.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                        map.toWidget(madrid.lonLat), 20);
+    QVERIFY(near > 20);
+    QCOMPARE(far, 0);
+}
+
+void TestDeskMap::capitalsAreNamedCloseUp() {
+    MapView map(Lang::Catalan);
+    map.resize(640, 480);
+    map.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&map));
+    QCOMPARE(provincialCapitals().size(), std::size_t(52));
+    // The whole of Spain: the capitals marked, not named.
+    map.setPoints({});
+    const QImage all = map.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(map.placeNamesShown().isEmpty());
+    const QPointF toledo(-4.0273, 39.8628);
+    QCOMPARE(all.pixelColor(map.toWidget(toledo).toPoint()), QColor(60, 60, 60));
+    // Around Madrid, named.
+    map.centreOn(QPointF(-3.7038, 40.4168), 60);
+    map.grab();
+    for (const char* name : {"Madrid", "Toledo", "Segovia", "Guadalajara"})
+        QVERIFY2(map.placeNamesShown().contains(QString::fromUtf8(name)), name);
+    QVERIFY(!map.placeNamesShown().contains(QStringLiteral("Las Palmas de Gran Canaria")));
+}
+
+void TestDeskMap::scaleBarIsARoundLength_data() {
+    QTest::addColumn<double>("pixelsPerDegree");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("Spain") << 40.0 << "200 km";
+    QTest::newRow("the Mediterranean") << 4.0 << "2000 km";
+    QTest::newRow("a town") << 2000.0 << "5 km";
+    QTest::newRow("a street") << 20000.0 << "500 m";
+}
+
+void TestDeskMap::scaleBarIsARoundLength() {
+    QFETCH(double, pixelsPerDegree);
+    QFETCH(QString, label);
+    const ScaleBar bar = scaleBarFor(pixelsPerDegree, 120);
+    QCOMPARE(bar.label, label);
+    QVERIFY(bar.pixels <= 120 && bar.pixels > 120 / 5.0);
+    QCOMPARE(qRound(bar.pixels), qRound(bar.metres / (111320.0 / pixelsPerDegree)));
 }
 
 QTEST_MAIN(TestDeskMap)

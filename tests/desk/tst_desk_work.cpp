@@ -7,6 +7,7 @@
 #include "desk/desk_window.h"
 #include "desk/detail_pane.h"
 #include "desk/follow_up_view.h"
+#include "desk/import_panel.h"
 #include "desk/incident_table_model.h"
 #include "desk/list_export.h"
 #include "desk/norm_chart.h"
@@ -38,6 +39,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrlQuery>
 
 using namespace morvex;
@@ -122,6 +124,7 @@ private slots:
     void replyAddress();
     void theInstallerIsAnsweredByMail();
     void duplicatesAreFlaggedAndListed();
+    void importPanelShowsWholePaths();
 
 private:
     std::unique_ptr<DeskWindow> openWindow(test::TestServices& services, ScriptedPrompts& prompts,
@@ -753,6 +756,40 @@ void TestDeskWork::duplicatesAreFlaggedAndListed() {
     window->openIncident(5);
     QCOMPARE(listed->item(0)->text(),
              QStringLiteral("Ninguna otra incidencia comparte fotos ni lugar y fecha."));
+}
+
+void TestDeskWork::importPanelShowsWholePaths() {
+    const QString db = m_dir.filePath(QStringLiteral("imports.db"));
+    QVERIFY(QFile::copy(m_db, db));
+    const QString folder = m_dir.filePath(
+        QStringLiteral("recibidas/2012/marzo/grupo de ingeniería de la zona nordeste/pendientes de revisar"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("incidencia_figueres_0345.dat"));
+    QVERIFY(test::writeFixtureFile(4321, file));
+    test::TestServices services;
+    ScriptedPrompts prompts;
+    auto window = openWindow(services, prompts, Lang::Spanish, db);
+    QVERIFY(window);
+    // "Importar una carpeta…": the folder is walked.
+    prompts.importFolders = {QDir(m_dir.filePath(QStringLiteral("recibidas"))).absolutePath()};
+    QAction* importFolder = nullptr;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Importar una car&peta…")) importFolder = a;
+    QVERIFY(importFolder);
+    QCOMPARE(importFolder->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    importFolder->trigger();
+    QTreeWidget* list = window->imports()->list();
+    QTRY_COMPARE(list->topLevelItemCount(), 1);
+    QTRY_VERIFY(!window->imports()->busy());
+    const QTreeWidgetItem* item = list->topLevelItem(0);
+    // The whole path, its middle left out where the column is too narrow (the file name stays).
+    QCOMPARE(item->text(1), QDir::toNativeSeparators(file));
+    QCOMPARE(item->toolTip(1), QDir::toNativeSeparators(file));
+    QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+    const QString shown =
+        list->fontMetrics().elidedText(item->text(1), list->textElideMode(), list->columnWidth(1));
+    QVERIFY2(shown.endsWith(QStringLiteral("incidencia_figueres_0345.dat")), qPrintable(shown));
+    QVERIFY(list->columnWidth(1) > list->columnWidth(0));
 }
 
 QTEST_MAIN(TestDeskWork)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -200,6 +201,24 @@ void TestDeskWorkSession::aMondayMorningByKeyboard() {
     m_x.type(QStringLiteral("31/03/2012"));
     m_x.key(QStringLiteral("ctrl+f"));
     m_x.key(QStringLiteral("Return"));
+    // The incident Enter opened is ringed on the map.
+    auto ringed = [&] {
+        const QImage screen = m_x.grab().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+            for (int x = 0; x < screen.width(); ++x)
+                if ((line[x] & 0xffffff) == 0xc800c8) ++n;
+        }
+        return n;
+    };
+    QVERIFY2(XSession::waitFor([&] { return ringed() > 20; }, kAppears),
+             "the open incident is not marked on the map");
+    if (!qEnvironmentVariableIsEmpty("MORVEX_DESK_SHOTS"))
+        m_x.saveScreenshot(
+            QDir(qEnvironmentVariable("MORVEX_DESK_SHOTS"))
+                .filePath(
+                    QStringLiteral("filtered-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
     // Every row of the list, copied.
     m_x.key(QStringLiteral("ctrl+a"));
     const QString copied = m_x.copyBoxText();

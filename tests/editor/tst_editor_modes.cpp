@@ -93,6 +93,7 @@ private Q_SLOTS:
     void failedTestKeepsEditing();
     void editLookOffOnlyUnderModificar();
     void backToEditingLeavesTheLookAlone();
+    void theMainButtonsCaptionDecidesNothing();
     void spaceOnTheFocusHolderKeepsEditing();
     void markersBlinkTogether();
     void indicadorRojoKeepsTheColourWhilePhonesEmpty();
@@ -296,16 +297,31 @@ void TstEditorModes::editLookOffOnlyUnderModificar() {
          {"Label11", "Label15", "Label35", "Label5", "Label6", "Label14", "Label40", "Label43", "Label42",
           "Label16", "Label_TDT_SAT", "Label23", "Label37", "Label18", "Label22"})
         QVERIFY2(textColour(f.get(name)) == kGreen, name);
-    f.button("ComModificar")->setText(QStringLiteral("Guardar"));
+    f.editor->Com_NoCerrar(); // the main button saves ("Guardar")
     f.editor->ComCerrar_colores();
     QCOMPARE(textColour(f.get("Label13")), kBrown); // still on
     QVERIFY(f.get("Frame_multiple")->isEnabled());
-    f.button("ComModificar")->setText(QStringLiteral("Modificar"));
+    f.editor->leaveEditing(); // the main button opens ("Modificar")
     f.editor->ComCerrar_colores();
     QCOMPARE(textColour(f.get("Label13")), kBlack);
     QCOMPARE(textColour(f.get("txtelefonos"), QPalette::Text), kBlack);
     QVERIFY(!f.get("Frame_multiple")->isEnabled());
     QVERIFY(f.get("Command4")->isEnabled());
+}
+
+// What the main button does is the editor's state, shown in its caption: a caption changed by
+// something else (a style, an accessibility tool, a translation) does not make "Modificar" save.
+void TstEditorModes::theMainButtonsCaptionDecidesNothing() {
+    IncidentRecord record = IncidentRecord::blankForm();
+    record.setField(fieldIndexOfKey("Ubicacion_Fecha"), QStringLiteral("05/03/2012"));
+    ModesFixture f(Lang::Spanish, true, &record);
+    VERIFY_STATE(f, State::Viewing);
+    QCOMPARE(f.editor->mainAction(), IncidentEditor::MainAction::OpenForEditing);
+    f.button("ComModificar")->setText(QStringLiteral("Guardar"));
+    QTest::mouseClick(f.button("ComModificar"), Qt::LeftButton);
+    QVERIFY(f.ts.dialogs.shown.isEmpty()); // no save was tried: no mandatory-field message
+    VERIFY_STATE(f, State::Editing);
+    QCOMPARE(f.editor->mainAction(), IncidentEditor::MainAction::Save);
 }
 
 void TstEditorModes::backToEditingLeavesTheLookAlone() {
@@ -396,7 +412,12 @@ void TstEditorModes::mainButtonHintFollowsTheCaption() {
     ModesFixture f{Lang(lang)};
     QPushButton* main = f.button("ComModificar");
     main->show();
-    main->setText(caption);
+    // The button's action as the editor sets it; the caption shows it.
+    if (caption == QLatin1String("Guardar"))
+        f.editor->Com_NoCerrar();
+    else
+        f.editor->leaveEditing();
+    QCOMPARE(main->text(), caption);
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), main->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(main, &move);

@@ -128,9 +128,7 @@ struct Fixture {
     // As a successful save leaves the editor: viewing, the marker hidden, the blinking stopped,
     // the row pass about to tick.
     void saved() {
-        editor->Fijar_Modo(0);
-        get<QPushButton>(QStringLiteral("ComModificar"))->setText(QStringLiteral("Modificar"));
-        editor->Desactivar_Checks();
+        editor->leaveEditing();
         get(QStringLiteral("ImaRojo"))->hide();
         timer("Tim_destello_cuadrado")->stop();
         timer("Tim_des_canales")->start();

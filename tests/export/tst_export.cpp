@@ -23,6 +23,17 @@
 
 #include <sys/resource.h>
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so a tool built with
+// it cannot start under a 1 GiB limit: the sanitizer build runs the same import unbounded (its
+// outcomes are still checked), the ordinary build checks the bound.
+#if defined(__SANITIZE_ADDRESS__)
+#define MORVEX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORVEX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 using namespace morvex;
 using namespace morvex::exporting;
 
@@ -1250,8 +1261,10 @@ void TestExport::bundlesBeyondTheLimitsInAGibibyte() {
     const QString target = postgres ? m_cluster.connection(pg) : in.path(QStringLiteral("fotos.db"));
     QProcess p;
     p.setChildProcessModifier([] {
+#ifndef MORVEX_ADDRESS_SANITIZER
         const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
         setrlimit(RLIMIT_AS, &limit);
+#endif
     });
     p.start(QStringLiteral(MORVEX_TOOL),
             {QStringLiteral("export"), postgres ? QStringLiteral("--postgres") : QStringLiteral("--sqlite"),

@@ -15,7 +15,7 @@ cd "$root"
 fuzz_dir=${MORVEX_FUZZ_BUILD_DIR:-build-fuzz}
 bash build.sh fuzz
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_record fuzz_ini fuzz_archive fuzz_bundle fuzz_received_text fuzz_settings fuzz_meter fuzz_received_folder)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_record fuzz_ini fuzz_archive fuzz_bundle fuzz_received_text fuzz_settings fuzz_meter fuzz_received_folder fuzz_sending)
 
 # The targets run side by side (each for the full time), so the run takes SECONDS, not three times.
 run_target() {
