@@ -29,7 +29,8 @@ QString ColumnChooser::columnKey(int column) {
 }
 
 ColumnChooser::ColumnChooser(Lang lang, QTableView* table, SettingsStore& settings, QObject* parent)
-    : QObject(parent), m_table(table), m_settings(settings), m_menu(new QMenu(t::menuColumns.in(lang))) {
+    : QObject(parent), m_table(table), m_settings(settings),
+      m_menu(new QMenu(t::menuColumns.in(lang), table)) {
     m_menu->setObjectName(QStringLiteral("deskColumnsMenu"));
     const QStringList hidden =
         readSetting(settings, setting::DeskHiddenColumns).split(QLatin1Char(','), Qt::SkipEmptyParts);

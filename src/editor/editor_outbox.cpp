@@ -33,6 +33,8 @@ void IncidentEditor::showStatus(const QString& text) {
 void IncidentEditor::showChildWindow(QWidget* child) {
     auto* area = qobject_cast<QMdiArea*>(m_modesState.hostArea.data());
     if (!area) {
+        // A window of its own, still owned by the editor, so it goes when the editor goes.
+        child->setParent(this, Qt::Window);
         child->show();
         return;
     }
