@@ -33,36 +33,6 @@ QString plain(const BiText& text, Lang lang) {
     return text.in(lang).remove(QLatin1Char('&')).remove(QStringLiteral("…"));
 }
 
-// Why a job did not print, in the window's language, the print service's own words after it.
-QString printProblem(const PrintResult& result, Lang lang) {
-    QString text;
-    switch (result.problem) {
-    case PrintResult::Problem::None:
-        break;
-    case PrintResult::Problem::NoPrinter:
-        text = rt::noPrinterChosen.in(lang);
-        break;
-    case PrintResult::Problem::PrinterGone:
-        text = rt::printerGone.in(lang);
-        break;
-    case PrintResult::Problem::NotAccepting:
-        text = rt::printerNotAccepting.in(lang);
-        break;
-    case PrintResult::Problem::Unusable:
-        text = rt::printerUnusable.in(lang);
-        break;
-    case PrintResult::Problem::NotDrawn:
-        text = rt::pagesNotDrawn.in(lang);
-        break;
-    case PrintResult::Problem::NotTaken:
-        text = rt::jobNotTaken.in(lang);
-        break;
-    }
-    if (!result.serviceMessage.isEmpty())
-        text += QLatin1Char('\n') + rt::printServiceSays.in(lang).arg(result.serviceMessage);
-    return text;
-}
-
 ListOrder tableOrder(const IncidentTableModel& model) {
     ListOrder order;
     order.clause = model.orderClause(&order.binds);
@@ -305,7 +275,7 @@ bool WorkActions::printReport() {
     const PrintResult printed = printers.endDocument();
     if (!printed.printed()) {
         m_services.dialogs->message(
-            rt::printFailed.in(m_lang).arg(printers.current(), printProblem(printed, m_lang)),
+            rt::printFailed.in(m_lang).arg(printers.current(), rt::printProblem(printed, m_lang)),
             MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
         return false;
     }

@@ -46,37 +46,6 @@ private:
     const IncidentEditor& m_editor;
 };
 
-// Why a job did not print, in the editor's language; the print service's own words (in the
-// system's language) follow on a line of their own.
-QString printProblemText(const PrintResult& result, Lang lang) {
-    QString text;
-    switch (result.problem) {
-    case PrintResult::Problem::None:
-        break;
-    case PrintResult::Problem::NoPrinter:
-        text = rt::noPrinterChosen.in(lang);
-        break;
-    case PrintResult::Problem::PrinterGone:
-        text = rt::printerGone.in(lang);
-        break;
-    case PrintResult::Problem::NotAccepting:
-        text = rt::printerNotAccepting.in(lang);
-        break;
-    case PrintResult::Problem::Unusable:
-        text = rt::printerUnusable.in(lang);
-        break;
-    case PrintResult::Problem::NotDrawn:
-        text = rt::pagesNotDrawn.in(lang);
-        break;
-    case PrintResult::Problem::NotTaken:
-        text = rt::jobNotTaken.in(lang);
-        break;
-    }
-    if (!result.serviceMessage.isEmpty())
-        text += QStringLiteral("\n") + rt::printServiceSays.in(lang).arg(result.serviceMessage);
-    return text;
-}
-
 } // namespace
 
 void IncidentEditor::connectPrinting() {
@@ -159,7 +128,7 @@ void IncidentEditor::Imprimir_Texto(QPlainTextEdit* box) {
         if (!printed.printed()) {
             // Telling the user, and leaving the panel open so another printer can be chosen.
             m_services.dialogs->message(
-                rt::printFailed.in(m_lang).arg(printers.current(), printProblemText(printed, m_lang)),
+                rt::printFailed.in(m_lang).arg(printers.current(), rt::printProblem(printed, m_lang)),
                 MsgIcon::Critical, MsgButtons::Ok, rt::printFailedTitle.in(m_lang));
             return;
         }

@@ -1,5 +1,7 @@
 #include "lang/report_texts.h"
 
+#include "platform/services.h"
+
 namespace morvex::texts::report {
 
 const BiText header{"Grupo de Trabajo Ingeniería Pelnor", "Grup de Treball Enginyeria Pelnor"};
@@ -119,5 +121,34 @@ const BiText printerStopped{"La impresora \"%1\" está detenida. El informe qued
                             "La impressora \"%1\" està aturada. L'informe queda a la seva cua d'impressió i "
                             "s'imprimirà quan la impressora es torni a engegar."};
 const BiText printerStoppedTitle{"Impresora detenida", "Impressora aturada"};
+
+QString printProblem(const PrintResult& result, Lang lang) {
+    QString text;
+    switch (result.problem) {
+    case PrintResult::Problem::None:
+        break;
+    case PrintResult::Problem::NoPrinter:
+        text = noPrinterChosen.in(lang);
+        break;
+    case PrintResult::Problem::PrinterGone:
+        text = printerGone.in(lang);
+        break;
+    case PrintResult::Problem::NotAccepting:
+        text = printerNotAccepting.in(lang);
+        break;
+    case PrintResult::Problem::Unusable:
+        text = printerUnusable.in(lang);
+        break;
+    case PrintResult::Problem::NotDrawn:
+        text = pagesNotDrawn.in(lang);
+        break;
+    case PrintResult::Problem::NotTaken:
+        text = jobNotTaken.in(lang);
+        break;
+    }
+    if (!result.serviceMessage.isEmpty())
+        text += QLatin1Char('\n') + printServiceSays.in(lang).arg(result.serviceMessage);
+    return text;
+}
 
 } // namespace morvex::texts::report

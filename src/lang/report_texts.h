@@ -2,6 +2,10 @@
 
 #include "lang/lang.h"
 
+namespace morvex {
+struct PrintResult;
+}
+
 namespace morvex::texts {
 
 // The printed incident report: its header, section titles and line labels, and the printer
@@ -93,6 +97,10 @@ extern const BiText printServiceSays; // %1 the print service's own message on t
 // A job taken by a stopped printer waits in its queue.
 extern const BiText printerStopped; // %1 the printer's device name
 extern const BiText printerStoppedTitle;
+
+// Why a job did not print, in the window's language; the print service's own words (in the
+// system's language) follow on a line of their own.
+QString printProblem(const PrintResult& result, Lang lang);
 } // namespace report
 
 } // namespace morvex::texts
