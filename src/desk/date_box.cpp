@@ -1,5 +1,7 @@
 #include "desk/date_box.h"
 
+#include "platform/services.h"
+
 #include "lang/desk_texts.h"
 
 #include <QCalendarWidget>
@@ -29,8 +31,9 @@ QDate DateBox::parse(const QString& text) {
     return d.isValid() ? d : QDate();
 }
 
-DateBox::DateBox(Lang lang, const QDate& date, QWidget* parent)
-    : QWidget(parent), m_lang(lang), m_date(date), m_edit(new QLineEdit), m_button(new QToolButton) {
+DateBox::DateBox(Lang lang, const Clock& clock, const QDate& date, QWidget* parent)
+    : QWidget(parent), m_lang(lang), m_clock(clock), m_date(date), m_edit(new QLineEdit),
+      m_button(new QToolButton) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
@@ -105,7 +108,7 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const QDate base = m_date.isValid() ? m_date : QDate::currentDate();
+        const QDate base = m_date.isValid() ? m_date : m_clock.now().date();
         if (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier) {
             showCalendar();
             return true;

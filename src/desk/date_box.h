@@ -12,6 +12,10 @@
 #include <QDate>
 #include <QWidget>
 
+namespace morvex {
+class Clock;
+}
+
 class QCheckBox;
 class QLineEdit;
 class QToolButton;
@@ -21,7 +25,8 @@ namespace morvex::desk {
 class DateBox final : public QWidget {
     Q_OBJECT
 public:
-    explicit DateBox(Lang lang, const QDate& date, QWidget* parent = nullptr);
+    // clock: today, for the arrow keys of a box that holds no date yet.
+    DateBox(Lang lang, const Clock& clock, const QDate& date, QWidget* parent = nullptr);
 
     QDate date() const { return m_date; }
     void setDate(const QDate& date);
@@ -51,6 +56,7 @@ private:
     void markInvalid(bool invalid);
 
     Lang m_lang;
+    const Clock& m_clock;
     QDate m_date;
     QLineEdit* m_edit;
     QToolButton* m_button;

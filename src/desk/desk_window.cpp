@@ -280,11 +280,11 @@ QWidget* DeskWindow::buildFilterBar() {
 
     m_useFrom = new QCheckBox(t::filterFrom.in(m_lang));
     m_useFrom->setObjectName(QStringLiteral("deskFilterUseFrom"));
-    m_from = new DateBox(m_lang, m_services.clock->now().date().addMonths(-1));
+    m_from = new DateBox(m_lang, *m_services.clock, m_services.clock->now().date().addMonths(-1));
     m_from->setObjectName(QStringLiteral("deskFilterFrom"));
     m_useTo = new QCheckBox(t::filterTo.in(m_lang));
     m_useTo->setObjectName(QStringLiteral("deskFilterUseTo"));
-    m_to = new DateBox(m_lang, m_services.clock->now().date());
+    m_to = new DateBox(m_lang, *m_services.clock, m_services.clock->now().date());
     m_to->setObjectName(QStringLiteral("deskFilterTo"));
     m_from->edit()->setObjectName(QStringLiteral("deskFilterFromText"));
     m_to->edit()->setObjectName(QStringLiteral("deskFilterToText"));
