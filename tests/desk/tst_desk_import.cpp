@@ -25,6 +25,21 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+// How long the window's event loop may stand still while an import runs beside it. The
+// sanitizer build runs unoptimised and several times slower, beside every other test; an import
+// on the window's own thread would still stop it for seconds there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kLongestPause = 500;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 kLongestPause = 500;
+#else
+constexpr qint64 kLongestPause = 100;
+#endif
+#else
+constexpr qint64 kLongestPause = 100;
+#endif
+
 using namespace morvex;
 using namespace morvex::desk;
 using exporting::DatabaseTarget;
@@ -319,7 +334,8 @@ void TestDeskImport::theWindowAnswersDuringTenThousandFiles() {
     QCOMPARE(window.importPanel()->topLevelItemCount(), kFiles);
     QCOMPARE(countText(window), QStringLiteral("%1 incidencias").arg(kFiles));
     qInfo("the event loop's longest pause during the import: %lld ms", longest);
-    QVERIFY2(longest < 100, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
+    QVERIFY2(longest < kLongestPause,
+             qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
 }
 
 // Stop: the import ends after the file at work; what went in stays, and the rest is not read.
