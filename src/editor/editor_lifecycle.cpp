@@ -27,7 +27,8 @@ namespace st = texts::startup;
 IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* parent)
     : QWidget(parent), m_lang(lang), m_services(services) {
     setObjectName(variantName(lang));
-    buildForm();
+    m_form = std::make_unique<EditorForm>(*this, m_lang,
+                                          readSetting(*m_services.settings, setting::CoordinatesPage));
     m_sending = new IncidentSending(*this);
     connectPrinting();
     connectModes();

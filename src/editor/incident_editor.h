@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/incident_editor_form.h"
 #include "lang/lang.h"
 #include "platform/services.h"
 #include "record/data_file.h"
@@ -8,6 +9,8 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QPlainTextEdit;
 class QTimer;
@@ -38,6 +41,9 @@ public:
     }
 
     // ---- form: controls and the record -----------------------------------------------------
+
+    // The controls built from the layout tables, their index and the record binding.
+    EditorForm& form() const { return *m_form; }
 
     // The editor's own record: all NUL until the data file is read.
     IncidentRecord& record() { return m_record; }
@@ -237,9 +243,7 @@ protected:
 private:
     friend class IncidentSending;
     QWidget* indexedControl(const QString& name) const;
-    QHash<QString, QPointer<QWidget>> m_controlIndex; // the form's controls by name
-    void buildForm();
-    QString variantBackgroundName() const;
+    std::unique_ptr<EditorForm> m_form;
     void storeRunCounter();
     bool writeRecordAtClose();
     bool writeRecordAtSave();
