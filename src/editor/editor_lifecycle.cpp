@@ -197,7 +197,7 @@ bool IncidentEditor::writeRecordAtSave() {
 }
 
 bool IncidentEditor::closeRequest() {
-    switch (m_session.close(m_modoEdicion != 0)) {
+    switch (m_session.close(modoEdicion() != 0)) {
     case IncidentSession::CloseOutcome::AlreadyClosed:
     case IncidentSession::CloseOutcome::Written:
         break;
