@@ -152,6 +152,7 @@ void FilterBar::setAssignees(const QStringList& names) {
 }
 
 void FilterBar::clear() {
+    m_typing->stop();
     {
         const QSignalBlocker b1(m_text), b2(m_useFrom), b3(m_useTo), b4(m_province), b5(m_status),
             b6(m_belowNorm), b7(m_assignee), b8(m_priority);

@@ -40,6 +40,9 @@ public:
     // The store given to refresh() is going away.
     void forgetStore() { m_store = nullptr; }
 
+    // The words over a dot: "company — town"; empty when the store cannot say.
+    QString labelOf(qint64 id) const;
+
     // Asks for a refresh after kPause (restarted by each call): due() then.
     void schedule();
     bool pending() const;
@@ -50,8 +53,6 @@ signals:
     void incidentActivated(qint64 id);
 
 private:
-    QString labelOf(qint64 id) const;
-
     Lang m_lang;
     const exporting::IncidentStore* m_store = nullptr;
     MapView* m_map;
