@@ -19,6 +19,7 @@ namespace morvex {
 
 class FormTransfer;
 class IncidentSending;
+class PrintPanel;
 class Pelnor_FRM;
 struct IncidentIdentity;
 
@@ -151,7 +152,8 @@ public:
     // The clock label's tick.
     void tmrHora_Timer();
 
-    // ---- printing: the printer panel and the report (editor_printing.cpp) -------------------
+    // ---- printing: the printer panel and the report (editor_printing.cpp; the panel's work is
+    // ---- PrintPanel's, print_panel.h) --------------------------------------------------------
 
     // Fills List_imp with the system's printers, in its order, then the PDF entry. When the
     // system's list has not arrived yet it is filled on arrival, or when the panel opens.
@@ -280,9 +282,7 @@ private:
 
     // ---- printing (editor_printing.cpp) ----
     void connectPrinting();
-    void fillPrinterList();
-    bool m_printersListed = false;
-    bool m_printToPdf = false;
+    PrintPanel* m_printPanel = nullptr; // the printer panel (print_panel.h)
 
     // ---- modes: private state of editor_modes.cpp ----------------------------------------------
     void connectModes();
