@@ -243,7 +243,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class IncidentSending;
     QWidget* indexedControl(const QString& name) const;
     QHash<QString, QPointer<QWidget>> m_controlIndex; // the form's controls by name
     void buildForm();
@@ -304,6 +303,8 @@ private:
     QPointer<QWidget> m_outboxWindow;
     // The editor's sub-window or the editor itself opens a child window beside it in the host.
     void showChildWindow(QWidget* child);
+    // Sending, with what it asks of the form (focus, save, record, report, status line).
+    void connectSending();
     void connectOutbox();
 
     // ---- about: private state of editor_about_links.cpp ------------------------------------------
