@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/core/incident_session.h"
+#include "editor/incident_editor_form.h"
 #include "lang/lang.h"
 #include "platform/services.h"
 #include "record/data_file.h"
@@ -43,6 +44,9 @@ public:
     }
 
     // ---- form: controls and the record -----------------------------------------------------
+
+    // The controls built from the layout tables, their index and the record binding.
+    EditorForm& form() const { return *m_form; }
 
     // The editor's own record: all NUL until the data file is read.
     IncidentRecord& record() { return m_record; }
@@ -244,9 +248,7 @@ protected:
 
 private:
     QWidget* indexedControl(const QString& name) const;
-    QHash<QString, QPointer<QWidget>> m_controlIndex; // the form's controls by name
-    void buildForm();
-    QString variantBackgroundName() const;
+    std::unique_ptr<EditorForm> m_form;
     // Record 1 from the controls; a failure is said and may be tried again (false: given up).
     bool writeRecordAtSave();
     void runLanguageChoice(Lang chosen);
