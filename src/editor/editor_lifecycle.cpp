@@ -29,10 +29,11 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
           return m_record;
       }) {
     setObjectName(variantName(lang));
-    buildForm();
+    m_form = std::make_unique<EditorForm>(*this, m_lang,
+                                          readSetting(*m_services.settings, setting::CoordinatesPage));
     m_transfer =
         std::make_unique<FormTransfer>(lang, services, [this](const QString& name) { return control(name); });
-    m_sending = new IncidentSending(*this);
+    connectSending();
     connectPrinting();
     connectModes();
     connectOutbox();
