@@ -444,7 +444,57 @@ bool IncidentStore::createVersion4(QString* error) {
     };
     for (const QString& sql : statements)
         if (!exec(sql, error)) return false;
+    if (isPostgres() &&
+        (!exec(QStringLiteral("CREATE TABLE \"search_pieces\" (\"piece\" TEXT PRIMARY KEY)"), error) ||
+         !notePieces(0, error)))
+        return false;
     return markDuplicates(0, error);
+}
+
+bool IncidentStore::notePieces(qint64 after, QString* error) {
+    QSet<QString> pieces;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    for (qint64 from = after;;) {
+        if (!run(q,
+                 QStringLiteral("SELECT \"id\", \"search_text\" FROM \"incidents\" WHERE \"id\" > ? ORDER BY "
+                                "\"id\" LIMIT 500"),
+                 {from}, error))
+            return false;
+        qint64 last = from;
+        while (q.next()) {
+            last = q.value(0).toLongLong();
+            const QList<uint> text = q.value(1).toString().toUcs4();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                pieces.insert(QString::fromUcs4(reinterpret_cast<const char32_t*>(text.constData()) + i, 1));
+                if (i + 1 < text.size())
+                    pieces.insert(
+                        QString::fromUcs4(reinterpret_cast<const char32_t*>(text.constData()) + i, 2));
+            }
+        }
+        if (q.lastError().isValid()) {
+            *error = reasonOf(q.lastError());
+            return false;
+        }
+        q.finish();
+        if (last == from) break;
+        from = last;
+    }
+    QStringList all(pieces.begin(), pieces.end());
+    std::sort(all.begin(), all.end());
+    for (qsizetype from = 0; from < all.size(); from += kPlacedAtOnce) {
+        QVariantList values;
+        for (qsizetype i = from; i < std::min(all.size(), from + kPlacedAtOnce); ++i)
+            values.append(all[i]);
+        QStringList rows(values.size(), QStringLiteral("(?)"));
+        QSqlQuery insert(m_db);
+        if (!run(insert,
+                 QStringLiteral("INSERT INTO \"search_pieces\" (\"piece\") VALUES ") +
+                     rows.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT (\"piece\") DO NOTHING"),
+                 values, error))
+            return false;
+    }
+    return true;
 }
 
 bool IncidentStore::markDuplicates(qint64 after, QString* error) {
