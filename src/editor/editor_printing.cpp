@@ -148,8 +148,7 @@ void IncidentEditor::Com_imp_Click() {
     // The list is there at the latest when the panel opens.
     fillPrinterList();
     // The incident is sent only as saved: in Viewing, with its date.
-    const bool viewing =
-        m_modoEdicion == 0 && !control<QLabel>(QStringLiteral("Label_fecha"))->text().isEmpty();
+    const bool viewing = mode() == EditorMode::Viewing;
     auto* list = control<QListWidget>(QStringLiteral("List_imp"));
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->data(kSendEntryRole).toBool()) {
