@@ -36,7 +36,7 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
     m_markers = new EditorMarkers(*m_form);
     m_transfer =
         std::make_unique<FormTransfer>(lang, services, [this](const QString& name) { return control(name); });
-    m_sending = new IncidentSending(*this);
+    connectSending();
     connectPrinting();
     connectModes();
     connectOutbox();
