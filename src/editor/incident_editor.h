@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/core/incident_session.h"
+#include "editor/incident_editor_form.h"
 #include "lang/lang.h"
 #include "platform/services.h"
 #include "record/data_file.h"
@@ -9,12 +11,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QPlainTextEdit;
 class QTimer;
 
 namespace morvex {
 
+class FormTransfer;
 class IncidentSending;
+class PrintPanel;
 class Pelnor_FRM;
 struct IncidentIdentity;
 
@@ -38,6 +44,9 @@ public:
     }
 
     // ---- form: controls and the record -----------------------------------------------------
+
+    // The controls built from the layout tables, their index and the record binding.
+    EditorForm& form() const { return *m_form; }
 
     // The editor's own record: all NUL until the data file is read.
     IncidentRecord& record() { return m_record; }
@@ -127,8 +136,10 @@ public:
     // Record 1 read into the record and the controls; the size label set.
     bool Leer_Registro(QString* error = nullptr);
 
-    DataFile& dataFile() { return m_dataFile; }
-    QString dataFolder() const { return m_services.folders->programFolder(); }
+    DataFile& dataFile() { return m_session.dataFile(); }
+    QString dataFolder() const { return m_session.folder(); }
+    // The incident of this run without its window: data file, run counter, close question.
+    IncidentSession& session() { return m_session; }
 
     // The close request. Returns whether the window may close (the program may also have been
     // ended at once through the ProgramEnd service).
@@ -139,13 +150,14 @@ public:
     void chooseCatalan();
 
     // The run counter of this run and the previous run's date.
-    int runCount() const { return m_runCount; }
-    QDateTime previousRun() const { return m_previousRun; }
+    int runCount() const { return m_session.runCount(); }
+    QDateTime previousRun() const { return m_session.previousRun(); }
 
     // The clock label's tick.
     void tmrHora_Timer();
 
-    // ---- printing: the printer panel and the report (editor_printing.cpp) -------------------
+    // ---- printing: the printer panel and the report (editor_printing.cpp; the panel's work is
+    // ---- PrintPanel's, print_panel.h) --------------------------------------------------------
 
     // Fills List_imp with the system's printers, in its order, then the PDF entry. When the
     // system's list has not arrived yet it is filled on arrival, or when the panel opens.
@@ -235,16 +247,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class IncidentSending;
     QWidget* indexedControl(const QString& name) const;
-    QHash<QString, QPointer<QWidget>> m_controlIndex; // the form's controls by name
-    void buildForm();
-    QString variantBackgroundName() const;
-    void storeRunCounter();
-    bool writeRecordAtClose();
+    std::unique_ptr<EditorForm> m_form;
+    // Record 1 from the controls; a failure is said and may be tried again (false: given up).
     bool writeRecordAtSave();
-    bool writeRecordOrAsk(const BiText& failed);
-    void writeFirstRunSection();
     void runLanguageChoice(Lang chosen);
 
     // channel rows, key filters, field aids
@@ -267,21 +273,17 @@ private:
     Lang m_lang;
     Services m_services;
     IncidentRecord m_record;
-    DataFile m_dataFile;
+    IncidentSession m_session;
     int m_modoEdicion = 0;
     MainAction m_mainAction = MainAction::OpenForEditing;
     // The main button's action and its caption, together.
     void setMainAction(MainAction action);
-    int m_runCount = 0;
-    QDateTime m_previousRun;
-    bool m_closeHandled = false;
-    bool m_lossWarned = false; // characters Windows-1252 cannot hold: said once a run
+    // The INI copies and the paste (form_transfer.h).
+    std::unique_ptr<FormTransfer> m_transfer;
 
     // ---- printing (editor_printing.cpp) ----
     void connectPrinting();
-    void fillPrinterList();
-    bool m_printersListed = false;
-    bool m_printToPdf = false;
+    PrintPanel* m_printPanel = nullptr; // the printer panel (print_panel.h)
 
     // ---- modes: private state of editor_modes.cpp ----------------------------------------------
     void connectModes();
@@ -303,6 +305,8 @@ private:
     QPointer<QWidget> m_outboxWindow;
     // The editor's sub-window or the editor itself opens a child window beside it in the host.
     void showChildWindow(QWidget* child);
+    // Sending, with what it asks of the form (focus, save, record, report, status line).
+    void connectSending();
     void connectOutbox();
 
     // ---- about: private state of editor_about_links.cpp ------------------------------------------
