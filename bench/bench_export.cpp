@@ -172,6 +172,12 @@ void perFile(const QString& dir) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "files") {
+        // The data files alone, for a profile of the tool: bench_export files DIR [COUNT]
+        QDir().mkpath(QString::fromLocal8Bit(argv[2]));
+        const int count = argc > 3 ? std::max(1, atoi(argv[3])) : 10000;
+        return makeFiles(QString::fromLocal8Bit(argv[2]), count).size() == count ? 0 : 1;
+    }
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     bench::printMachine();
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/morvex-bench-export-XXXXXX"));
