@@ -2,19 +2,17 @@
 
 #include "editor/incident_editor.h"
 
+#include "editor/form_transfer.h"
 #include "editor/incident_sending.h"
 #include "editor/meter_import.h"
 #include "editor/norm_marks.h"
-#include "lang/file_reasons.h"
 #include "lang/startup_texts.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
 #include "settings/language_choice.h"
 #include "settings/settings_catalogue.h"
-#include "transfer/read_ini_file_mod.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,9 +23,16 @@ namespace morvex {
 namespace st = texts::startup;
 
 IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* parent)
-    : QWidget(parent), m_lang(lang), m_services(services) {
+    : QWidget(parent), m_lang(lang), m_services(services),
+      m_session(lang, services, [this]() -> const IncidentRecord& {
+          recordFromControls();
+          return m_record;
+      }) {
     setObjectName(variantName(lang));
-    buildForm();
+    m_form = std::make_unique<EditorForm>(*this, m_lang,
+                                          readSetting(*m_services.settings, setting::CoordinatesPage));
+    m_transfer =
+        std::make_unique<FormTransfer>(lang, services, [this](const QString& name) { return control(name); });
     m_sending = new IncidentSending(*this);
     connectPrinting();
     connectModes();
@@ -112,12 +117,11 @@ void IncidentEditor::load() {
               this);
 
     // 3. Run counter.
-    m_runCount = nextRunCount(readNumTimes(settings));
-    m_previousRun = readLastTime(settings, m_services.clock->now());
+    m_session.beginRun();
 
     // 4. First start, or the counter label.
-    if (m_runCount < 2) {
-        writeFirstRunSection();
+    if (m_session.isFirstRun()) {
+        m_session.writeFirstRunSection();
         setOption(castellano, false, &IncidentEditor::chooseSpanish, this);
         setOption(catalan, true, &IncidentEditor::chooseCatalan, this);
         castellano->setEnabled(false);
@@ -128,9 +132,8 @@ void IncidentEditor::load() {
                                     MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Morvex"));
     } else {
         auto* counter = control<QLabel>(QStringLiteral("lblRegistro"));
-        counter->setText(st::runCounterPrefix.in(m_lang) + QString::number(m_runCount) +
-                         st::runCounterSuffix.in(m_lang));
-        counter->setToolTip(st::lastRunTooltip.in(m_lang) + formatLastTime(m_previousRun));
+        counter->setText(m_session.runCounterCaption());
+        counter->setToolTip(m_session.previousRunTip());
         castellano->setEnabled(true);
         catalan->setEnabled(true);
     }
@@ -139,8 +142,7 @@ void IncidentEditor::load() {
     Fijar_Modo(0);
 
     // 6. The data file, and record 1 when there is one.
-    QString error;
-    if (m_dataFile.open(DataFile::pathIn(dataFolder()), &error) && m_dataFile.reportExists()) {
+    if (m_session.openDataFile()) {
         Desactivar_Checks();
         Leer_Registro();
     }
@@ -176,14 +178,13 @@ bool IncidentEditor::event(QEvent* e) {
 }
 
 bool IncidentEditor::Guardar_Registro(QString* error) {
-    recordFromControls();
-    return m_dataFile.writeRecord1(m_record, error);
+    return m_session.writeRecord(error);
 }
 
 bool IncidentEditor::Leer_Registro(QString* error) {
-    if (!m_dataFile.readRecord1(m_record, error)) return false;
+    if (!m_session.readRecord(m_record, error)) return false;
     controlsFromRecord();
-    control<QLabel>(QStringLiteral("lblBD"))->setText(m_dataFile.sizeText());
+    control<QLabel>(QStringLiteral("lblBD"))->setText(m_session.sizeText());
     return true;
 }
 
@@ -192,68 +193,24 @@ void IncidentEditor::tmrHora_Timer() {
         ->setText(m_services.clock->now().time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-// The first run's mark in both INI files. Nothing reads it back; a file that cannot be written
-// is left as it was.
-void IncidentEditor::writeFirstRunSection() {
-    const QDir folder(dataFolder());
-    morvex::writeFirstRunSection(folder.filePath(QString::fromLatin1(kStartIniName)));
-    morvex::writeFirstRunSection(folder.filePath(QString::fromLatin1(kEdicionIniName)));
-}
-
-void IncidentEditor::storeRunCounter() {
-    SettingsStore& settings = *m_services.settings;
-    writeSetting(settings, setting::NumTimes, QString::number(m_runCount));
-    writeSetting(settings, setting::LastTime, formatLastTime(m_services.clock->now()));
-    // The earlier settings stay when they cannot be written; the user hears of it once a run.
-    if (const QString failure = settings.takeUnreportedFailure(); !failure.isEmpty())
-        m_services.dialogs->message(st::settingsNotSaved.in(m_lang).arg(texts::reasonIn(failure, m_lang)),
-                                    MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Morvex"));
-}
-
-// Writes record 1; when that fails the user learns why and may try again. Giving up lets the
-// close go on.
-bool IncidentEditor::writeRecordAtClose() {
-    return writeRecordOrAsk(st::writeFailed);
-}
-
-// "Guardar" writes the record as well, so the data file holds the saved incident while the
-// program stays open (and a later "No" at the close loses only what changed after it).
 bool IncidentEditor::writeRecordAtSave() {
-    return writeRecordOrAsk(st::writeFailedAtSave);
-}
-
-bool IncidentEditor::writeRecordOrAsk(const BiText& failed) {
-    for (;;) {
-        QString error;
-        if (Guardar_Registro(&error)) return true;
-        const QString text =
-            failed.in(m_lang).arg(DataFile::pathIn(dataFolder()), texts::reasonIn(error, m_lang));
-        if (m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::RetryCancel,
-                                        st::writeFailedTitle.in(m_lang)) != MsgAnswer::Retry)
-            return false;
-    }
+    return m_session.writeRecordOrAsk(IncidentSession::WriteMoment::Save);
 }
 
 bool IncidentEditor::closeRequest() {
-    if (m_closeHandled) return true;
-    if (m_modoEdicion != 0) {
-        const QString text =
-            st::closeLine1.in(m_lang) + QStringLiteral("\r\n\r\n\r\n") + st::closeLine2.in(m_lang);
-        const MsgAnswer answer = m_services.dialogs->message(text, MsgIcon::None, MsgButtons::YesNoOnly,
-                                                             st::closeTitle.in(m_lang));
-        storeRunCounter();
-        if (answer == MsgAnswer::Yes) {
-            writeRecordAtClose();
-            Com_copy();
-            leaveEditing();
-        }
-        m_closeHandled = true;
+    switch (m_session.close(modoEdicion() != 0)) {
+    case IncidentSession::CloseOutcome::AlreadyClosed:
+    case IncidentSession::CloseOutcome::Written:
+        break;
+    case IncidentSession::CloseOutcome::EditsKept:
+        Com_copy();
+        leaveEditing();
         endProgramAtOnce();
-        return true;
+        break;
+    case IncidentSession::CloseOutcome::EditsDropped:
+        endProgramAtOnce();
+        break;
     }
-    writeRecordAtClose();
-    storeRunCounter();
-    m_closeHandled = true;
     return true;
 }
 

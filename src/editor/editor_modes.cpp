@@ -199,6 +199,7 @@ void IncidentEditor::moveMarker(const QString& name, int left, int top) {
 }
 
 QTimer* IncidentEditor::timer(const QString& name) const {
+    if (QTimer* formTimer = m_form->timer(name)) return formTimer;
     return findChild<QTimer*>(name);
 }
 

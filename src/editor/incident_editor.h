@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/core/incident_session.h"
+#include "editor/incident_editor_form.h"
 #include "lang/lang.h"
 #include "platform/services.h"
 #include "record/data_file.h"
@@ -9,11 +11,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QPlainTextEdit;
 class QTimer;
 
 namespace morvex {
 
+class FormTransfer;
 class IncidentSending;
 class Pelnor_FRM;
 struct IncidentIdentity;
@@ -38,6 +43,9 @@ public:
     }
 
     // ---- form: controls and the record -----------------------------------------------------
+
+    // The controls built from the layout tables, their index and the record binding.
+    EditorForm& form() const { return *m_form; }
 
     // The editor's own record: all NUL until the data file is read.
     IncidentRecord& record() { return m_record; }
@@ -127,8 +135,10 @@ public:
     // Record 1 read into the record and the controls; the size label set.
     bool Leer_Registro(QString* error = nullptr);
 
-    DataFile& dataFile() { return m_dataFile; }
-    QString dataFolder() const { return m_services.folders->programFolder(); }
+    DataFile& dataFile() { return m_session.dataFile(); }
+    QString dataFolder() const { return m_session.folder(); }
+    // The incident of this run without its window: data file, run counter, close question.
+    IncidentSession& session() { return m_session; }
 
     // The close request. Returns whether the window may close (the program may also have been
     // ended at once through the ProgramEnd service).
@@ -139,8 +149,8 @@ public:
     void chooseCatalan();
 
     // The run counter of this run and the previous run's date.
-    int runCount() const { return m_runCount; }
-    QDateTime previousRun() const { return m_previousRun; }
+    int runCount() const { return m_session.runCount(); }
+    QDateTime previousRun() const { return m_session.previousRun(); }
 
     // The clock label's tick.
     void tmrHora_Timer();
@@ -237,14 +247,9 @@ protected:
 private:
     friend class IncidentSending;
     QWidget* indexedControl(const QString& name) const;
-    QHash<QString, QPointer<QWidget>> m_controlIndex; // the form's controls by name
-    void buildForm();
-    QString variantBackgroundName() const;
-    void storeRunCounter();
-    bool writeRecordAtClose();
+    std::unique_ptr<EditorForm> m_form;
+    // Record 1 from the controls; a failure is said and may be tried again (false: given up).
     bool writeRecordAtSave();
-    bool writeRecordOrAsk(const BiText& failed);
-    void writeFirstRunSection();
     void runLanguageChoice(Lang chosen);
 
     // channel rows, key filters, field aids
@@ -267,15 +272,13 @@ private:
     Lang m_lang;
     Services m_services;
     IncidentRecord m_record;
-    DataFile m_dataFile;
+    IncidentSession m_session;
     int m_modoEdicion = 0;
     MainAction m_mainAction = MainAction::OpenForEditing;
     // The main button's action and its caption, together.
     void setMainAction(MainAction action);
-    int m_runCount = 0;
-    QDateTime m_previousRun;
-    bool m_closeHandled = false;
-    bool m_lossWarned = false; // characters Windows-1252 cannot hold: said once a run
+    // The INI copies and the paste (form_transfer.h).
+    std::unique_ptr<FormTransfer> m_transfer;
 
     // ---- printing (editor_printing.cpp) ----
     void connectPrinting();

@@ -1,16 +1,16 @@
 // The form's controls, built from the layout tables, and the record transfer.
 
-#include "editor/incident_editor.h"
+#include "editor/incident_editor_form.h"
 
 #include "editor/editor_controls.h"
 #include "editor/editor_layout.h"
+#include "editor/incident_editor.h"
 #include "editor/record_binding.h"
 #include "gradient/cgradient.h"
 #include "gradient/gradient_draw.h"
 #include "lang/editor_texts.h"
 #include "platform/picture_box.h"
 #include "platform/twips.h"
-#include "settings/settings_catalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,23 +255,37 @@ QString textForControl(const QString& stored) {
 
 } // namespace
 
-QString IncidentEditor::variantBackgroundName() const {
+EditorForm::EditorForm(QWidget& host, Lang lang, const QString& coordinatesPage)
+    : m_host(host), m_lang(lang) {
+    build(coordinatesPage);
+}
+
+QString EditorForm::backgroundName() const {
     return m_lang == Lang::Spanish ? QStringLiteral("Picture_castellano") : QStringLiteral("Picture_catalan");
 }
 
-QWidget* IncidentEditor::indexedControl(const QString& name) const {
-    const auto it = m_controlIndex.constFind(name);
-    // A control renamed or gone since is found the slow way.
-    return it != m_controlIndex.cend() && *it && (*it)->objectName() == name ? it->data() : nullptr;
+QWidget* EditorForm::control(const QString& name) const {
+    const auto it = m_controls.constFind(name);
+    // A control renamed or gone since is no longer the form's control of that name.
+    return it != m_controls.cend() && *it && (*it)->objectName() == name ? it->data() : nullptr;
 }
 
-void IncidentEditor::buildForm() {
+QTimer* EditorForm::timer(const QString& name) const {
+    return m_timers.value(name).data();
+}
+
+void EditorForm::index(QWidget* w) {
+    m_controls.insert(w->objectName(), w);
+}
+
+void EditorForm::build(const QString& coordinatesPage) {
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPointSizeF(layout::kWindowPointSize);
-    setFont(windowFont);
+    m_host.setFont(windowFont);
 
-    auto* background = new PictureBox(this);
-    background->setObjectName(variantBackgroundName());
+    auto* background = new PictureBox(&m_host);
+    background->setObjectName(backgroundName());
+    index(background);
 
     std::map<layout::Panel, QWidget*> panels{{layout::Panel::Window, background}};
     const std::map<std::string, layout::Panel> panelNames{{"Frame_multiple", layout::Panel::FrameMultiple},
@@ -282,7 +296,7 @@ void IncidentEditor::buildForm() {
         QWidget* parent = panels.at(entry.panel);
         QWidget* w = createControl(entry.kind, layout::variantName(entry, m_lang), entry.limit, entry.flags,
                                    entry.foreground, entry.background, entry.pointSize, parent, m_lang);
-        m_controlIndex.insert(w->objectName(), w);
+        index(w);
         place(w, layout::variantPlace(entry, m_lang));
         if (auto it = panelNames.find(entry.name); it != panelNames.end()) panels[it->second] = w;
     }
@@ -299,7 +313,7 @@ void IncidentEditor::buildForm() {
             QWidget* w = createControl(col.kind, columnControl(kChannelRows[std::size_t(r)], col.column),
                                        col.limit, col.flags, layout::kDefaultColour, layout::kDefaultColour,
                                        0, background, m_lang);
-            m_controlIndex.insert(w->objectName(), w);
+            index(w);
             place(w, {col.left, layout::rowTop(r + 1), col.width, col.height});
         }
 
@@ -311,50 +325,52 @@ void IncidentEditor::buildForm() {
     // State at creation that the tables do not carry.
     control<QCheckBox>(QStringLiteral("Check1"))->setCheckState(Qt::PartiallyChecked);
     control<QCheckBox>(QStringLiteral("Check(0)"))->setEnabled(m_lang == Lang::Catalan);
-    control<QLabel>(QStringLiteral("Label63"))
-        ->setToolTip(readSetting(*m_services.settings, setting::CoordinatesPage));
+    control<QLabel>(QStringLiteral("Label63"))->setToolTip(coordinatesPage);
     for (const char* name : {"ComAnular", "ImaRojo", "Option_dB", "Option_ber", "Option_analisis"})
         control(QString::fromLatin1(name))->setFocusPolicy(Qt::NoFocus);
 
     for (const TimerEntry& t : kTimers) {
-        auto* timer = new QTimer(this);
+        auto* timer = new QTimer(&m_host);
         timer->setObjectName(QString::fromLatin1(t.name));
         timer->setInterval(t.interval);
         if (t.running) timer->start();
+        m_timers.insert(timer->objectName(), timer);
     }
 
     // Keyboard focus in reading order.
     const std::vector<const char*>& order = layout::focusOrder();
     for (std::size_t i = 1; i < order.size(); ++i)
-        setTabOrder(control(QString::fromLatin1(order[i - 1])), control(QString::fromLatin1(order[i])));
+        QWidget::setTabOrder(control(QString::fromLatin1(order[i - 1])),
+                             control(QString::fromLatin1(order[i])));
 
     // Reactions that also run when the program sets a value: the A/D captions, the answers of
     // the two questions, the channel flag.
+    auto* channelFlag = control<QCheckBox>(QStringLiteral("Check1"));
     for (const ChannelRowControls& row : kChannelRows) {
         auto* box = control<QCheckBox>(QString::fromLatin1(row.analogDigital));
-        connect(box, &QCheckBox::stateChanged, box, [box](int state) {
+        QObject::connect(box, &QCheckBox::stateChanged, box, [box](int state) {
             if (state == Qt::Checked) box->setText(QStringLiteral("D"));
             if (state == Qt::Unchecked) box->setText(QStringLiteral("A"));
         });
         auto* channel = control<QLineEdit>(QString::fromLatin1(row.channel));
-        connect(channel, &QLineEdit::textChanged, this,
-                [this] { control<QCheckBox>(QStringLiteral("Check1"))->setCheckState(Qt::Checked); });
+        QObject::connect(channel, &QLineEdit::textChanged, channelFlag,
+                         [channelFlag] { channelFlag->setCheckState(Qt::Checked); });
     }
     for (auto [check, label] : {std::pair{"Check_ExisteCobertura", "Label_ExisteCobertura"},
                                 std::pair{"Check_MismaAntena", "Label_MismaAntena"}}) {
         auto* box = control<QCheckBox>(QString::fromLatin1(check));
         auto* answer = control<QLabel>(QString::fromLatin1(label));
-        connect(box, &QCheckBox::stateChanged, answer, [answer](int state) {
+        QObject::connect(box, &QCheckBox::stateChanged, answer, [answer](int state) {
             if (state == Qt::Checked) answer->setText(QStringLiteral("SI"));
             if (state == Qt::Unchecked) answer->setText(QStringLiteral("NO"));
         });
     }
 }
 
-void IncidentEditor::paintBackground() {
-    auto* background = control<PictureBox>(variantBackgroundName());
+void EditorForm::paintBackground() {
+    auto* background = control<PictureBox>(backgroundName());
     if (!background) return;
-    background->setGeometry(rect());
+    background->setGeometry(m_host.rect());
     // The gradient depends on the size only: the resize event that follows the load's painting
     // when the editor is first shown finds it drawn already.
     const char* paintedSize = "morvexGradientSize";
@@ -367,26 +383,43 @@ void IncidentEditor::paintBackground() {
     if (drawGradient(gradient, *background)) background->setProperty(paintedSize, background->size());
 }
 
+void EditorForm::toRecord(IncidentRecord& record) const {
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        const RecordField& f = kFields[i];
+        if (f.kind == FieldKind::Reserved) continue;
+        if (QWidget* w = control(QString::fromLatin1(f.control))) record.setField(int(i), controlValue(w));
+    }
+}
+
+void EditorForm::fromRecord(const IncidentRecord& record) {
+    for (FieldKind kind : {FieldKind::Text, FieldKind::Date, FieldKind::Combo, FieldKind::Check})
+        for (std::size_t i = 0; i < kFields.size(); ++i)
+            if (kFields[i].kind == kind)
+                if (QWidget* w = control(QString::fromLatin1(kFields[i].control)))
+                    setControlValue(w, textForControl(record.value(int(i))));
+}
+
+// ---- the editor's forwards --------------------------------------------------------------------
+
+QWidget* IncidentEditor::indexedControl(const QString& name) const {
+    return m_form ? m_form->control(name) : nullptr;
+}
+
+void IncidentEditor::paintBackground() {
+    m_form->paintBackground();
+}
+
 void IncidentEditor::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     paintBackground();
 }
 
 void IncidentEditor::recordFromControls() {
-    for (std::size_t i = 0; i < kFields.size(); ++i) {
-        const RecordField& f = kFields[i];
-        if (f.kind == FieldKind::Reserved) continue;
-        if (QWidget* w = control(QString::fromLatin1(f.control))) m_record.setField(int(i), controlValue(w));
-    }
+    m_form->toRecord(m_record);
 }
 
 void IncidentEditor::controlsFromRecord() {
-    // Text boxes and the date first, then the combo boxes, then the check boxes.
-    for (FieldKind kind : {FieldKind::Text, FieldKind::Date, FieldKind::Combo, FieldKind::Check})
-        for (std::size_t i = 0; i < kFields.size(); ++i)
-            if (kFields[i].kind == kind)
-                if (QWidget* w = control(QString::fromLatin1(kFields[i].control)))
-                    setControlValue(w, textForControl(m_record.value(int(i))));
+    m_form->fromRecord(m_record);
 }
 
 } // namespace morvex
