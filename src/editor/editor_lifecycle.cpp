@@ -33,7 +33,7 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
                                           readSetting(*m_services.settings, setting::CoordinatesPage));
     m_transfer =
         std::make_unique<FormTransfer>(lang, services, [this](const QString& name) { return control(name); });
-    m_sending = new IncidentSending(*this);
+    connectSending();
     connectPrinting();
     connectModes();
     connectOutbox();

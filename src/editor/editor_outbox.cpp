@@ -20,6 +20,19 @@ namespace morvex {
 
 namespace ot = texts::outbox;
 
+void IncidentEditor::connectSending() {
+    IncidentSending::Form form;
+    form.focusAway = [this] { focusToAnular(); };
+    form.save = [this] { return writeRecordAtSave(); };
+    form.record = [this] {
+        recordFromControls();
+        return m_record;
+    };
+    form.report = [this] { return reportFromControls(); };
+    form.status = [this](const QString& text) { showStatus(text); };
+    m_sending = new IncidentSending(m_lang, m_services, std::move(form), this);
+}
+
 void IncidentEditor::connectOutbox() {
     if (auto* open = control<QAbstractButton>(QStringLiteral("Com_enviadas")))
         connect(open, &QAbstractButton::clicked, this, &IncidentEditor::Com_enviadas_Click);

@@ -20,6 +20,7 @@ namespace morvex {
 
 class FormTransfer;
 class IncidentSending;
+class PrintPanel;
 class Pelnor_FRM;
 struct IncidentIdentity;
 
@@ -155,7 +156,8 @@ public:
     // The clock label's tick.
     void tmrHora_Timer();
 
-    // ---- printing: the printer panel and the report (editor_printing.cpp) -------------------
+    // ---- printing: the printer panel and the report (editor_printing.cpp; the panel's work is
+    // ---- PrintPanel's, print_panel.h) --------------------------------------------------------
 
     // Fills List_imp with the system's printers, in its order, then the PDF entry. When the
     // system's list has not arrived yet it is filled on arrival, or when the panel opens.
@@ -245,7 +247,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class IncidentSending;
     QWidget* indexedControl(const QString& name) const;
     std::unique_ptr<EditorForm> m_form;
     // Record 1 from the controls; a failure is said and may be tried again (false: given up).
@@ -282,9 +283,7 @@ private:
 
     // ---- printing (editor_printing.cpp) ----
     void connectPrinting();
-    void fillPrinterList();
-    bool m_printersListed = false;
-    bool m_printToPdf = false;
+    PrintPanel* m_printPanel = nullptr; // the printer panel (print_panel.h)
 
     // ---- modes: private state of editor_modes.cpp ----------------------------------------------
     void connectModes();
@@ -306,6 +305,8 @@ private:
     QPointer<QWidget> m_outboxWindow;
     // The editor's sub-window or the editor itself opens a child window beside it in the host.
     void showChildWindow(QWidget* child);
+    // Sending, with what it asks of the form (focus, save, record, report, status line).
+    void connectSending();
     void connectOutbox();
 
     // ---- about: private state of editor_about_links.cpp ------------------------------------------

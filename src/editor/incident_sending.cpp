@@ -2,7 +2,6 @@
 
 #include "bundle/bundle_reader.h"
 #include "bundle/bundle_writer.h"
-#include "editor/incident_editor.h"
 #include "lang/file_reasons.h"
 #include "lang/outbox_texts.h"
 #include "lang/report_texts.h"
@@ -68,20 +67,23 @@ QString addressProblemText(outbox::AddressProblem problem, Lang lang) {
 
 } // namespace
 
-IncidentSending::IncidentSending(IncidentEditor& editor)
-    : QObject(&editor), m_editor(editor), m_lang(editor.lang()), m_services(editor.services()) {}
+IncidentSending::IncidentSending(Lang lang, const Services& services, Form form, QObject* parent)
+    : QObject(parent), m_lang(lang), m_services(services), m_form(std::move(form)) {}
+
+QString IncidentSending::folder() const {
+    return m_services.folders->programFolder();
+}
 
 IncidentIdentity IncidentSending::currentIdentity() const {
-    m_editor.recordFromControls();
-    return identityOf(m_editor.record(), outbox::readIncidentStart(m_editor.dataFolder()));
+    return identityOf(m_form.record(), outbox::readIncidentStart(folder()));
 }
 
 void IncidentSending::incidentStarted() {
-    outbox::writeIncidentStart(m_editor.dataFolder(), m_services.clock->now());
+    outbox::writeIncidentStart(folder(), m_services.clock->now());
 }
 
 void IncidentSending::incidentCleared() {
-    outbox::clearIncidentStart(m_editor.dataFolder());
+    outbox::clearIncidentStart(folder());
 }
 
 QString IncidentSending::askAddress() {
@@ -106,17 +108,18 @@ QString IncidentSending::askAddress() {
 }
 
 QString IncidentSending::prepare() {
-    m_editor.focusToAnular();
+    if (m_form.focusAway) m_form.focusAway();
     const QString to = askAddress();
     if (to.isEmpty()) return QString();
     // The bundle carries the data file as it is on disk: first the form goes into it.
-    if (!m_editor.writeRecordAtSave()) return QString();
-    const QString folder = m_editor.dataFolder();
-    const IncidentRecord record = m_editor.record();
+    if (!m_form.save()) return QString();
+    const QString folder = this->folder();
+    const IncidentRecord record = m_form.record();
 
     // The pictures go with the incident they were packed for; any others only when the user
     // says so.
-    const pictures::PictureJudgement judgement = pictures::judgePictures(folder, currentIdentity());
+    const pictures::PictureJudgement judgement =
+        pictures::judgePictures(folder, identityOf(record, outbox::readIncidentStart(folder)));
     bool withPictures = judgement.belonging == pictures::PictureBelonging::Belongs ||
                         judgement.belonging == pictures::PictureBelonging::Unreadable;
     if (judgement.belonging != pictures::PictureBelonging::NoArchive && !withPictures) {
@@ -155,7 +158,7 @@ QString IncidentSending::prepare() {
     if (withPictures) input.pictureArchive = pictures::archivePathIn(folder);
     input.now = m_services.clock->now();
     QString drawError;
-    input.reportPdf = reportPdf(m_editor.reportFromControls(), &drawError);
+    input.reportPdf = reportPdf(m_form.report(), &drawError);
     // Pages that could not be drawn leave the outcome without a problem of the bundle's own.
     bundle::BundleOutcome outcome;
     if (!input.reportPdf.isEmpty())
@@ -213,10 +216,10 @@ void IncidentSending::handOver(const MailDraft& draft) {
     m_services.shell->composeMail(draft, this, [this, path](bool handedOver, const QString&) {
         const QString shown = QDir::toNativeSeparators(path);
         if (handedOver) {
-            m_editor.showStatus(ot::statusSent.in(m_lang).arg(QFileInfo(path).fileName()));
+            m_form.status(ot::statusSent.in(m_lang).arg(QFileInfo(path).fileName()));
             return;
         }
-        m_editor.showStatus(ot::statusNoMail.in(m_lang).arg(shown));
+        m_form.status(ot::statusNoMail.in(m_lang).arg(shown));
         if (m_services.dialogs->message(rt::sendNoMail.in(m_lang).arg(shown), MsgIcon::Information,
                                         MsgButtons::YesNo, rt::sendEntry.in(m_lang)) != MsgAnswer::Yes)
             return;

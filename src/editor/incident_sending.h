@@ -8,17 +8,27 @@
 #include "lang/lang.h"
 #include "platform/services.h"
 #include "record/incident_identity.h"
+#include "record/incident_record.h"
 
 #include <QObject>
 
-namespace morvex {
+#include <functional>
 
-class IncidentEditor;
+namespace morvex {
 
 class IncidentSending final : public QObject {
     Q_OBJECT
 public:
-    explicit IncidentSending(IncidentEditor& editor);
+    // What sending asks of the form.
+    struct Form {
+        std::function<void()> focusAway;            // before the address is asked
+        std::function<bool()> save;                 // the form into the data file; false: given up
+        std::function<IncidentRecord()> record;     // the form's record as it stands
+        std::function<QString()> report;            // the report of what the form shows
+        std::function<void(const QString&)> status; // a text for the host's status line
+    };
+    // The data file, the pictures and the outbox are in the services' program folder.
+    IncidentSending(Lang lang, const Services& services, Form form, QObject* parent);
 
     // The incident of the form as one file in the outbox, handed to the mail program. Returns
     // the bundle's path; empty when none was made (a box said why, or the user cancelled).
@@ -37,9 +47,11 @@ private:
     QString askAddress();
     void handOver(const MailDraft& draft);
 
-    IncidentEditor& m_editor;
+    QString folder() const;
+
     Lang m_lang;
     Services m_services;
+    Form m_form;
 };
 
 } // namespace morvex
