@@ -18,6 +18,8 @@ class QTimer;
 
 namespace morvex {
 
+class AboutLinks;
+class FieldAids;
 class FormTransfer;
 class IncidentSending;
 class PrintPanel;
@@ -312,7 +314,10 @@ private:
     // ---- about: private state of editor_about_links.cpp ------------------------------------------
     void connectAboutLinks();
     void closeAboutWindow();
-    QPointer<QWidget> m_aboutWindow; // a Pelnor_FRM
+    AboutLinks* m_aboutLinks = nullptr; // about_links.h
+
+    // ---- field aids and key filters (editor_aids.cpp, editor_filters.cpp) ----
+    FieldAids* m_fieldAids = nullptr; // field_aids.h; the key filters: key_filters.h
 };
 
 } // namespace morvex
