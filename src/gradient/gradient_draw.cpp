@@ -141,15 +141,28 @@ bool plotSweep(QImage& image, const std::vector<GradientLine>& lines) {
         }
         return true;
     }
-    // Flat lines: line k crosses column x at row crossing[x] + k * dir.
-    for (int x = 0; x < w; ++x) {
-        const int base = crossing[std::size_t(x)];
-        if (base == kNone) continue;
-        const qsizetype kFrom = std::max<qsizetype>(0, dir > 0 ? -qsizetype(base) : qsizetype(base) - h + 1);
-        const qsizetype kTo = std::min<qsizetype>(n, dir > 0 ? qsizetype(h) - base : qsizetype(base) + 1);
-        QRgb* const column = pixels + x;
-        for (qsizetype k = kFrom; k < kTo; ++k)
-            column[(base + dir * k) * stride] = colours[std::size_t(k)];
+    // Flat lines: line k crosses column x at row crossing[x] + k * dir, so in row y column x
+    // takes line (y - crossing[x]) * dir. Neighbouring columns where line 0 crosses the same row
+    // take one line's colour in every row: the rows are written in order, a run at a time
+    // (column by column, each pixel would be a row's length away from the last).
+    struct Run {
+        int from, to, crossing;
+    };
+    std::vector<Run> runs;
+    for (int x = 0; x < w;) {
+        const int at = crossing[std::size_t(x)];
+        int end = x + 1;
+        while (end < w && crossing[std::size_t(end)] == at)
+            ++end;
+        if (at != kNone) runs.push_back({x, end, at});
+        x = end;
+    }
+    for (int y = 0; y < h; ++y) {
+        QRgb* const row = pixels + qsizetype(y) * stride;
+        for (const Run& run : runs) {
+            const qsizetype k = qsizetype(y - run.crossing) * dir;
+            if (k >= 0 && k < n) std::fill(row + run.from, row + run.to, colours[std::size_t(k)]);
+        }
     }
     return true;
 }
