@@ -39,14 +39,10 @@ public:
 
     Wanted incident(const bundle::ReceivedIncident& incident, QString* error) override {
         m_called = true;
-        ExportRow row;
-        row.ok = true;
-        row.record = IncidentRecord::fromBytes(incident.record);
-        row.sha256 = incident.recordSha256;
-        row.bundle = incident.bundleName;
         QString storedAs;
-        switch (m_store.addIncident(
-            row.sha256, [&] { return row.cells(m_file); }, m_importedAt, &m_id, &storedAs, &m_error)) {
+        // The record's bytes go to the store as they are: it decodes them into its values.
+        switch (m_store.addIncident(incident.recordSha256, m_file, incident.record, m_importedAt, &m_id,
+                                    &storedAs, &m_error)) {
         case IncidentStore::Added::Added:
             m_step = Step::Added;
             return Wanted::Pictures;

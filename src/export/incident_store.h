@@ -52,6 +52,7 @@
 #include "norm/norm.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -66,6 +67,8 @@ class QSqlQuery;
 #include <optional>
 
 namespace morvex::exporting {
+
+struct ImportRow;
 
 inline constexpr int kSchemaVersion = 4;
 
@@ -183,6 +186,10 @@ public:
     // record already stored is found by its SHA-256 alone: cells() is called for a new one only.
     Added addIncident(const QString& recordSha256, const std::function<QStringList()>& cells,
                       const QString& importedAt, qint64* id, QString* storedAs, QString* error);
+    // The same from the bytes of record 1 as the file holds them (kRecordSize of them; any other
+    // length is Refused), decoded straight into the statement's values.
+    Added addIncident(const QString& recordSha256, const QString& file, QByteArrayView record,
+                      const QString& importedAt, qint64* id, QString* storedAs, QString* error);
     // One picture of the incident just added; pictureCount is set once all are in.
     bool addPicture(qint64 incident, const QString& name, const QByteArray& bytes, QString* error);
     bool setPictureCount(qint64 incident, int count, QString* error);
@@ -298,6 +305,11 @@ private:
     Added insert(const Incoming& incident, const QString& importedAt, QString* storedAs, QString* error);
     Added insertRow(const QStringList& cells, const QString& importedAt, int pictureCount, qint64* id,
                     QString* storedAs, QString* error);
+    // The incident's row, its status and its channel rows.
+    Added insertValues(const ImportRow& row, qint64* id, QString* storedAs, QString* error);
+    Added insertLite(const ImportRow& row, qint64* id, QString* storedAs, QString* error);
+    // Notes the failure of an SQLite step of the import (result: its code); false.
+    bool failedLite(int result, QString* error);
     // Notes the failure of q (its kind, its reason in *error); false.
     bool failed(const QSqlQuery& q, QString* error);
     // Runs step inside the running import, or in a transaction of its own.
