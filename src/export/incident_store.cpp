@@ -786,6 +786,16 @@ QString likeCondition(const QString& needle, QVariantList* binds) {
 
 QString IncidentStore::textCondition(const QString& typed, QVariantList* binds, TextUse use) const {
     const QString needle = typed.trimmed().toLower();
+    // One or two characters on PostgreSQL, which its trigram index cannot look up: none of the
+    // texts holds them when they are not among the pieces of the texts ("search_pieces").
+    if (isPostgres() && !needle.isEmpty() && needle.toUcs4().size() <= 2) {
+        QSqlQuery probe(m_db);
+        probe.setForwardOnly(true);
+        if (probe.prepare(QStringLiteral("SELECT 1 FROM \"search_pieces\" WHERE \"piece\" = ?"))) {
+            probe.addBindValue(needle);
+            if (probe.exec() && !probe.next() && !probe.lastError().isValid()) return QStringLiteral("0 = 1");
+        }
+    }
     // On PostgreSQL a LIKE, for which the planner takes the trigram index (three characters or
     // more) where there is one; without the index, and for a text of two lines, a LIKE too.
     if (!m_textIndex || isPostgres() || needle.contains(QLatin1Char('\n')))
@@ -1424,7 +1434,7 @@ bool IncidentStore::commitImport(QString* error) {
         return false;
     }
     lock.finish();
-    if (!markDuplicates(m_idsBefore, error)) {
+    if (!markDuplicates(m_idsBefore, error) || (isPostgres() && !notePieces(m_idsBefore, error))) {
         m_lastFailure = Failure::Database;
         rollbackImport();
         return false;
