@@ -15,9 +15,11 @@ FileKind receivedKind(QByteArrayView head, QByteArrayView tail, qint64 size) {
     if (looksLikeZip(head)) return FileKind::Bundle;
     // A ZIP file's local or central header inside the first record: a bundle with bytes put in
     // front (a record's text never holds the control characters 3, 4, 1 and 2).
-    if (head.indexOf(QByteArrayView("PK\x03\x04", 4)) >= 0 ||
-        head.indexOf(QByteArrayView("PK\x01\x02", 4)) >= 0)
-        return FileKind::Bundle;
+    // One pass from each 'P' (found by memchr), not a search for each signature.
+    for (qsizetype at = head.indexOf('P'); at >= 0 && at + 3 < head.size(); at = head.indexOf('P', at + 1))
+        if (head[at + 1] == 'K' &&
+            ((head[at + 2] == 3 && head[at + 3] == 4) || (head[at + 2] == 1 && head[at + 3] == 2)))
+            return FileKind::Bundle;
     // The end of the file: the tail, or the head when the whole file is in it.
     const QByteArrayView end = tail.isEmpty() && size <= head.size() ? head : tail;
     if (endsLikeZip(end.size() > kZipTailSize ? end.last(kZipTailSize) : end)) return FileKind::Bundle;

@@ -66,6 +66,7 @@
 #include <functional>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 #include <memory>
 #include <optional>
 
@@ -313,6 +314,9 @@ private:
     Added insertLite(const ImportRow& row, qint64* id, QString* storedAs, QString* error);
     // Notes the failure of an SQLite step of the import (result: its code); false.
     bool failedLite(int result, QString* error);
+    // A file's savepoint step: the prepared statement (SQLite) or the SQL; a failure is the
+    // database's.
+    bool fileStep(sqlite3_stmt* prepared, const QString& sql, QString* error);
     // Notes the failure of q (its kind, its reason in *error); false.
     bool failed(const QSqlQuery& q, QString* error);
     // Runs step inside the running import, or in a transaction of its own.
