@@ -701,7 +701,7 @@ bool IncidentStore::upgradeExportTable(QString* error) {
     }
     old.finish();
     m_statements.reset();
-    return markDuplicates(0, error) &&
+    return markDuplicates(0, error) && (!isPostgres() || notePieces(0, error)) &&
            exec(QStringLiteral("DROP TABLE \"incidents_before_version_1\""), error);
 }
 
