@@ -2,6 +2,7 @@
 
 #include "bundle/bundle_reader.h"
 #include "export/export_rows.h"
+#include "export/postgres_batch.h"
 #include "record/incident_record.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,16 @@ Step failure(const IncidentStore& store) {
     return Step::Fatal;
 }
 
+// One row of exportColumns() for the incident the reader found in `file`.
+QStringList cellsOf(const bundle::ReceivedIncident& incident, const QString& file) {
+    ExportRow row;
+    row.ok = true;
+    row.record = IncidentRecord::fromBytes(incident.record);
+    row.sha256 = incident.recordSha256;
+    row.bundle = incident.bundleName;
+    return row.cells(file);
+}
+
 // Stores the incident the reader found, then its pictures one at a time as they are inflated.
 // A step that fails stops the read; the file's savepoint is then rolled back by the caller.
 class StoringSink final : public bundle::PictureSink {
@@ -39,14 +50,10 @@ public:
 
     Wanted incident(const bundle::ReceivedIncident& incident, QString* error) override {
         m_called = true;
-        ExportRow row;
-        row.ok = true;
-        row.record = IncidentRecord::fromBytes(incident.record);
-        row.sha256 = incident.recordSha256;
-        row.bundle = incident.bundleName;
         QString storedAs;
         switch (m_store.addIncident(
-            row.sha256, [&] { return row.cells(m_file); }, m_importedAt, &m_id, &storedAs, &m_error)) {
+            incident.recordSha256, [&] { return cellsOf(incident, m_file); }, m_importedAt, &m_id, &storedAs,
+            &m_error)) {
         case IncidentStore::Added::Added:
             m_step = Step::Added;
             return Wanted::Pictures;
@@ -166,6 +173,8 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
     // one order. A file that cannot be read is named at once and not read again.
     QList<qsizetype> order(files.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
+    // The files without pictures, which may go to the server in batches.
+    QList<bool> batchable(files.size(), false);
     if (store.isPostgres()) {
         QStringList keys(files.size());
         QList<qsizetype> readable;
@@ -180,6 +189,7 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
                 continue;
             }
             keys[i] = f.incident.recordSha256;
+            batchable[i] = f.incident.pictures.isEmpty();
             readable.append(i);
         }
         std::stable_sort(readable.begin(), readable.end(),
@@ -191,19 +201,20 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
     if (!store.beginImport(&error)) return fail(error);
     QElapsedTimer sinceCommit;
     sinceCommit.start();
-    for (const qsizetype index : order) {
-        if (cancelled()) break;
+
+    // One file under its own savepoint, tried again after a deadlock; false when the database
+    // failed (error).
+    auto storeAlone = [&](qsizetype index) {
         const bundle::ReceivedPath& file = files[index];
-        if (hooks.starting) hooks.starting(file.path);
         Step step = Step::Fatal;
         QString detail;
         for (int attempt = 1; attempt <= kImportAttempts; ++attempt) {
-            if (!store.beginFile(&error)) return fail(error);
+            if (!store.beginFile(&error)) return false;
             detail.clear();
             step = storeFile(store, file, importedAt, &detail, &error);
-            if (step == Step::Fatal) return fail(error);
+            if (step == Step::Fatal) return false;
             const bool keep = step == Step::Added || step == Step::AlreadyThere;
-            if (!store.endFile(keep, &error)) return fail(error);
+            if (!store.endFile(keep, &error)) return false;
             if (step != Step::Retry) break;
             // Another import holds what this one needs: let it finish first.
             QThread::msleep(static_cast<unsigned long>(20 * attempt * attempt));
@@ -225,11 +236,65 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
         case Step::Fatal:
             break;
         }
+        return true;
+    };
+
+    // On PostgreSQL, files without pictures go to the server in batches, in the same order. A
+    // batch the database refuses is stored again file by file, so the refused file is named alone.
+    PostgresBatch batch(store);
+    const bool batches = batch.usable() && hooks.batchFiles > 1;
+    QList<BatchFile> pending;
+    QList<qsizetype> pendingIndex;
+    auto flush = [&] {
+        if (pending.isEmpty()) return true;
+        QList<PostgresBatch::Stored> stored;
+        switch (batch.write(pending, importedAt, &stored, &error)) {
+        case PostgresBatch::Result::Written:
+            for (qsizetype k = 0; k < pendingIndex.size(); ++k)
+                report(pendingIndex[k],
+                       stored[k].added ? FileOutcome::Result::Added : FileOutcome::Result::AlreadyThere,
+                       stored[k].storedAs);
+            break;
+        case PostgresBatch::Result::Refused:
+            for (const qsizetype index : pendingIndex)
+                if (!storeAlone(index)) return false;
+            break;
+        case PostgresBatch::Result::Failed:
+            return false;
+        }
+        pending.clear();
+        pendingIndex.clear();
+        return true;
+    };
+
+    for (const qsizetype index : order) {
+        if (cancelled()) break;
+        const bundle::ReceivedPath& file = files[index];
+        if (hooks.starting) hooks.starting(file.path);
+        if (batches && batchable[index]) {
+            const bundle::ReceivedFile read = bundle::readReceivedFile(file);
+            if (read.ok && read.incident.pictures.isEmpty()) {
+                pending.append({read.incident.recordSha256, cellsOf(read.incident, file.path)});
+                pendingIndex.append(index);
+                if (pending.size() < hooks.batchFiles) continue;
+                if (!flush()) return fail(error);
+            } else {
+                // Changed since it was first read: on its own, in its place.
+                if (!flush()) return fail(error);
+                if (!read.ok)
+                    report(index, FileOutcome::Result::Skipped, read.reason);
+                else if (!storeAlone(index))
+                    return fail(error);
+            }
+        } else {
+            if (!flush() || !storeAlone(index)) return fail(error);
+        }
         if (hooks.commitEvery > 0 && sinceCommit.elapsed() >= hooks.commitEvery) {
             if (!store.commitImport(&error) || !store.beginImport(&error)) return fail(error);
             sinceCommit.restart();
         }
     }
+    if (!flush()) return fail(error);
     summary.cancelled = summary.read < summary.total;
     if (!store.commitImport(&error)) return fail(error);
     return summary;

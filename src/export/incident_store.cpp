@@ -14,6 +14,8 @@
 
 #include <array>
 #include <atomic>
+#include <charconv>
+#include <iterator>
 
 namespace morvex::exporting {
 
@@ -65,18 +67,7 @@ QString reasonOf(const QSqlError& e) {
 // Whose fault a failed statement is. SQLite gives its result code, PostgreSQL its SQLSTATE.
 IncidentStore::Failure failureOf(const QSqlError& e, bool postgres) {
     const QString code = e.nativeErrorCode();
-    if (postgres) {
-        // 40001 serialization failure, 40P01 deadlock detected: the transaction may be tried again.
-        if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
-            return IncidentStore::Failure::Retry;
-        // 22 data exceptions (a text the server's encoding cannot hold), 23 constraints, 54 a
-        // program limit (a value too large), P0001 a rule of the operator's own (a trigger's
-        // RAISE): this file's values.
-        if (code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) ||
-            code.startsWith(QLatin1String("54")) || code == QLatin1String("P0001"))
-            return IncidentStore::Failure::File;
-        return IncidentStore::Failure::Database;
-    }
+    if (postgres) return IncidentStore::postgresFailure(code);
     bool ok = false;
     const int primary = code.toInt(&ok) & 0xff;
     // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH, SQLITE_RANGE: the values of this file.
@@ -1163,6 +1154,165 @@ IncidentStore::Added IncidentStore::insertRow(const QStringList& cells, const QS
     }
     *idOut = id;
     return Added::Added;
+}
+
+namespace {
+
+// COPY's text format (PostgreSQL): a text as UTF-8 with its backslashes, tabs and line ends
+// escaped; U+0000, which PostgreSQL's texts cannot hold, as U+FFFD (as text() does).
+void copyText(QByteArray* out, QStringView s) {
+    auto utf8 = [out](char32_t u) {
+        if (u < 0x800) {
+            out->append(char(0xc0 | (u >> 6)));
+        } else if (u < 0x10000) {
+            out->append(char(0xe0 | (u >> 12)));
+            out->append(char(0x80 | ((u >> 6) & 0x3f)));
+        } else {
+            out->append(char(0xf0 | (u >> 18)));
+            out->append(char(0x80 | ((u >> 12) & 0x3f)));
+            out->append(char(0x80 | ((u >> 6) & 0x3f)));
+        }
+        out->append(char(0x80 | (u & 0x3f)));
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        switch (u) {
+        case u'\\':
+            out->append("\\\\", 2);
+            continue;
+        case u'\t':
+            out->append("\\t", 2);
+            continue;
+        case u'\n':
+            out->append("\\n", 2);
+            continue;
+        case u'\r':
+            out->append("\\r", 2);
+            continue;
+        case 0:
+            utf8(QChar::ReplacementCharacter);
+            continue;
+        default:
+            break;
+        }
+        if (u < 0x80) {
+            out->append(char(u));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            utf8(QChar::surrogateToUcs4(u, s[i + 1].unicode()));
+            ++i;
+        } else {
+            utf8(QChar::isSurrogate(u) ? char32_t(QChar::ReplacementCharacter) : char32_t(u));
+        }
+    }
+}
+
+void copyNumber(QByteArray* out, double v) {
+    char digits[32];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), v).ptr;
+    out->append(digits, end - digits);
+}
+
+void copyValue(QByteArray* out, const QVariant& v) {
+    if (v.isNull())
+        out->append("\\N", 2);
+    else if (v.typeId() == QMetaType::Double)
+        copyNumber(out, v.toDouble());
+    else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        out->append(QByteArray::number(v.toLongLong()));
+    else
+        copyText(out, v.toString());
+}
+
+} // namespace
+
+IncidentStore::Failure IncidentStore::postgresFailure(const QString& code) {
+    // 40001 serialization failure, 40P01 deadlock detected: the transaction may be tried again.
+    if (code == QLatin1String("40001") || code == QLatin1String("40P01")) return Failure::Retry;
+    // 22 data exceptions (a text the server's encoding cannot hold), 23 constraints, 54 a
+    // program limit (a value too large), P0001 a rule of the operator's own (a trigger's
+    // RAISE): this file's values.
+    if (code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) ||
+        code.startsWith(QLatin1String("54")) || code == QLatin1String("P0001"))
+        return Failure::File;
+    return Failure::Database;
+}
+
+const IncidentStore::CopyStatements& IncidentStore::copyStatements() {
+    static const CopyStatements s = [] {
+        QStringList names{quoted(QStringLiteral("id"))};
+        for (const QString& c :
+             exportColumns() + QStringList{QStringLiteral("imported_at")} + derivedColumns())
+            names.append(quoted(c));
+        CopyStatements made;
+        made.lookUp = "SELECT \"record_sha256\", \"file\" FROM \"incidents\" WHERE \"record_sha256\" = ANY "
+                      "($1::text[])";
+        made.ids = "SELECT nextval(pg_get_serial_sequence('\"incidents\"', 'id')) FROM generate_series(1, "
+                   "$1::integer)";
+        made.incidents = QStringLiteral("COPY \"incidents\" (%1) FROM STDIN")
+                             .arg(names.join(QStringLiteral(", ")))
+                             .toUtf8();
+        made.status =
+            "COPY \"status\" (\"incident\", \"status\", \"changed_by\", \"changed_at\", \"note\") FROM STDIN";
+        made.channels =
+            "COPY \"channels\" (\"incident\", \"row_number\", \"channel\", \"ad_state\", \"level\", "
+            "\"level_kind\", \"cber\", \"cber_kind\", \"mer\", \"mer_kind\") FROM STDIN";
+        return made;
+    }();
+    return s;
+}
+
+bool IncidentStore::copyRows(qint64 id, const QStringList& cells, const QString& importedAt,
+                             QByteArray* incidents, QByteArray* status, QByteArray* channels,
+                             QString* error) const {
+    if (cells.size() != exportColumns().size()) {
+        *error =
+            QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(exportColumns().size());
+        return false;
+    }
+    const QStringList values = cells.mid(2, kKeyedFieldCount);
+    const Derived d = derive(values, m_judged);
+    const QByteArray number = QByteArray::number(id);
+    QByteArray& row = *incidents;
+    row.append(number);
+    for (const QString& c : cells) {
+        row.append('\t');
+        copyText(&row, c);
+    }
+    for (const QVariant& v : {QVariant(importedAt), QVariant(0), d.measuredOn, d.latitude, d.longitude,
+                              QVariant(d.channelCount), d.worstMer, QVariant(statusWord(IncidentStatus::New)),
+                              QVariant(searchTextOf(cells.value(0), values))}) {
+        row.append('\t');
+        copyValue(&row, v);
+    }
+    for (const QVariant& w : d.worst) {
+        row.append('\t');
+        copyValue(&row, w);
+    }
+    row.append(d.belowNorm ? "\t1" : "\t0");
+    row.append(d.coordinatesUnparsed ? "\t1\n" : "\t0\n");
+
+    status->append(number);
+    status->append('\t');
+    copyText(status, statusWord(IncidentStatus::New));
+    status->append('\t');
+    copyText(status, m_user);
+    status->append('\t');
+    copyText(status, importedAt);
+    status->append("\t\n");
+
+    for (const norm::ChannelJudgement& r : d.rows) {
+        channels->append(number);
+        channels->append('\t');
+        channels->append(QByteArray::number(r.row));
+        for (const QVariant& v :
+             {QVariant(r.channel), QVariant(r.adState), numberOf(r.level), kindWord(r.level),
+              numberOf(r.cber), kindWord(r.cber), numberOf(r.mer), kindWord(r.mer)}) {
+            channels->append('\t');
+            copyValue(channels, v);
+        }
+        channels->append('\n');
+    }
+    return true;
 }
 
 bool IncidentStore::addPicture(qint64 incident, const QString& name, const QByteArray& bytes,
