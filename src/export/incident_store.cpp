@@ -1264,9 +1264,10 @@ const IncidentStore::CopyStatements& IncidentStore::copyStatements() {
 bool IncidentStore::copyRows(qint64 id, const QStringList& cells, const QString& importedAt,
                              QByteArray* incidents, QByteArray* status, QByteArray* channels,
                              QString* error) const {
-    if (cells.size() != exportColumns().size()) {
-        *error =
-            QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(exportColumns().size());
+    // file, record_sha256 and the values: exportColumns() (not made for every row).
+    constexpr qsizetype columns = 2 + kKeyedFieldCount;
+    if (cells.size() != columns) {
+        *error = QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(columns);
         return false;
     }
     const QStringList values = cells.mid(2, kKeyedFieldCount);
