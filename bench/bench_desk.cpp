@@ -51,6 +51,7 @@ public:
     std::optional<QString> connection(QWidget*, const QString&) override { return std::nullopt; }
     std::optional<QString> password(QWidget*, const QString&) override { return std::nullopt; }
     QStringList filesToImport(QWidget*, const QString&) override { return {}; }
+    QString folderToImport(QWidget*, const QString&) override { return {}; }
     QString inboxFolder(QWidget*, const QString&) override { return {}; }
     std::optional<norm::NormLimits> limits(QWidget*, const norm::NormLimits&) override {
         return std::nullopt;

@@ -1,8 +1,11 @@
 // Start-up benchmark: the real program (build/morvex, a normal start in Spanish) against a bare
-// Qt window with 200 line edits (bench_bare_window), from starting each to its first paint, as
-// the X server sees it: the first time it draws into one of the program's windows. Measured
-// there: the CPU time of all the program's threads (user + system, from /proc) and the wall
-// time. Paired rounds; the main figure is the median of the paired CPU-time ratios.
+// Qt window with the same kinds of controls, in the same numbers and fonts, as the program's
+// first screen (bench_bare_window), from starting each to its first paint, as the X server sees
+// it: the first time it draws into one of the program's windows. Measured there: the CPU time of
+// all the program's threads (user + system, from /proc) and the wall time. Paired rounds; the
+// main figure is the median of the paired CPU-time ratios. The earlier baseline, a window of 200
+// empty line edits (bench_bare_window --line-edits), runs in the same rounds for comparison: it
+// draws no text at all, where the program's first screen draws some fifty captions.
 //
 //   bench_startup [ROUNDS]     (default 20)
 //
@@ -56,34 +59,41 @@ int main(int argc, char** argv) {
     const QStringList env{QStringLiteral("DISPLAY=") + x.display(), QStringLiteral("QT_QPA_PLATFORM=xcb"),
                           QStringLiteral("XDG_CONFIG_HOME=") + work.filePath(QStringLiteral("config")),
                           QStringLiteral("XDG_RUNTIME_DIR=") + work.path()};
-    auto measure = [&](const QString& what) {
-        return [&, what] {
-            const bench::FirstPaint p = watcher.run({what}, env);
-            bench::Run r;
-            r.seconds = p.wallSeconds;
-            r.cpuSeconds = p.cpuSeconds;
-            r.status = p.ok ? 0 : 1;
-            if (!p.ok)
-                std::printf("  %s: %s\n", qPrintable(QFileInfo(what).fileName()), qPrintable(p.problem));
-            return r;
-        };
-    };
-    // One of each first, so that both start from a warm file cache.
-    measure(program)();
-    measure(bare)();
-    std::vector<bench::Run> a, b;
-    auto keepA = [&] { return a.emplace_back(measure(program)()); };
-    auto keepB = [&] { return b.emplace_back(measure(bare)()); };
-    bench::pairedCpu("start-up to the first paint", "morvex", "bare Qt", rounds, keepA, keepB);
-    std::vector<double> wa, wb, ratios;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        wa.push_back(a[i].seconds);
-        wb.push_back(b[i].seconds);
-        ratios.push_back(a[i].seconds / b[i].seconds);
+    const QString lineEdits = QStringLiteral("--line-edits");
+    // One of each first, so that all start from a warm file cache.
+    for (const QStringList& what : {QStringList{program}, QStringList{bare}, QStringList{bare, lineEdits}})
+        watcher.run(what, env);
+    // Each round: the program, the bare window of the same kinds of controls, and the earlier
+    // baseline of 200 line edits, one after the other.
+    std::vector<double> ca, cb, cc, wa, wb, ratios, ratiosOld, wallRatios;
+    std::printf("\nstart-up to the first paint (CPU time of all threads, user + system)\n%-8s %12s %14s %14s "
+                "%8s %8s\n",
+                "round", "morvex", "bare (kinds)", "bare (edits)", "ratio", "ratio");
+    for (int r = 1; r <= rounds; ++r) {
+        const bench::FirstPaint pa = watcher.run({program}, env);
+        const bench::FirstPaint pb = watcher.run({bare}, env);
+        const bench::FirstPaint pc = watcher.run({bare, lineEdits}, env);
+        for (const bench::FirstPaint* p : {&pa, &pb, &pc})
+            if (!p->ok) std::printf("  a run failed: %s\n", qPrintable(p->problem));
+        if (!pa.ok || !pb.ok || !pc.ok) continue;
+        ca.push_back(pa.cpuSeconds);
+        cb.push_back(pb.cpuSeconds);
+        cc.push_back(pc.cpuSeconds);
+        wa.push_back(pa.wallSeconds);
+        wb.push_back(pb.wallSeconds);
+        ratios.push_back(pa.cpuSeconds / pb.cpuSeconds);
+        ratiosOld.push_back(pa.cpuSeconds / pc.cpuSeconds);
+        wallRatios.push_back(pa.wallSeconds / pb.wallSeconds);
+        std::printf("%-8d %8.4f CPU s %10.4f CPU s %10.4f CPU s %8.2f %8.2f\n", r, pa.cpuSeconds,
+                    pb.cpuSeconds, pc.cpuSeconds, ratios.back(), ratiosOld.back());
     }
+    std::printf("%-8s %8.4f CPU s %10.4f CPU s %10.4f CPU s %8.2f %8.2f   (medians; ratios: medians of the "
+                "paired ratios, morvex against each)\n",
+                "median", bench::median(ca), bench::median(cb), bench::median(cc), bench::median(ratios),
+                bench::median(ratiosOld));
     std::printf(
-        "wall time to the first paint: morvex %.3f s, bare Qt %.3f s, ratio %.2f (medians; ratio: median "
-        "of the paired ratios)\n",
-        bench::median(wa), bench::median(wb), bench::median(ratios));
+        "wall time to the first paint: morvex %.3f s, bare (kinds) %.3f s, ratio %.2f (medians; ratio: "
+        "median of the paired ratios)\n",
+        bench::median(wa), bench::median(wb), bench::median(wallRatios));
     return 0;
 }

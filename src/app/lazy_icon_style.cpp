@@ -1,6 +1,7 @@
 #include "app/lazy_icon_style.h"
 
 #include <QIconEngine>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,9 +20,12 @@ public:
         icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        if (std::optional<QPixmap> standard = standardPixmapOfSize(size, mode, state)) return *standard;
         return icon().pixmap(size, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        if (scale == 1)
+            if (std::optional<QPixmap> standard = standardPixmapOfSize(size, mode, state)) return *standard;
         return icon().pixmap(size, scale, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
@@ -35,6 +39,21 @@ public:
     QIconEngine* clone() const override { return new LazyIconEngine(*this); }
 
 private:
+    // The toolkit makes its title-bar icons from its standard pixmaps, and an icon asked for at
+    // the size of one of its pictures draws that picture as it is. So the plain picture at its
+    // own size is the standard pixmap, drawn from data built into the toolkit; the whole icon
+    // also holds a larger picture read from an image file, which makes the toolkit look through
+    // every image format plug-in. The sub-windows ask for the menu icon at 16 pixels when made.
+    std::optional<QPixmap> standardPixmapOfSize(const QSize& size, QIcon::Mode mode, QIcon::State state) {
+        if (m_icon || mode != QIcon::Normal || state != QIcon::Off) return std::nullopt;
+        const QStyle* base = m_style ? m_style->baseStyle() : nullptr;
+        if (!base) return std::nullopt;
+        if (!m_standard) m_standard = base->standardPixmap(m_which, nullptr, m_widget.data());
+        if (m_standard->isNull() || m_standard->size() != size || m_standard->devicePixelRatio() != 1)
+            return std::nullopt;
+        return m_standard;
+    }
+
     const QIcon& icon() {
         if (!m_icon) {
             const QStyle* base = m_style ? m_style->baseStyle() : nullptr;
@@ -47,6 +66,7 @@ private:
     QStyle::StandardPixmap m_which;
     QPointer<QWidget> m_widget;
     std::optional<QIcon> m_icon;
+    std::optional<QPixmap> m_standard;
 };
 
 bool isTitleBarIcon(QStyle::StandardPixmap icon) {

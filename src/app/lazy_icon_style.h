@@ -4,7 +4,9 @@
 // image files when first drawn rather than when asked for. The host window's document windows
 // ask for all of them when they are made (for their window menu), which made the toolkit load
 // every image format plug-in while the program starts; the editor's window has no title bar
-// and never draws them.
+// and never draws them. A picture asked for at the size of the toolkit's own standard pixmap
+// (the menu icon at 16 pixels, which every document window asks for when it is made) is that
+// pixmap, and reads no image file.
 
 #include <QProxyStyle>
 

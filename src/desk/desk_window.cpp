@@ -5,10 +5,13 @@
 #include "desk/desk_prompts.h"
 #include "desk/desk_words.h"
 #include "desk/detail_pane.h"
+#include "desk/filter_bar.h"
 #include "desk/inbox.h"
 #include "desk/incident_table_model.h"
 #include "desk/incident_table_view.h"
+#include "desk/incidents_pane.h"
 #include "desk/incoming.h"
+#include "desk/map_pane.h"
 #include "desk/map_view.h"
 #include "desk/work_actions.h"
 #include "lang/desk_texts.h"
@@ -19,45 +22,27 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPushButton>
-#include <QShortcut>
 #include <QSplitter>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStatusBar>
-#include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace morvex::desk {
 
 namespace t = texts::desk;
 using exporting::DatabaseTarget;
-using exporting::IncidentStatus;
 using exporting::IncidentStore;
 
 namespace {
-
-constexpr int kTypingPause = 150;    // ms after the last key before the table asks again
-constexpr int kMapPause = 400;       // ms after the last change of filter before the map asks
-constexpr int kCountPause = 400;     // ms after the last key before the count reads every match
-constexpr int kUnparsedShown = 1000; // coordinates that do not parse, listed at most
 
 QString quotedOption(const QString& value) {
     QString v = value;
@@ -83,11 +68,6 @@ bool wantsPassword(const QString& reason) {
            reason.contains(QLatin1String("fe_sendauth"), Qt::CaseInsensitive);
 }
 
-QString shortened(const QString& text, int most) {
-    const QString one = text.simplified();
-    return one.size() <= most ? one : one.left(most - 1) + QStringLiteral("…");
-}
-
 } // namespace
 
 DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts, QWidget* parent)
@@ -99,49 +79,18 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     const SettingsStore& settings = *services.settings;
     m_limits = norm::readNormLimits(settings);
 
-    m_model = new IncidentTableModel(lang, this);
-    connect(m_model, &IncidentTableModel::queryFailed, this, &DeskWindow::databaseFailed);
-
     // Left: filters, table and map; right: the incident's detail.
     m_split = new QSplitter(Qt::Horizontal);
     m_split->setObjectName(QStringLiteral("deskSplit"));
     auto* left = new QSplitter(Qt::Vertical);
     left->setObjectName(QStringLiteral("deskLeftSplit"));
-    auto* tablePane = new QWidget;
-    auto* tableLayout = new QVBoxLayout(tablePane);
-    tableLayout->setContentsMargins(4, 4, 4, 0);
-    tableLayout->addWidget(buildFilterBar());
-    m_table = new IncidentTableView;
-    m_table->setObjectName(QStringLiteral("deskTable"));
-    m_table->setModel(m_model);
-    m_table->setSortingEnabled(true);
-    m_table->setAlternatingRowColors(true);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->setColumnHidden(IncidentTableModel::Id, true);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    m_table->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
-    tableLayout->addWidget(m_table, 1);
-    left->addWidget(tablePane);
-
-    auto* mapPane = new QWidget;
-    auto* mapLayout = new QHBoxLayout(mapPane);
-    mapLayout->setContentsMargins(4, 0, 4, 4);
-    m_map = new MapView(lang);
-    m_map->setToolTip(t::mapHelp.in(lang));
-    mapLayout->addWidget(m_map, 3);
-    auto* unparsedPane = new QWidget;
-    auto* unparsedLayout = new QVBoxLayout(unparsedPane);
-    unparsedLayout->setContentsMargins(0, 0, 0, 0);
-    m_unparsedTitle = new QLabel(t::unparsedCoordinates.in(lang).arg(0));
-    m_unparsedTitle->setWordWrap(true);
-    m_unparsed = new QListWidget;
-    m_unparsed->setObjectName(QStringLiteral("deskUnparsed"));
-    m_unparsedTitle->setBuddy(m_unparsed);
-    unparsedLayout->addWidget(m_unparsedTitle);
-    unparsedLayout->addWidget(m_unparsed, 1);
-    mapLayout->addWidget(unparsedPane, 1);
-    left->addWidget(mapPane);
+    m_incidents = new IncidentsPane(lang, services);
+    m_model = m_incidents->model();
+    m_table = m_incidents->table();
+    left->addWidget(m_incidents);
+    m_mapPane = new MapPane(lang);
+    m_map = m_mapPane->view();
+    left->addWidget(m_mapPane);
     left->setStretchFactor(0, 3);
     left->setStretchFactor(1, 2);
     m_split->addWidget(left);
@@ -157,41 +106,32 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     dock->setObjectName(QStringLiteral("deskImportDock"));
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     m_importPanel = new ImportPanel(lang, services);
+    // The window hears of an ended import before the inbox, which may start the next one.
     connect(m_importPanel, &ImportPanel::finished, this, &DeskWindow::importEnded);
     m_inbox = new Inbox(services, m_importPanel, this);
     dock->setWidget(m_importPanel);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
     m_importDock = dock;
 
-    m_count = new QLabel;
-    m_count->setObjectName(QStringLiteral("deskCount"));
-    statusBar()->addPermanentWidget(m_count);
+    statusBar()->addPermanentWidget(m_incidents->countLabel());
     statusBar()->showMessage(t::noDatabase.in(lang));
 
-    m_columns = new ColumnChooser(lang, m_table, *services.settings, this);
-    connect(m_columns, &ColumnChooser::changed, this, [this] {
-        if (!m_table->userSetWidths()) m_table->fitColumns();
-    });
     m_work = new WorkActions(*this, lang, services, prompts);
     buildMenus();
 
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &DeskWindow::selectionChanged);
-    connect(m_map, &MapView::incidentActivated, this, [this](qint64 id) { openIncident(id); });
-    m_map->setLabels([this](qint64 id) {
-        if (!m_store->isOpen()) return QString();
-        const exporting::ListQuery label = exporting::mapLabelQuery(id);
-        QSqlQuery query(m_store->database());
-        query.prepare(label.sql);
-        for (const QVariant& v : label.binds)
-            query.addBindValue(v);
-        if (!query.exec() || !query.next()) return QString();
-        return query.value(0).toString() + QStringLiteral(" — ") + query.value(1).toString();
+    // The table asks the database again when the filter changes; the map and the detail follow.
+    connect(m_incidents, &IncidentsPane::filterChanged, this, &DeskWindow::runFilter);
+    connect(m_incidents, &IncidentsPane::queryFailed, this, &DeskWindow::databaseFailed);
+    // Enter searches at once and goes to the table, on its first incident: the keyboard's way
+    // from a search to the detail.
+    connect(m_incidents, &IncidentsPane::searchEntered, this, [this] {
+        if (applyFilter()) m_incidents->enterTable();
     });
-    connect(m_unparsed, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { openIncident(item->data(Qt::UserRole).toLongLong()); });
-    connect(m_unparsed, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { openIncident(item->data(Qt::UserRole).toLongLong()); });
+    connect(m_incidents, &IncidentsPane::incidentChosen, this, [this](qint64 id) {
+        if (m_detail->incidentShown() != id) openIncident(id);
+    });
+    connect(m_mapPane, &MapPane::due, this, &DeskWindow::refreshMap);
+    connect(m_mapPane, &MapPane::incidentActivated, this, [this](qint64 id) { openIncident(id); });
     connect(m_detail, &DetailPane::databaseFailed, this, &DeskWindow::databaseFailed);
     connect(m_detail, &DetailPane::openRequested, this, [this](qint64 id) { openIncident(id); });
     connect(m_detail, &DetailPane::commentAdded, this,
@@ -201,19 +141,6 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
         applyFilter();
         openIncident(id);
     });
-
-    m_typing = new QTimer(this);
-    m_typing->setSingleShot(true);
-    m_typing->setInterval(kTypingPause);
-    connect(m_typing, &QTimer::timeout, this, [this] { runFilter(false); });
-    m_countPending = new QTimer(this);
-    m_countPending->setSingleShot(true);
-    m_countPending->setInterval(kCountPause);
-    connect(m_countPending, &QTimer::timeout, this, &DeskWindow::showCount);
-    m_mapPending = new QTimer(this);
-    m_mapPending->setSingleShot(true);
-    m_mapPending->setInterval(kMapPause);
-    connect(m_mapPending, &QTimer::timeout, this, &DeskWindow::refreshMap);
 
     const QString colouring = readSetting(settings, setting::DeskMapColouring);
     m_map->setColouring(colouring == QLatin1String("Norma") ? MapView::Colouring::ByNorm
@@ -228,119 +155,7 @@ DeskWindow::~DeskWindow() {
     // The model's query and the detail's reads go before the connection they use.
     m_model->clear();
     m_detail->showNothing();
-}
-
-QWidget* DeskWindow::buildFilterBar() {
-    auto* bar = new QWidget;
-    bar->setObjectName(QStringLiteral("deskFilters"));
-    auto* rows = new QVBoxLayout(bar);
-    rows->setContentsMargins(0, 0, 0, 0);
-    auto* first = new QHBoxLayout;
-    auto* second = new QHBoxLayout;
-    rows->addLayout(first);
-    rows->addLayout(second);
-
-    auto* textLabel = new QLabel(t::filterText.in(m_lang));
-    m_text = new QLineEdit;
-    m_text->setObjectName(QStringLiteral("deskFilterText"));
-    m_text->setPlaceholderText(t::filterTextPlaceholder.in(m_lang));
-    m_text->setClearButtonEnabled(true);
-    m_text->setMaxLength(200);
-    textLabel->setBuddy(m_text);
-    first->addWidget(textLabel);
-    first->addWidget(m_text, 1);
-    auto* provinceLabel = new QLabel(t::filterProvince.in(m_lang));
-    m_province = new QComboBox;
-    m_province->setObjectName(QStringLiteral("deskFilterProvince"));
-    m_province->setMinimumContentsLength(12);
-    m_province->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_province->addItem(t::filterAll.in(m_lang), QString());
-    provinceLabel->setBuddy(m_province);
-    first->addWidget(provinceLabel);
-    first->addWidget(m_province);
-    auto* assigneeLabel = new QLabel(t::filterAssignee.in(m_lang));
-    m_assignee = new QComboBox;
-    m_assignee->setObjectName(QStringLiteral("deskFilterAssignee"));
-    m_assignee->setMinimumContentsLength(10);
-    m_assignee->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_assignee->addItem(t::filterAll.in(m_lang));
-    assigneeLabel->setBuddy(m_assignee);
-    first->addWidget(assigneeLabel);
-    first->addWidget(m_assignee);
-    auto* priorityLabel = new QLabel(t::filterPriority.in(m_lang));
-    m_priority = new QComboBox;
-    m_priority->setObjectName(QStringLiteral("deskFilterPriority"));
-    m_priority->addItem(t::filterAll.in(m_lang));
-    for (exporting::Priority p : {exporting::Priority::Urgent, exporting::Priority::High,
-                                  exporting::Priority::Normal, exporting::Priority::Low})
-        m_priority->addItem(priorityText(m_lang, exporting::priorityWord(p)), exporting::priorityWord(p));
-    priorityLabel->setBuddy(m_priority);
-    first->addWidget(priorityLabel);
-    first->addWidget(m_priority);
-
-    m_useFrom = new QCheckBox(t::filterFrom.in(m_lang));
-    m_useFrom->setObjectName(QStringLiteral("deskFilterUseFrom"));
-    m_from = new DateBox(m_lang, *m_services.clock, m_services.clock->now().date().addMonths(-1));
-    m_from->setObjectName(QStringLiteral("deskFilterFrom"));
-    m_useTo = new QCheckBox(t::filterTo.in(m_lang));
-    m_useTo->setObjectName(QStringLiteral("deskFilterUseTo"));
-    m_to = new DateBox(m_lang, *m_services.clock, m_services.clock->now().date());
-    m_to->setObjectName(QStringLiteral("deskFilterTo"));
-    m_from->edit()->setObjectName(QStringLiteral("deskFilterFromText"));
-    m_to->edit()->setObjectName(QStringLiteral("deskFilterToText"));
-    m_from->bindCheck(m_useFrom);
-    m_to->bindCheck(m_useTo);
-    second->addWidget(m_useFrom);
-    second->addWidget(m_from);
-    second->addWidget(m_useTo);
-    second->addWidget(m_to);
-    auto* statusLabel = new QLabel(t::filterStatus.in(m_lang));
-    m_status = new QComboBox;
-    m_status->setObjectName(QStringLiteral("deskFilterStatus"));
-    m_status->addItem(t::filterAll.in(m_lang), QString());
-    for (IncidentStatus s : {IncidentStatus::New, IncidentStatus::InProgress, IncidentStatus::Closed})
-        m_status->addItem(statusText(m_lang, exporting::statusWord(s)), exporting::statusWord(s));
-    statusLabel->setBuddy(m_status);
-    second->addWidget(statusLabel);
-    second->addWidget(m_status);
-    m_belowNorm = new QCheckBox(t::filterBelowNorm.in(m_lang));
-    m_belowNorm->setObjectName(QStringLiteral("deskFilterBelowNorm"));
-    second->addWidget(m_belowNorm);
-    second->addStretch(1);
-    auto* clear = new QPushButton(t::filterClear.in(m_lang));
-    clear->setObjectName(QStringLiteral("deskFilterClear"));
-    second->addWidget(clear);
-
-    connect(m_text, &QLineEdit::textChanged, this, [this] { m_typing->start(); });
-    // Enter searches at once and goes to the table, on its first incident: the keyboard's way
-    // from a search to the detail.
-    connect(m_text, &QLineEdit::returnPressed, this, [this] {
-        if (!applyFilter() || m_model->rowCount() == 0) return;
-        m_table->setFocus();
-        if (!m_table->selectionModel()->hasSelection()) m_table->selectRow(0);
-    });
-    for (QCheckBox* c : {m_useFrom, m_useTo, m_belowNorm})
-        connect(c, &QCheckBox::toggled, this, &DeskWindow::applyFilter);
-    for (DateBox* d : {m_from, m_to})
-        connect(d, &DateBox::dateChanged, this, [this] { m_typing->start(); });
-    for (QComboBox* c : {m_province, m_status, m_assignee, m_priority})
-        connect(c, &QComboBox::currentIndexChanged, this, &DeskWindow::applyFilter);
-    connect(clear, &QPushButton::clicked, this, [this] {
-        const QSignalBlocker b1(m_text), b2(m_useFrom), b3(m_useTo), b4(m_province), b5(m_status),
-            b6(m_belowNorm), b7(m_assignee), b8(m_priority);
-        m_assignee->setCurrentIndex(0);
-        m_priority->setCurrentIndex(0);
-        m_text->clear();
-        m_useFrom->setChecked(false);
-        m_useTo->setChecked(false);
-        m_from->setEnabled(false);
-        m_to->setEnabled(false);
-        m_province->setCurrentIndex(0);
-        m_status->setCurrentIndex(0);
-        m_belowNorm->setChecked(false);
-        applyFilter();
-    });
-    return bar;
+    m_mapPane->forgetStore();
 }
 
 void DeskWindow::buildMenus() {
@@ -368,11 +183,11 @@ void DeskWindow::buildMenus() {
     menuBar()->addMenu(m_work->menu());
 
     QMenu* view = menuBar()->addMenu(t::menuView.in(m_lang));
-    view->addMenu(m_columns->menu());
+    view->addMenu(columns()->menu());
     view->addSeparator();
     QAction* find = view->addAction(t::actionFocusFilter.in(m_lang), this, [this] {
-        m_text->setFocus();
-        m_text->selectAll();
+        textFilter()->setFocus();
+        textFilter()->selectAll();
     });
     find->setShortcut(QKeySequence::Find);
     QAction* refresh = view->addAction(t::actionRefresh.in(m_lang), this, &DeskWindow::applyFilter);
@@ -478,6 +293,7 @@ bool DeskWindow::openDatabase(const DatabaseTarget& target) {
     }
     m_detail->showNothing();
     m_model->clear();
+    m_mapPane->forgetStore();
     m_store = std::move(store);
     m_opened = true;
     // The inbox goes on into the database now open.
@@ -551,17 +367,48 @@ void DeskWindow::databaseFailed(const QString& reason) {
 
 // ---- the table, the filter and the map -----------------------------------------------------
 
+FilterBar* DeskWindow::filters() const {
+    return m_incidents->filters();
+}
+QLineEdit* DeskWindow::textFilter() const {
+    return filters()->text();
+}
+QComboBox* DeskWindow::provinceFilter() const {
+    return filters()->province();
+}
+QComboBox* DeskWindow::statusFilter() const {
+    return filters()->status();
+}
+QCheckBox* DeskWindow::belowNormFilter() const {
+    return filters()->belowNorm();
+}
+QComboBox* DeskWindow::assigneeFilter() const {
+    return filters()->assignee();
+}
+QComboBox* DeskWindow::priorityFilter() const {
+    return filters()->priority();
+}
+QCheckBox* DeskWindow::fromEnabled() const {
+    return filters()->fromEnabled();
+}
+QCheckBox* DeskWindow::toEnabled() const {
+    return filters()->toEnabled();
+}
+DateBox* DeskWindow::fromDate() const {
+    return filters()->fromDate();
+}
+DateBox* DeskWindow::toDate() const {
+    return filters()->toDate();
+}
+ColumnChooser* DeskWindow::columns() const {
+    return m_incidents->columns();
+}
+QListWidget* DeskWindow::unparsedList() const {
+    return m_mapPane->unparsedList();
+}
+
 IncidentFilter DeskWindow::currentFilter() const {
-    IncidentFilter f;
-    f.text = m_text->text();
-    if (m_useFrom->isChecked()) f.from = m_from->date();
-    if (m_useTo->isChecked()) f.to = m_to->date();
-    f.province = m_province->currentData().toString();
-    f.status = exporting::statusFromWord(m_status->currentData().toString());
-    f.belowNormOnly = m_belowNorm->isChecked();
-    if (const QVariant who = m_assignee->currentData(); who.isValid()) f.assignee = who.toString();
-    f.priority = exporting::priorityFromWord(m_priority->currentData().toString());
-    return f;
+    return filters()->filter();
 }
 
 bool DeskWindow::applyFilter() {
@@ -569,155 +416,58 @@ bool DeskWindow::applyFilter() {
 }
 
 bool DeskWindow::runFilter(bool countNow) {
-    m_typing->stop();
-    m_countPending->stop();
+    m_incidents->settle();
     if (!m_store->isOpen()) {
         // Opened once and closed since: the driver gave the connection up.
         if (m_opened) databaseFailed(t::connectionClosed.in(m_lang));
         return false;
     }
     QString error;
-    if (!m_model->refresh(*m_store, currentFilter(), m_limits, &error)) {
-        m_count->clear();
+    if (!m_incidents->refresh(*m_store, m_limits, countNow, &error)) {
         databaseFailed(error);
         return false;
     }
-    m_table->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
-    // A new query gives the header its sections anew.
-    m_columns->apply();
-    if (!m_table->userSetWidths()) m_table->fitColumns();
-    // While typing, a count that would read every matching incident waits for a pause.
-    if (countNow || m_model->countKnown())
-        showCount();
-    else
-        m_countPending->start();
     // The map reads every matching incident: it waits until the typing stops.
-    m_mapPending->start();
+    m_mapPane->schedule();
     // The detail follows the list: an incident the filter leaves out is no longer shown.
-    if (const auto shown = m_detail->incidentShown()) {
-        const int row = m_model->rowOf(*shown);
-        if (row >= 0) {
-            const QSignalBlocker block(m_table->selectionModel());
-            m_table->selectRow(row);
-        } else {
-            QString matchError;
-            const auto kept = m_model->matches(*shown, &matchError);
-            if (!kept) return databaseFailed(matchError), false;
-            if (!*kept) {
-                m_detail->showNothing();
-                m_map->setMarked(std::nullopt);
-            }
+    if (const auto shown = m_detail->incidentShown(); shown && !m_incidents->selectIncident(*shown, false)) {
+        QString matchError;
+        const auto kept = m_model->matches(*shown, &matchError);
+        if (!kept) return databaseFailed(matchError), false;
+        if (!*kept) {
+            m_detail->showNothing();
+            m_map->setMarked(std::nullopt);
         }
     }
     return true;
 }
 
 void DeskWindow::showCount() {
-    m_countPending->stop();
-    QString error;
-    const qint64 n = m_model->countMatching(&error);
-    m_count->setText(n < 0    ? QString()
-                     : n == 1 ? t::countOneIncident.in(m_lang)
-                              : t::countIncidents.in(m_lang).arg(n));
+    m_incidents->showCount();
 }
 
 bool DeskWindow::mapPending() const {
-    return m_mapPending->isActive();
+    return m_mapPane->pending();
 }
 
 bool DeskWindow::countPending() const {
-    return m_countPending->isActive();
+    return m_incidents->countPending();
 }
 
 void DeskWindow::refreshMap() {
-    m_mapPending->stop();
-    if (!m_store->isOpen()) return;
-    const exporting::ListQuery map = exporting::mapQuery(*m_store, currentFilter(), m_limits,
-                                                         m_map->colouring() == MapView::Colouring::ByNorm);
-    QSqlQuery query(m_store->database());
-    query.setForwardOnly(true);
-    query.prepare(map.sql);
-    for (const QVariant& v : map.binds)
-        query.addBindValue(v);
-    if (!query.exec()) return databaseFailed(query.lastError().text());
-    QList<MapPoint> points;
-    while (query.next()) {
-        MapPoint p;
-        p.id = query.value(0).toLongLong();
-        p.lonLat = QPointF(query.value(2).toDouble(), query.value(1).toDouble());
-        const int status = query.value(3).toInt(), norm = query.value(4).toInt();
-        p.status = status == 2   ? MapPoint::Status::Closed
-                   : status == 1 ? MapPoint::Status::InProgress
-                                 : MapPoint::Status::New;
-        p.norm = norm == 2   ? MapPoint::Norm::Below
-                 : norm == 1 ? MapPoint::Norm::Within
-                             : MapPoint::Norm::NotJudged;
-        points.append(p);
-    }
-    m_map->setPoints(std::move(points));
-
-    // The coordinates that say nothing the parser understands, so someone can look at them.
-    const exporting::ListQuery countUnparsed =
-        exporting::unparsedCountQuery(*m_store, currentFilter(), m_limits);
-    QSqlQuery count(m_store->database());
-    count.prepare(countUnparsed.sql);
-    for (const QVariant& v : countUnparsed.binds)
-        count.addBindValue(v);
-    qint64 total = 0;
-    if (count.exec() && count.next()) total = count.value(0).toLongLong();
-    m_unparsedTitle->setText(t::unparsedCoordinates.in(m_lang).arg(total));
-    const exporting::ListQuery listUnparsed =
-        exporting::unparsedListQuery(*m_store, currentFilter(), m_limits, kUnparsedShown);
-    QSqlQuery list(m_store->database());
-    list.setForwardOnly(true);
-    list.prepare(listUnparsed.sql);
-    for (const QVariant& v : listUnparsed.binds)
-        list.addBindValue(v);
-    m_unparsed->clear();
-    if (!list.exec()) return;
-    while (list.next()) {
-        const QString text = list.value(2).toString();
-        auto* item = new QListWidgetItem(shortened(list.value(1).toString(), 30) + QStringLiteral(": ") +
-                                         shortened(text, 60));
-        item->setData(Qt::UserRole, list.value(0).toLongLong());
-        item->setToolTip(shortened(text, 400));
-        m_unparsed->addItem(item);
-    }
+    QString error;
+    if (!m_mapPane->refresh(*m_store, currentFilter(), m_limits, &error)) databaseFailed(error);
 }
 
 void DeskWindow::loadProvinces() {
-    const QString current = m_province->currentData().toString();
-    const QSignalBlocker block(m_province);
-    m_province->clear();
-    m_province->addItem(t::filterAll.in(m_lang), QString());
     QString error;
-    if (const auto provinces = m_store->provinces(&error))
-        for (const QString& p : *provinces)
-            m_province->addItem(shortened(p, 40), p);
-    const int at = m_province->findData(current);
-    m_province->setCurrentIndex(at < 0 ? 0 : at);
+    filters()->setProvinces(m_store->provinces(&error).value_or(QStringList()));
 }
 
 void DeskWindow::reloadAssignees() {
-    const QVariant current = m_assignee->currentData();
-    const QSignalBlocker block(m_assignee);
-    m_assignee->clear();
-    m_assignee->addItem(t::filterAll.in(m_lang));
-    m_assignee->addItem(t::unassigned.in(m_lang), QString(QLatin1String("")));
     QString error;
-    if (m_store->isOpen())
-        if (const auto names = m_store->assignableNames(&error))
-            for (const QString& n : *names)
-                m_assignee->addItem(shortened(n, 30), n);
-    const int at = current.isValid() ? m_assignee->findData(current) : 0;
-    m_assignee->setCurrentIndex(at < 0 ? 0 : at);
-}
-
-void DeskWindow::selectionChanged() {
-    const QModelIndex current = m_table->selectionModel()->currentIndex();
-    if (!current.isValid()) return;
-    const qint64 id = m_model->idAt(current.row());
-    if (m_detail->incidentShown() != id) openIncident(id);
+    filters()->setAssignees(m_store->isOpen() ? m_store->assignableNames(&error).value_or(QStringList())
+                                              : QStringList());
 }
 
 bool DeskWindow::openIncident(qint64 id) {
@@ -728,12 +478,7 @@ bool DeskWindow::openIncident(qint64 id) {
         return false;
     }
     m_map->setMarked(id);
-    const int row = m_model->rowOf(id);
-    if (row >= 0 && m_table->selectionModel()->currentIndex().row() != row) {
-        const QSignalBlocker block(m_table->selectionModel());
-        m_table->selectRow(row);
-        m_table->scrollTo(m_model->index(row, 0));
-    }
+    m_incidents->selectIncident(id, true);
     return true;
 }
 

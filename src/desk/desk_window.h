@@ -15,28 +15,27 @@
 #include "lang/lang.h"
 #include "platform/services.h"
 
-#include <QHash>
 #include <QMainWindow>
-#include <QPair>
 
 #include <memory>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QSplitter;
-class QTimer;
 class QTreeWidget;
 
 namespace morvex::desk {
 
 class DeskPrompts;
 class DetailPane;
+class FilterBar;
 class Inbox;
 class IncidentTableModel;
+class IncidentsPane;
+class MapPane;
 class ColumnChooser;
 class MapView;
 class WorkActions;
@@ -75,26 +74,31 @@ public:
     MapView* map() const { return m_map; }
     QTreeWidget* importPanel() const;
     ImportPanel* imports() const { return m_importPanel; }
-    QListWidget* unparsedList() const { return m_unparsed; }
+    QListWidget* unparsedList() const;
     exporting::IncidentStore& store() { return *m_store; }
     const norm::NormLimits& limits() const { return m_limits; }
     void setLimits(const norm::NormLimits& limits);
 
+    // The pieces: the filter bar and the table, the map.
+    IncidentsPane* incidents() const { return m_incidents; }
+    FilterBar* filters() const;
+    MapPane* mapPane() const { return m_mapPane; }
+
     // The filter bar's widgets, by what they filter.
-    QLineEdit* textFilter() const { return m_text; }
-    QComboBox* provinceFilter() const { return m_province; }
-    QComboBox* statusFilter() const { return m_status; }
-    QCheckBox* belowNormFilter() const { return m_belowNorm; }
-    QComboBox* assigneeFilter() const { return m_assignee; }
-    QComboBox* priorityFilter() const { return m_priority; }
+    QLineEdit* textFilter() const;
+    QComboBox* provinceFilter() const;
+    QComboBox* statusFilter() const;
+    QCheckBox* belowNormFilter() const;
+    QComboBox* assigneeFilter() const;
+    QComboBox* priorityFilter() const;
     WorkActions* work() const { return m_work; }
-    ColumnChooser* columns() const { return m_columns; }
+    ColumnChooser* columns() const;
     // The assignee filter's names again (after an assignment may have added one).
     void reloadAssignees();
-    QCheckBox* fromEnabled() const { return m_useFrom; }
-    QCheckBox* toEnabled() const { return m_useTo; }
-    DateBox* fromDate() const { return m_from; }
-    DateBox* toDate() const { return m_to; }
+    QCheckBox* fromEnabled() const;
+    QCheckBox* toEnabled() const;
+    DateBox* fromDate() const;
+    DateBox* toDate() const;
     IncidentFilter currentFilter() const;
     // Runs the table's query now (typing waits a moment first); false after saying why.
     bool applyFilter();
@@ -115,7 +119,6 @@ protected:
 
 private:
     void buildMenus();
-    QWidget* buildFilterBar();
     void restoreLayout();
     void saveLayout();
     void loadProvinces();
@@ -129,7 +132,6 @@ private:
     void chooseLimits();
     void rememberDatabase(const exporting::DatabaseTarget& target);
     void importEnded(const ImportResult& result);
-    void selectionChanged();
 
     Lang m_lang;
     Services m_services;
@@ -137,32 +139,16 @@ private:
     std::unique_ptr<exporting::IncidentStore> m_store;
     norm::NormLimits m_limits;
 
+    IncidentsPane* m_incidents;
     IncidentTableModel* m_model;
     IncidentTableView* m_table;
     DetailPane* m_detail;
+    MapPane* m_mapPane;
     MapView* m_map;
-    QListWidget* m_unparsed;
-    QLabel* m_unparsedTitle;
     ImportPanel* m_importPanel;
     QSplitter* m_split;
     class QDockWidget* m_importDock;
-    QLabel* m_count;
-
-    QLineEdit* m_text;
-    QCheckBox* m_useFrom;
-    DateBox* m_from;
-    QCheckBox* m_useTo;
-    DateBox* m_to;
-    QComboBox* m_province;
-    QComboBox* m_status;
-    QCheckBox* m_belowNorm;
-    QComboBox* m_assignee;
-    QComboBox* m_priority;
-    ColumnChooser* m_columns;
     WorkActions* m_work;
-    QTimer* m_typing;
-    QTimer* m_mapPending;
-    QTimer* m_countPending;
 
     bool m_opened = false; // a database was opened in this window
     Inbox* m_inbox;

@@ -60,4 +60,9 @@ QString storeProblem(Lang lang, const QString& reason) {
     return reason;
 }
 
+QString shortened(const QString& text, int most) {
+    const QString one = text.simplified();
+    return one.size() <= most ? one : one.left(most - 1) + QStringLiteral("…");
+}
+
 } // namespace morvex::desk

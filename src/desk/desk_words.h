@@ -14,5 +14,8 @@ QString connectionProblem(Lang lang, const exporting::ConnectionTextError& error
 // The store's own reasons (its English, as the tool prints them) in the window's language; a
 // server's or driver's words that are not the store's are given as they are.
 QString storeProblem(Lang lang, const QString& reason);
+// A stored text on one line, cut to `most` characters with an ellipsis: what a list or a
+// filter's choice shows of a name or a box the installer typed.
+QString shortened(const QString& text, int most);
 
 } // namespace morvex::desk

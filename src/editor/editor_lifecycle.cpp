@@ -2,6 +2,7 @@
 
 #include "editor/incident_editor.h"
 
+#include "editor/editor_markers.h"
 #include "editor/form_transfer.h"
 #include "editor/incident_sending.h"
 #include "editor/meter_import.h"
@@ -31,6 +32,8 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
     setObjectName(variantName(lang));
     m_form = std::make_unique<EditorForm>(*this, m_lang,
                                           readSetting(*m_services.settings, setting::CoordinatesPage));
+    m_modes = std::make_unique<EditorModes>(*m_form);
+    m_markers = new EditorMarkers(*m_form);
     m_transfer =
         std::make_unique<FormTransfer>(lang, services, [this](const QString& name) { return control(name); });
     connectSending();
@@ -161,9 +164,7 @@ void IncidentEditor::load() {
 }
 
 void IncidentEditor::activate() {
-    const bool dated = !control<QLabel>(QStringLiteral("Label_fecha"))->text().isEmpty();
-    control<QPushButton>(QStringLiteral("Com_nuevo"))->setVisible(!dated);
-    control<QPushButton>(QStringLiteral("ComModificar"))->setVisible(dated);
+    m_modes->showMainButton();
 }
 
 bool IncidentEditor::event(QEvent* e) {

@@ -97,7 +97,7 @@ void IncidentEditor::Com_enviadas_Click() {
 bool IncidentEditor::startIncidentFrom(const QByteArray& chosenRecord) {
     const IncidentRecord chosen = IncidentRecord::fromBytes(chosenRecord);
     const QString company = identityOf(chosen, {}).company;
-    if (m_modoEdicion != 0) {
+    if (mode() == EditorMode::Editing) {
         m_services.dialogs->message(ot::saveFirst.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
                                     ot::windowTitle.in(m_lang));
         return false;

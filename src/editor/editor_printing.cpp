@@ -45,9 +45,7 @@ void IncidentEditor::connectPrinting() {
     PrintPanel::Form form;
     form.report = [this] { return reportFromControls(); };
     // The incident is sent only as saved: in Viewing, with its date.
-    form.sendable = [this] {
-        return modoEdicion() == 0 && !control<QLabel>(QStringLiteral("Label_fecha"))->text().isEmpty();
-    };
+    form.sendable = [this] { return mode() == EditorMode::Viewing; };
     form.send = [this] { return !prepareSending().isEmpty(); };
     form.focusAway = [this] { focusToAnular(); };
     m_printPanel = new PrintPanel(m_lang, m_services, controls, std::move(form), this);

@@ -3,6 +3,7 @@
 #include "editor/incident_editor.h"
 
 #include "editor/core/channel_row_table.h"
+#include "editor/editor_markers.h"
 #include "editor/incident_sending.h"
 #include "lang/editor_rows_texts.h"
 
@@ -47,8 +48,6 @@ void IncidentEditor::wireRowsFiltersAndAids() {
 
     if (QTimer* pass = timer(QStringLiteral("Tim_des_canales")))
         connect(pass, &QTimer::timeout, this, &IncidentEditor::Tim_des_canales_Timer);
-    if (QTimer* park = timer(QStringLiteral("Tim_des_canales_desconecta")))
-        connect(park, &QTimer::timeout, this, &IncidentEditor::Tim_des_canales_desconecta_Timer);
     for (int row = 1; row <= kChannelRowCount; ++row)
         if (auto* check = control<QAbstractButton>(QStringLiteral("Comm%1").arg(row)))
             connect(check, &QAbstractButton::clicked, this, [this, row] { Revisar_Fila(row); });
@@ -104,9 +103,7 @@ void IncidentEditor::Revisar_Fila(int row) {
 }
 
 void IncidentEditor::placeRowMarker(const char* marker, int left, int top) {
-    Indicador_Rojo();
-    moveMarker(QString::fromLatin1(marker), left, top);
-    if (QTimer* blink = timer(QStringLiteral("Tim_destello_cuadrado"))) blink->start();
+    m_markers->place(QString::fromLatin1(marker), left, top);
 }
 
 void IncidentEditor::Tim_des_canales_Timer() {
@@ -127,14 +124,12 @@ void IncidentEditor::Tim_des_canales_Timer() {
     for (int row = 1; row <= kChannelRowCount; ++row)
         Revisar_Fila(row);
     if (pass) pass->stop();
-    if (QTimer* park = timer(QStringLiteral("Tim_des_canales_desconecta"))) park->start();
+    m_markers->parkLater();
     m_rows.passRunning = false;
 }
 
 void IncidentEditor::Tim_des_canales_desconecta_Timer() {
-    for (const MarkerPlace& parked : kParkedMarkers)
-        moveMarker(QString::fromLatin1(parked.marker), parked.left, parked.top);
-    if (QTimer* park = timer(QStringLiteral("Tim_des_canales_desconecta"))) park->stop();
+    m_markers->park();
 }
 
 // ---- clearing ------------------------------------------------------------------------------------
@@ -165,12 +160,7 @@ void IncidentEditor::Com_borra_tex_Click() {
     focusToAnular();
     LimpiarTextBox(this);
     if (auto* date = control<QLabel>(QStringLiteral("Label_fecha"))) date->setText(QString());
-    Fijar_Modo(0);
-    if (QWidget* main = control(QStringLiteral("ComModificar"))) main->hide();
-    if (QWidget* start = control(QStringLiteral("Com_nuevo"))) start->show();
-    setMainAction(MainAction::OpenForEditing);
-    ComCerrar_colores();
-    Desactivar_Checks();
+    m_modes->cleared();
     m_sending->incidentCleared();
 }
 

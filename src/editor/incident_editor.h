@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/core/incident_session.h"
+#include "editor/editor_modes.h"
 #include "editor/incident_editor_form.h"
 #include "lang/lang.h"
 #include "platform/services.h"
@@ -18,6 +19,7 @@ class QTimer;
 
 namespace morvex {
 
+class EditorMarkers;
 class FormTransfer;
 class IncidentSending;
 class PrintPanel;
@@ -63,25 +65,30 @@ public:
 
     // ---- modes -------------------------------------------------------------------------------
 
-    int modoEdicion() const { return m_modoEdicion; }
+    // The mode controller (editor_modes.h) and the markers (editor_markers.h).
+    EditorModes& modes() const { return *m_modes; }
+    EditorMarkers& markers() const { return *m_markers; }
+    EditorMode mode() const { return m_modes->mode(); }
+    // The mode flag as the form knows it: 1 while editing, 0 otherwise.
+    int modoEdicion() const { return m_modes->editing() ? 1 : 0; }
+    // 1: editing; any other value: not editing.
     void Fijar_Modo(int modo);
-    // What the main button (ComModificar) does when clicked: open the form for editing (its
-    // caption "Modificar") or check and save it ("Guardar"). Kept as state and shown in the
+    // What the main button (ComModificar) does when clicked; kept as state and shown in the
     // caption, never read back from it.
-    enum class MainAction { OpenForEditing, Save };
-    MainAction mainAction() const { return m_mainAction; }
+    using MainAction = EditorModes::MainAction;
+    MainAction mainAction() const { return m_modes->mainAction(); }
     void Activar_Checks();
     void Desactivar_Checks();
     // Click of ComAnular: leaves editing.
     void leaveEditing();
 
-    // ---- modes: the operations of editor_modes.cpp ---------------------------------------------
+    // ---- modes: the operations of incident_editor_modes.cpp ------------------------------------
     // Names of the twelve check boxes of Activar_Checks/Desactivar_Checks, in their order.
     static const QStringList& modeCheckBoxes();
     // Edit look on: tool panel enabled, Capturas/Imprimir disabled, mandatory labels brown,
     // optional ones green.
     void ComAbrir_colores();
-    // Edit look off; does nothing unless the main button reads "Modificar".
+    // Edit look off; does nothing unless the main button opens ("Modificar").
     void ComCerrar_colores();
     // Back to editing: Fijar_Modo(1), caption "Guardar", Activar_Checks. The look is untouched.
     void Com_NoCerrar();
@@ -274,10 +281,8 @@ private:
     Services m_services;
     IncidentRecord m_record;
     IncidentSession m_session;
-    int m_modoEdicion = 0;
-    MainAction m_mainAction = MainAction::OpenForEditing;
-    // The main button's action and its caption, together.
-    void setMainAction(MainAction action);
+    std::unique_ptr<EditorModes> m_modes;
+    EditorMarkers* m_markers = nullptr; // a child object of the editor
     // The INI copies and the paste (form_transfer.h).
     std::unique_ptr<FormTransfer> m_transfer;
 

@@ -306,6 +306,7 @@ void EditorForm::build(const QString& coordinatesPage) {
         if (!col.header) continue;
         QWidget* header = createControl(Kind::Label, col.header, -1, layout::None, layout::kDefaultColour,
                                         layout::kDefaultColour, 0, background, m_lang);
+        index(header);
         place(header, {col.left, layout::kHeaderTop, col.width, layout::kHeaderHeight});
     }
     for (int r = 0; r < int(kChannelRows.size()); ++r)

@@ -44,6 +44,8 @@ constexpr auto kApplication = "Morvex";
 constexpr qsizetype kPicturePiece = 4 * 1024 * 1024;
 // Serialises schema creation and upgrades of concurrent programs on one PostgreSQL database.
 constexpr qint64 kSchemaLockKey = 0x4d6f7276;
+// Serialises the duplicates' marking of concurrent imports, from it to their commit.
+constexpr qint64 kDuplicatesLockKey = 0x4d6f7277;
 
 // Column names come from the field catalogue and this file, never from outside input; they are
 // quoted because some hold letters such as "ñ".
@@ -521,7 +523,7 @@ bool IncidentStore::createSchema(QString* error) {
     };
     for (const QString& sql : statements + workSchema(false))
         if (!exec(sql, error)) return false;
-    return createVersion3(error);
+    return createVersion3(error) && createVersion4(error);
 }
 
 namespace {
@@ -693,7 +695,8 @@ bool IncidentStore::upgradeExportTable(QString* error) {
     }
     old.finish();
     m_statements.reset();
-    return exec(QStringLiteral("DROP TABLE \"incidents_before_version_1\""), error);
+    return markDuplicates(0, error) &&
+           exec(QStringLiteral("DROP TABLE \"incidents_before_version_1\""), error);
 }
 
 // One step per version, each in the transaction of the open that found the older version.
@@ -740,6 +743,7 @@ bool IncidentStore::upgradeFrom(int version, QString* error) {
         for (const QString& sql : workSchema(true))
             if (!exec(sql, error)) return false;
     }
+    if (version < 4 && !createVersion4(error)) return false;
     QSqlQuery set(m_db);
     set.prepare(QStringLiteral("UPDATE \"morvex_schema\" SET \"version\" = ?"));
     set.addBindValue(kSchemaVersion);
@@ -1010,6 +1014,16 @@ bool IncidentStore::beginImport(QString* error) {
     if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
     m_inTransaction = true;
+    // The incidents this import adds are those above the highest id now (a PostgreSQL sequence
+    // gives out higher ids only; SQLite's writer is alone).
+    QSqlQuery highest(m_db);
+    if (!highest.exec(QStringLiteral("SELECT MAX(\"id\") FROM \"incidents\"")) || !highest.next()) {
+        *error = reasonOf(highest.lastError());
+        rollbackImport();
+        return false;
+    }
+    m_idsBefore = highest.value(0).toLongLong();
+    highest.finish();
     if (!prepareImport(error)) {
         rollbackImport();
         return false;
@@ -1442,6 +1456,22 @@ bool IncidentStore::commitImport(QString* error) {
     m_statements.reset();
     if (!m_inTransaction) {
         *error = QStringLiteral("no import has begun");
+        return false;
+    }
+    // The duplicates of what this import added. On PostgreSQL one import at a time, each seeing
+    // the incidents of those committed before it: of two imports of near incidents, the later
+    // one flags both.
+    QSqlQuery lock(m_db);
+    if (isPostgres() &&
+        !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kDuplicatesLockKey))) {
+        failed(lock, error);
+        rollbackImport();
+        return false;
+    }
+    lock.finish();
+    if (!markDuplicates(m_idsBefore, error)) {
+        m_lastFailure = Failure::Database;
+        rollbackImport();
         return false;
     }
     if (!exec(QStringLiteral("COMMIT"), error)) {

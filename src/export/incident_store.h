@@ -23,7 +23,11 @@
 //               one), and "below_norm" (1 or 0: the verdict for the limits in "norm_limits").
 //               The group's work on it: "assigned_to" (a database user or a name of
 //               "assignees", '' for nobody) and "priority" ('low', 'normal', 'high', 'urgent').
-//               An index for every column the desk sorts or filters by, each with "id" last.
+//               An index for every column the desk sorts or filters by, each with "id" last;
+//               "incidents_near" (since version 4) finds the incidents near a place and date.
+//   with_duplicates  "incident": the incidents some other incident may be the same as (see
+//               Duplicate), since version 4. Each import adds the incidents it stored and those
+//               already there that they are near or share a picture with.
 //   norm_limits one row: the limits "below_norm" was judged with (re-judged by judgeAgainst()).
 //   incidents_search  (SQLite) an FTS5 trigram index over "search_text", kept by triggers; on
 //               PostgreSQL a pg_trgm index on "search_text" where the extension can be made.
@@ -63,7 +67,7 @@ class QSqlQuery;
 
 namespace morvex::exporting {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 enum class IncidentStatus { New, InProgress, Closed };
 // 'new', 'in progress', 'closed': the words stored in the database.
@@ -237,7 +241,8 @@ public:
     // The same comment on each incident, in one transaction.
     bool addComment(const QList<qint64>& incidents, const QString& text, const QString& when, QString* error);
     std::optional<QList<Duplicate>> duplicatesOf(qint64 incident, QString* error) const;
-    // Those of the incidents that have some duplicate (the table's flag), in one look.
+    // Those of the incidents that have some duplicate (the table's flag, as stored by the
+    // imports: one indexed look per incident).
     static std::optional<QSet<qint64>> withDuplicates(const QSqlDatabase& db, const QList<qint64>& incidents,
                                                       QString* error);
     std::optional<StoredIncident> incident(qint64 id, QString* error) const;
@@ -322,12 +327,19 @@ private:
     QSqlDatabase m_db;
     QString m_user;
     bool createVersion3(QString* error);
+    // Version 4: "with_duplicates" and the index of places and dates, filled for the incidents
+    // already stored.
+    bool createVersion4(QString* error);
+    // Adds to "with_duplicates" the incidents with an id above `after` that have a duplicate,
+    // and those duplicates.
+    bool markDuplicates(qint64 after, QString* error);
     bool readJudgedLimits(QString* error);
     void findTextIndex();
 
     std::unique_ptr<Statements> m_statements;
     bool m_inTransaction = false;
     int m_foundVersion = 0;
+    qint64 m_idsBefore = 0; // the highest id stored when the running import began
     Failure m_lastFailure = Failure::Database;
     norm::NormLimits m_judged;
     bool m_textIndex = false; // an FTS5 table (SQLite) or a trigram index (PostgreSQL)

@@ -7,12 +7,14 @@
 #include "export/export_rows.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace morvex::exporting {
 
@@ -84,33 +86,90 @@ double metresBetween(double lat1, double lon1, double lat2, double lon2) {
 // north or south), for the database to narrow the candidates; the distance decides.
 constexpr double kBoxLatitude = 0.001, kBoxLongitude = 0.002;
 
-// The pairs near in place and time among candidates: the SELECT gives a.id, a.latitude,
-// a.longitude, a.measured_on, then the same of b, then b's company and town.
-struct Near {
-    qint64 a = 0, b = 0;
-    double metres = 0;
-    int days = 0;
+// An incident with a place and a date: one whose duplicates are looked for.
+struct Placed {
+    qint64 id = 0;
+    double latitude = 0, longitude = 0;
+    QDate measuredOn;
 };
-std::optional<Near> nearPair(const QSqlQuery& q) {
-    const QDate da = QDate::fromString(q.value(3).toString(), Qt::ISODate);
-    const QDate db = QDate::fromString(q.value(7).toString(), Qt::ISODate);
-    if (!da.isValid() || !db.isValid()) return std::nullopt;
-    const int days = int(std::abs(da.daysTo(db)));
-    if (days > kDuplicateDays) return std::nullopt;
-    const double metres = metresBetween(q.value(1).toDouble(), q.value(2).toDouble(), q.value(5).toDouble(),
-                                        q.value(6).toDouble());
-    if (metres > kDuplicateMetres) return std::nullopt;
-    return Near{q.value(0).toLongLong(), q.value(4).toLongLong(), metres, days};
+
+// How many incidents one look-up of neighbours asks about.
+constexpr qsizetype kPlacedAtOnce = 200;
+
+// Calls found(a, b, metres, days, q) for every other incident b measured within kDuplicateMetres
+// and kDuplicateDays of one of `placed` (q is on b's row: its id, latitude, longitude and
+// measured_on, then `more`). The database narrows the candidates by "incidents_near": the
+// latitude's thousandths (those of the box around a, and one more on each side for rounding),
+// then the box's longitudes and the dates; the distance decides.
+bool nearPairs(const QSqlDatabase& db, const QList<Placed>& placed, const QString& more,
+               const std::function<void(const Placed&, qint64, double, int, const QSqlQuery&)>& found,
+               QString* error) {
+    QHash<qint64, qsizetype> at;
+    for (qsizetype from = 0; from < placed.size(); from += kPlacedAtOnce) {
+        const qsizetype n = std::min(kPlacedAtOnce, placed.size() - from);
+        QStringList rows;
+        QVariantList values;
+        at.clear();
+        for (qsizetype i = from; i < from + n; ++i) {
+            const Placed& a = placed[i];
+            at.insert(a.id, i);
+            rows.append(QStringLiteral(
+                "(CAST(? AS BIGINT), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS "
+                "DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS "
+                "TEXT), CAST(? AS TEXT))"));
+            values << a.id << a.latitude << a.latitude - kBoxLatitude << a.latitude + kBoxLatitude
+                   << a.longitude - kBoxLongitude << a.longitude + kBoxLongitude
+                   << a.measuredOn.addDays(-kDuplicateDays).toString(Qt::ISODate)
+                   << a.measuredOn.addDays(kDuplicateDays).toString(Qt::ISODate);
+        }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!run(q,
+                 QStringLiteral(
+                     "WITH a (id, latitude, lat_low, lat_high, lon_low, lon_high, day_low, day_high) "
+                     "AS (VALUES ") +
+                     rows.join(QStringLiteral(", ")) +
+                     QStringLiteral("), k (d) AS (VALUES (-2), (-1), (0), (1), (2)) SELECT a.id, b.\"id\", "
+                                    "b.\"latitude\", b.\"longitude\", b.\"measured_on\"") +
+                     more +
+                     QStringLiteral(
+                         " FROM a CROSS JOIN k JOIN \"incidents\" b ON CAST(b.\"latitude\" * 1000 AS "
+                         "INTEGER) = CAST(a.latitude * 1000 AS INTEGER) + k.d AND b.\"longitude\" BETWEEN "
+                         "a.lon_low AND a.lon_high AND b.\"measured_on\" BETWEEN a.day_low AND a.day_high "
+                         "AND b.\"latitude\" BETWEEN a.lat_low AND a.lat_high AND b.\"id\" <> a.id"),
+                 values, error))
+            return false;
+        while (q.next()) {
+            const Placed& a = placed[at.value(q.value(0).toLongLong())];
+            const QDate day = QDate::fromString(q.value(4).toString(), Qt::ISODate);
+            if (!day.isValid()) continue;
+            const int days = int(std::abs(a.measuredOn.daysTo(day)));
+            if (days > kDuplicateDays) continue;
+            const double metres =
+                metresBetween(a.latitude, a.longitude, q.value(2).toDouble(), q.value(3).toDouble());
+            if (metres > kDuplicateMetres) continue;
+            found(a, q.value(1).toLongLong(), metres, days, q);
+        }
+        if (q.lastError().isValid()) {
+            *error = reasonOf(q.lastError());
+            return false;
+        }
+    }
+    return true;
 }
 
-const char* const kNearPairs =
-    "SELECT a.\"id\", a.\"latitude\", a.\"longitude\", a.\"measured_on\", b.\"id\", b.\"latitude\", "
-    "b.\"longitude\", b.\"measured_on\", b.\"Instaladora_empresa\", b.\"Instaladora_localidad\" "
-    "FROM \"incidents\" a JOIN \"incidents\" b ON b.\"id\" <> a.\"id\" "
-    "AND b.\"latitude\" BETWEEN a.\"latitude\" - ? AND a.\"latitude\" + ? "
-    "AND b.\"longitude\" BETWEEN a.\"longitude\" - ? AND a.\"longitude\" + ? "
-    "WHERE a.\"latitude\" IS NOT NULL AND a.\"measured_on\" IS NOT NULL AND b.\"measured_on\" IS NOT NULL "
-    "AND a.\"id\" IN (%1)";
+// The incidents with a place and a date among those the SELECT gives (id, latitude, longitude,
+// measured_on).
+bool placedOf(QSqlQuery& q, QList<Placed>* placed, QString* error) {
+    while (q.next()) {
+        Placed p{q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble(),
+                 QDate::fromString(q.value(3).toString(), Qt::ISODate)};
+        if (p.measuredOn.isValid()) placed->append(p);
+    }
+    if (!q.lastError().isValid()) return true;
+    *error = reasonOf(q.lastError());
+    return false;
+}
 
 const char* const kSharedPictures =
     "SELECT p.\"incident\", q.\"incident\", p.\"name\", i.\"Instaladora_empresa\", "
@@ -324,19 +383,27 @@ std::optional<QList<Duplicate>> IncidentStore::duplicatesOf(qint64 incident, QSt
         d.measuredOn = q.value(5).toString();
     }
     q.finish();
-    if (!run(q, QString::fromLatin1(kNearPairs).arg(QStringLiteral("?")),
-             {kBoxLatitude, kBoxLatitude, kBoxLongitude, kBoxLongitude, incident}, error))
+    if (!run(q,
+             QStringLiteral("SELECT \"id\", \"latitude\", \"longitude\", \"measured_on\" FROM "
+                            "\"incidents\" WHERE \"id\" = ? AND \"latitude\" IS NOT NULL AND "
+                            "\"longitude\" IS NOT NULL AND \"measured_on\" IS NOT NULL"),
+             {incident}, error))
         return std::nullopt;
-    while (q.next()) {
-        const auto near = nearPair(q);
-        if (!near) continue;
-        Duplicate& d = entry(near->b);
-        d.metres = near->metres;
-        d.days = near->days;
-        d.company = q.value(8).toString();
-        d.town = q.value(9).toString();
-        d.measuredOn = q.value(7).toString();
-    }
+    QList<Placed> placed;
+    if (!placedOf(q, &placed, error)) return std::nullopt;
+    q.finish();
+    if (!nearPairs(
+            m_db, placed, QStringLiteral(", b.\"Instaladora_empresa\", b.\"Instaladora_localidad\""),
+            [&](const Placed&, qint64 b, double metres, int days, const QSqlQuery& row) {
+                Duplicate& d = entry(b);
+                d.metres = metres;
+                d.days = days;
+                d.company = row.value(5).toString();
+                d.town = row.value(6).toString();
+                d.measuredOn = row.value(4).toString();
+            },
+            error))
+        return std::nullopt;
     std::sort(found.begin(), found.end(), [](const Duplicate& a, const Duplicate& b) { return a.id < b.id; });
     return found;
 }
@@ -350,17 +417,105 @@ std::optional<QSet<qint64>> IncidentStore::withDuplicates(const QSqlDatabase& db
         ids.append(id);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!run(q, QString::fromLatin1(kSharedPictures).arg(placeholders(ids.size())), ids, error))
+    if (!run(q,
+             QStringLiteral("SELECT \"incident\" FROM \"with_duplicates\" WHERE \"incident\" IN (%1)")
+                 .arg(placeholders(ids.size())),
+             ids, error))
         return std::nullopt;
     while (q.next())
         flagged.insert(q.value(0).toLongLong());
+    if (!q.lastError().isValid()) return flagged;
+    *error = reasonOf(q.lastError());
+    return std::nullopt;
+}
+
+bool IncidentStore::createVersion4(QString* error) {
+    const QString key =
+        isPostgres() ? QStringLiteral("BIGINT PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY");
+    const QStringList statements{
+        QStringLiteral("CREATE TABLE \"with_duplicates\" (\"incident\" ") + key +
+            QStringLiteral(" REFERENCES \"incidents\" (\"id\") ON DELETE CASCADE)"),
+        // The latitude's thousandths first: the look-up of a place is a few seeks, each along a
+        // range of longitudes, with the dates and the latitude in the index.
+        QStringLiteral("CREATE INDEX \"incidents_near\" ON \"incidents\" ((CAST(\"latitude\" * 1000 AS "
+                       "INTEGER)), \"longitude\", \"measured_on\", \"latitude\")"),
+        // Version 3's index of latitudes looked for the same.
+        QStringLiteral("DROP INDEX IF EXISTS \"incidents_latitude\""),
+    };
+    for (const QString& sql : statements)
+        if (!exec(sql, error)) return false;
+    return markDuplicates(0, error);
+}
+
+bool IncidentStore::markDuplicates(qint64 after, QString* error) {
+    QSet<qint64> flagged;
+    auto flag = [&]() {
+        QList<qint64> ids(flagged.begin(), flagged.end());
+        std::sort(ids.begin(), ids.end());
+        flagged.clear();
+        for (qsizetype from = 0; from < ids.size(); from += kPlacedAtOnce) {
+            QVariantList values;
+            for (qsizetype i = from; i < std::min(ids.size(), from + kPlacedAtOnce); ++i)
+                values.append(ids[i]);
+            QStringList rows(values.size(), QStringLiteral("(?)"));
+            QSqlQuery insert(m_db);
+            if (!run(insert,
+                     QStringLiteral("INSERT INTO \"with_duplicates\" (\"incident\") VALUES ") +
+                         rows.join(QStringLiteral(", ")) +
+                         QStringLiteral(" ON CONFLICT (\"incident\") DO NOTHING"),
+                     values, error))
+                return false;
+        }
+        return true;
+    };
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!run(
+            q,
+            QStringLiteral("SELECT p.\"incident\", q.\"incident\" FROM \"pictures\" p JOIN \"pictures\" q ON "
+                           "q.\"sha256\" = p.\"sha256\" AND q.\"incident\" <> p.\"incident\" WHERE "
+                           "p.\"incident\" > ?"),
+            {after}, error))
+        return false;
+    while (q.next()) {
+        flagged.insert(q.value(0).toLongLong());
+        flagged.insert(q.value(1).toLongLong());
+    }
     q.finish();
-    if (!run(q, QString::fromLatin1(kNearPairs).arg(placeholders(ids.size())),
-             QVariantList{kBoxLatitude, kBoxLatitude, kBoxLongitude, kBoxLongitude} + ids, error))
-        return std::nullopt;
-    while (q.next())
-        if (const auto near = nearPair(q)) flagged.insert(near->a);
-    return flagged;
+    if (!flag()) return false;
+    for (qint64 from = after;;) {
+        if (!run(q,
+                 QStringLiteral("SELECT \"id\", \"latitude\", \"longitude\", \"measured_on\" FROM "
+                                "\"incidents\" WHERE \"id\" > ? AND \"latitude\" IS NOT NULL AND "
+                                "\"longitude\" IS NOT NULL AND \"measured_on\" IS NOT NULL ORDER BY \"id\" "
+                                "LIMIT %1")
+                     .arg(kPlacedAtOnce),
+                 {from}, error))
+            return false;
+        QList<Placed> placed;
+        qint64 last = from;
+        while (q.next()) {
+            last = q.value(0).toLongLong();
+            const QDate day = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+            if (day.isValid()) placed.append({last, q.value(1).toDouble(), q.value(2).toDouble(), day});
+        }
+        if (q.lastError().isValid()) {
+            *error = reasonOf(q.lastError());
+            return false;
+        }
+        q.finish();
+        if (last == from) return true;
+        from = last;
+        if (!nearPairs(
+                m_db, placed, {},
+                [&](const Placed& a, qint64 b, double, int, const QSqlQuery&) {
+                    flagged.insert(a.id);
+                    flagged.insert(b);
+                },
+                error) ||
+            !flag())
+            return false;
+    }
 }
 
 } // namespace morvex::exporting

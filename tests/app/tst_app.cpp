@@ -608,8 +608,11 @@ void TestApp::titleBarIconsAsTheToolkitDrawsThem() {
     for (const QStyle::StandardPixmap which :
          {QStyle::SP_TitleBarMenuButton, QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton,
           QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarNormalButton, QStyle::SP_DialogOkButton}) {
-        const QIcon late = style.standardIcon(which);
         const QIcon early = toolkit->standardIcon(which);
+        // Asked for a picture first, as a document window asks for its menu icon when made.
+        for (const QSize size : {QSize(16, 16), QSize(11, 13), QSize(32, 32)})
+            QCOMPARE(style.standardIcon(which).pixmap(size).toImage(), early.pixmap(size).toImage());
+        const QIcon late = style.standardIcon(which);
         QCOMPARE(late.isNull(), early.isNull());
         QCOMPARE(late.availableSizes(), early.availableSizes());
         for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {

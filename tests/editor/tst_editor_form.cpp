@@ -17,11 +17,14 @@ using namespace morvex;
 
 namespace {
 
-// Every name the tables give the controls of one variant: the layout table's and the grid's.
+// Every name the tables give the controls of one variant: the layout table's, the grid's
+// headers and its rows.
 QStringList tableNames(Lang lang) {
     QStringList names;
     for (const layout::LayoutControl& entry : layout::controls())
         names << QString::fromLatin1(layout::variantName(entry, lang));
+    for (const layout::LayoutColumn& col : layout::columns())
+        if (col.header) names << QString::fromLatin1(col.header);
     for (const ChannelRowControls& row : kChannelRows)
         for (const char* name : {row.analogDigital, row.channel, row.level, row.cber, row.mer, row.cn,
                                  row.quality, row.observation})

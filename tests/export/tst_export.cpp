@@ -771,7 +771,9 @@ void TestExport::twoImportsAtOnce_data() {
 
 // Two engineers import overlapping folders at the same moment into a database that does not
 // exist yet: both runs succeed, and every record is stored once. Also when one of them goes
-// through the files in the opposite order (where each waited for the other's rows).
+// through the files in the opposite order (where each waited for the other's rows). Each file
+// that only one of them reads was measured 33 m from one that only the other reads: all of
+// those are flagged as duplicates, whichever import finished first, and no other.
 void TestExport::twoImportsAtOnce() {
     QFETCH(bool, postgres);
     QFETCH(bool, opposite);
@@ -781,6 +783,10 @@ void TestExport::twoImportsAtOnce() {
     for (int i = 0; i < 400; ++i) {
         IncidentRecord r = IncidentRecord::blankForm();
         r.setField(fieldIndexOfKey("Instaladora_empresa"), QStringLiteral("Antenas %1").arg(i));
+        const int place = i < 100 ? i : i >= 300 ? i - 300 : i;
+        r.setField(fieldIndexOfKey("Instaladora_observaciones"),
+                   QStringLiteral("%1,2.%2").arg(40.0 + place * 0.01, 0, 'f', 2).arg(i >= 300 ? 1004 : 1000));
+        r.setField(fieldIndexOfKey("Ubicacion_Fecha"), QStringLiteral("01/06/2012"));
         files.append(dir.filePath(QStringLiteral("%1.dat").arg(i, 3, 10, QLatin1Char('0'))));
         QFile f(files.last());
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(r.bytes()) == kRecordSize);
@@ -805,7 +811,21 @@ void TestExport::twoImportsAtOnce() {
     const int writtenB =
         errB.section(QStringLiteral("files read, "), 1).section(QLatin1Char(' '), 0, 0).toInt();
     QCOMPARE(writtenA + writtenB, 400);
-    QCOMPARE(countOf(postgres ? postgresTarget(pg) : DatabaseTarget::sqlite(target)), 400);
+    const DatabaseTarget stored = postgres ? postgresTarget(pg) : DatabaseTarget::sqlite(target);
+    QCOMPARE(countOf(stored), 400);
+    QStringList near;
+    for (int i = 0; i < 400; ++i)
+        if (i < 100 || i >= 300) near.append(QFileInfo(files[i]).fileName());
+    IncidentStore store;
+    QString error;
+    QVERIFY2(store.open(stored, &error), qPrintable(error));
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT file FROM incidents WHERE id IN (SELECT incident FROM "
+                                  "with_duplicates) ORDER BY file")));
+    QStringList flagged;
+    while (q.next())
+        flagged.append(QFileInfo(q.value(0).toString()).fileName());
+    QCOMPARE(flagged, near);
 }
 
 void TestExport::postgresBatchesAsFileByFile_data() {

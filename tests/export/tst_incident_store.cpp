@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <latch>
 #include <memory>
+#include <thread>
 
 using namespace morvex;
 using namespace morvex::exporting;
@@ -53,8 +55,8 @@ private Q_SLOTS:
     void upgradesTheExportTable_data() { engines(); }
     void upgradesTheExportTable();
     void schemaOfItsOwnInASharedDatabase();
-    void upgradesToVersion3_data();
-    void upgradesToVersion3();
+    void upgradesToVersion4_data();
+    void upgradesToVersion4();
     void textSearch_data();
     void textSearch();
     void importKeepsPicturesAndStatus_data() { engines(); }
@@ -69,6 +71,9 @@ private Q_SLOTS:
     void aReaderDoesNotHoldUpAnImport();
     void newLimitsDuringAnImportDoNotWait_data() { engines(); }
     void newLimitsDuringAnImportDoNotWait();
+    void duplicatesAreFlaggedByEachImport_data() { engines(); }
+    void duplicatesAreFlaggedByEachImport();
+    void importsCommittingAtOnceFlagEachOther();
     void serverGoneMidImport();
 
 private:
@@ -134,7 +139,7 @@ void TestIncidentStore::createsTheSchemaOnce() {
     {
         IncidentStore store;
         QVERIFY2(store.open(t, &error), qPrintable(error));
-        QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
+        QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"4"});
         QVERIFY(store.beginImport(&error));
         QString storedAs;
         QCOMPARE(store.add({cellsOf(QStringLiteral("a.dat"), {}), {}}, QStringLiteral("2026-12-22T09:00:00Z"),
@@ -145,7 +150,7 @@ void TestIncidentStore::createsTheSchemaOnce() {
     // Opened again: the same schema and rows, nothing created twice.
     IncidentStore store;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"4"});
     QCOMPARE(column(store, QStringLiteral("SELECT file FROM incidents")), QStringList{"a.dat"});
     QCOMPARE(column(store, QStringLiteral("SELECT status FROM status")), QStringList{"new"});
 }
@@ -170,7 +175,7 @@ void TestIncidentStore::refusesOtherDatabases_data() {
             << pg << otherApplication << "not a Morvex database";
         QTest::addRow("%s: a newer Morvex", engine)
             << pg << newer
-            << "made by a newer Morvex (schema version 99; this program knows up to version 3)";
+            << "made by a newer Morvex (schema version 99; this program knows up to version 4)";
     }
     QTest::addRow("sqlite: a text file") << false << "text"
                                          << "not a Morvex database";
@@ -256,7 +261,7 @@ void TestIncidentStore::upgradesTheExportTable() {
     IncidentStore store;
     QString error;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"4"});
     QCOMPARE(column(store, QStringLiteral("SELECT file FROM incidents ORDER BY id")),
              (QStringList{"inbox/old.dat", "inbox/newer.dat"}));
     const auto old = store.incident(1, &error);
@@ -300,37 +305,40 @@ void TestIncidentStore::schemaOfItsOwnInASharedDatabase() {
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'incidencias' ORDER BY 1")),
         (QStringList{"assignees", "channels", "comments", "import_failures", "incidents", "morvex_schema",
-                     "norm_limits", "pictures", "status"}));
+                     "norm_limits", "pictures", "status", "with_duplicates"}));
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'public'")),
         QStringList{"invoices"});
 }
 
-// Databases of versions 1 (before the search column) and 2 (before the stored verdicts and the
-// indexes) become version 3 with their rows: searchable, judged as judgeChannels() judges them,
-// their provinces listed.
-void TestIncidentStore::upgradesToVersion3_data() {
+// Databases of versions 1 (before the search column), 2 (before the stored verdicts and the
+// indexes) and 3 (before the stored duplicates) become version 4 with their rows: searchable,
+// judged as judgeChannels() judges them, their provinces listed, their duplicates flagged.
+void TestIncidentStore::upgradesToVersion4_data() {
     QTest::addColumn<bool>("postgres");
     QTest::addColumn<int>("version");
     for (bool pg : {false, true})
-        for (int version : {1, 2})
-            QTest::addRow("%s: %d to 3", pg ? "postgres" : "sqlite", version) << pg << version;
+        for (int version : {1, 2, 3})
+            QTest::addRow("%s: %d to 4", pg ? "postgres" : "sqlite", version) << pg << version;
 }
 
-void TestIncidentStore::upgradesToVersion3() {
+void TestIncidentStore::upgradesToVersion4() {
     QFETCH(bool, postgres);
     QFETCH(int, version);
     if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
     const DatabaseTarget t = freshTarget(postgres);
     const QList<QStringList> incidents{
-        cellsOf(QStringLiteral("Inbox/Peña.zip"), {{"Instaladora_empresa", QStringLiteral("ANTENAS PEÑA")},
-                                                   {"Instaladora_provincia", QStringLiteral("Girona")},
-                                                   {"Ubicacion_NombreCentro", QStringLiteral("Collserola")},
-                                                   {"Frecuencias_Canal11", QStringLiteral("45")},
-                                                   {"Frecuencias_Check1", QStringLiteral("1")},
-                                                   {"Frecuencias_Tension1", QStringLiteral("<45")},
-                                                   {"Frecuencias_Mer1", QStringLiteral("30")}}),
+        cellsOf(QStringLiteral("Inbox/Peña.zip"),
+                {{"Instaladora_empresa", QStringLiteral("ANTENAS PEÑA")},
+                 {"Instaladora_provincia", QStringLiteral("Girona")},
+                 {"Ubicacion_NombreCentro", QStringLiteral("Collserola")},
+                 {"Instaladora_observaciones", QStringLiteral("41.5000,2.1000")},
+                 {"Ubicacion_Fecha", QStringLiteral("01/06/2012")},
+                 {"Frecuencias_Canal11", QStringLiteral("45")},
+                 {"Frecuencias_Check1", QStringLiteral("1")},
+                 {"Frecuencias_Tension1", QStringLiteral("<45")},
+                 {"Frecuencias_Mer1", QStringLiteral("30")}}),
         cellsOf(QStringLiteral("b.dat"), {{"Instaladora_empresa", QStringLiteral("Senyal Nord")},
                                           {"Instaladora_provincia", QStringLiteral("Barcelona")},
                                           {"Frecuencias_Canal11", QStringLiteral("50")},
@@ -342,57 +350,71 @@ void TestIncidentStore::upgradesToVersion3() {
                                           {"Frecuencias_Check2", QStringLiteral("0")},
                                           {"Frecuencias_Tension2", QStringLiteral("30")}}),
         cellsOf(QStringLiteral("c.dat"), {{"Instaladora_empresa", QStringLiteral("Telecom Sur")},
-                                          {"Instaladora_provincia", QStringLiteral("Barcelona")}}),
+                                          {"Instaladora_provincia", QStringLiteral("Barcelona")},
+                                          {"Instaladora_observaciones", QStringLiteral("41.5004,2.1000")},
+                                          {"Ubicacion_Fecha", QStringLiteral("11/06/2012")}}),
+        // 166 m from the first on its day; its picture is the third's.
+        cellsOf(QStringLiteral("d.dat"), {{"Instaladora_observaciones", QStringLiteral("41.5000,2.1020")},
+                                          {"Ubicacion_Fecha", QStringLiteral("01/06/2012")}}),
     };
     QString error, storedAs;
     {
         IncidentStore store;
         QVERIFY2(store.open(t, &error), qPrintable(error));
         QVERIFY(store.beginImport(&error));
-        for (const QStringList& c : incidents)
-            QCOMPARE(store.add({c, {}}, QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+        for (const QStringList& c : incidents) {
+            QList<IncidentStore::Picture> pictures;
+            if (c[0] == QLatin1String("c.dat") || c[0] == QLatin1String("d.dat"))
+                pictures.append({c[0] + QStringLiteral(".jpg"), QByteArray("the same bytes")});
+            QCOMPARE(store.add({c, pictures}, QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
                      IncidentStore::Added::Added);
+        }
         QVERIFY(store.commitImport(&error));
     }
-    // What version 2 was: no verdicts, no limits, no text index, three indexes without the id.
-    QStringList older;
-    if (postgres)
-        older << QStringLiteral("DROP INDEX incidents_search_trgm");
-    else
-        older << QStringLiteral("DROP TRIGGER incidents_search_insert")
-              << QStringLiteral("DROP TRIGGER incidents_search_delete")
-              << QStringLiteral("DROP TRIGGER incidents_search_update")
-              << QStringLiteral("DROP TABLE incidents_search");
-    for (const char* c : {"measured_on", "imported_at", "instaladora_empresa", "instaladora_provincia",
-                          "instaladora_localidad", "ubicacion_se_alrecibe", "channel_count", "worst_mer",
-                          "current_status", "below_norm"})
-        older << QStringLiteral("DROP INDEX incidents_by_%1").arg(QLatin1String(c));
-    older << QStringLiteral("DROP INDEX incidents_map")
-          << QStringLiteral("DROP INDEX incidents_by_coordinates_unparsed")
-          << QStringLiteral("ALTER TABLE incidents DROP COLUMN coordinates_unparsed");
-    for (const char* c : {"level_low", "level_high", "level_under", "level_over", "mer_low", "mer_under",
-                          "cber_high", "cber_over", "below_norm"})
-        older << QStringLiteral("ALTER TABLE incidents DROP COLUMN %1").arg(QLatin1String(c));
-    // Nor the group's work: assignee, priority, comments.
-    for (const char* index :
-         {"incidents_assigned_to", "incidents_priority", "incidents_latitude", "pictures_sha256"})
-        older << QStringLiteral("DROP INDEX %1").arg(QLatin1String(index));
-    older << QStringLiteral("DROP TABLE comments") << QStringLiteral("DROP TABLE assignees")
-          << QStringLiteral("ALTER TABLE incidents DROP COLUMN assigned_to")
-          << QStringLiteral("ALTER TABLE incidents DROP COLUMN priority");
-    older << QStringLiteral("DROP TABLE norm_limits") << QStringLiteral("DROP TABLE import_failures")
-          << QStringLiteral("CREATE INDEX incidents_measured_on ON incidents (measured_on)")
-          << QStringLiteral("CREATE INDEX incidents_imported_at ON incidents (imported_at)")
-          << QStringLiteral("CREATE INDEX incidents_current_status ON incidents (current_status)");
-    // Version 1: without the search column either.
-    if (version == 1) older << QStringLiteral("ALTER TABLE incidents DROP COLUMN search_text");
+    // What version 3 was: no stored duplicates, an index of latitudes.
+    QStringList older{QStringLiteral("DROP TABLE with_duplicates"),
+                      QStringLiteral("DROP INDEX incidents_near"),
+                      QStringLiteral("CREATE INDEX incidents_latitude ON incidents (latitude)")};
+    if (version < 3) {
+        // Version 2: no verdicts, no limits, no text index, three indexes without the id.
+        if (postgres)
+            older << QStringLiteral("DROP INDEX incidents_search_trgm");
+        else
+            older << QStringLiteral("DROP TRIGGER incidents_search_insert")
+                  << QStringLiteral("DROP TRIGGER incidents_search_delete")
+                  << QStringLiteral("DROP TRIGGER incidents_search_update")
+                  << QStringLiteral("DROP TABLE incidents_search");
+        for (const char* c : {"measured_on", "imported_at", "instaladora_empresa", "instaladora_provincia",
+                              "instaladora_localidad", "ubicacion_se_alrecibe", "channel_count", "worst_mer",
+                              "current_status", "below_norm"})
+            older << QStringLiteral("DROP INDEX incidents_by_%1").arg(QLatin1String(c));
+        older << QStringLiteral("DROP INDEX incidents_map")
+              << QStringLiteral("DROP INDEX incidents_by_coordinates_unparsed")
+              << QStringLiteral("ALTER TABLE incidents DROP COLUMN coordinates_unparsed");
+        for (const char* c : {"level_low", "level_high", "level_under", "level_over", "mer_low", "mer_under",
+                              "cber_high", "cber_over", "below_norm"})
+            older << QStringLiteral("ALTER TABLE incidents DROP COLUMN %1").arg(QLatin1String(c));
+        // Nor the group's work: assignee, priority, comments.
+        for (const char* index :
+             {"incidents_assigned_to", "incidents_priority", "incidents_latitude", "pictures_sha256"})
+            older << QStringLiteral("DROP INDEX %1").arg(QLatin1String(index));
+        older << QStringLiteral("DROP TABLE comments") << QStringLiteral("DROP TABLE assignees")
+              << QStringLiteral("ALTER TABLE incidents DROP COLUMN assigned_to")
+              << QStringLiteral("ALTER TABLE incidents DROP COLUMN priority");
+        older << QStringLiteral("DROP TABLE norm_limits") << QStringLiteral("DROP TABLE import_failures")
+              << QStringLiteral("CREATE INDEX incidents_measured_on ON incidents (measured_on)")
+              << QStringLiteral("CREATE INDEX incidents_imported_at ON incidents (imported_at)")
+              << QStringLiteral("CREATE INDEX incidents_current_status ON incidents (current_status)");
+        // Version 1: without the search column either.
+        if (version == 1) older << QStringLiteral("ALTER TABLE incidents DROP COLUMN search_text");
+    }
     older << QStringLiteral("UPDATE morvex_schema SET version = %1").arg(version);
     for (const QString& sql : older)
         QVERIFY2(execOn(t, sql), qPrintable(sql));
 
     IncidentStore store;
     QVERIFY2(store.open(t, &error), qPrintable(error));
-    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"3"});
+    QCOMPARE(column(store, QStringLiteral("SELECT version FROM morvex_schema")), QStringList{"4"});
     QCOMPARE(column(store, QStringLiteral("SELECT priority FROM incidents WHERE id = 1")),
              QStringList{"normal"});
     QCOMPARE(column(store, QStringLiteral("SELECT COUNT(*) FROM comments")), QStringList{"0"});
@@ -430,7 +452,13 @@ void TestIncidentStore::upgradesToVersion3() {
         QCOMPARE(column(store, QStringLiteral("SELECT below_norm FROM incidents ORDER BY id")), expected);
     }
     QCOMPARE(column(store, QStringLiteral("SELECT below_norm FROM incidents ORDER BY id")),
-             (QStringList{"1", "1", "0"}));
+             (QStringList{"1", "1", "0", "0"}));
+    // The first and the third were measured 44 m and 10 days apart; the third and d have the same
+    // picture; b has no duplicate.
+    QCOMPARE(column(store, QStringLiteral("SELECT incident FROM with_duplicates ORDER BY incident")),
+             (QStringList{"1", "3", "4"}));
+    QCOMPARE(IncidentStore::withDuplicates(store.database(), {1, 2, 3, 4}, &error).value_or(QSet<qint64>{}),
+             (QSet<qint64>{1, 3, 4}));
     QCOMPARE(column(store, QStringLiteral("SELECT mer_low FROM incidents WHERE id = 2")),
              QStringList{"23.5"});
 }
@@ -738,6 +766,117 @@ void TestIncidentStore::aReaderDoesNotHoldUpAnImport() {
     while (scrolling.next())
         ++rows;
     QVERIFY(rows >= 300);
+}
+
+// The table's flag is stored by the imports: an incident gets it when a later import brings one
+// near it in place and time, or with a picture of the same bytes. Near is within 100 m and 30 days
+// (both ends included); the detail lists the same incidents.
+void TestIncidentStore::duplicatesAreFlaggedByEachImport() {
+    QFETCH(bool, postgres);
+    const DatabaseTarget t = freshTarget(postgres);
+    auto placed = [](const char* file, const char* where, const char* day) {
+        return cellsOf(QString::fromLatin1(file), {{"Instaladora_observaciones", QString::fromLatin1(where)},
+                                                   {"Ubicacion_Fecha", QString::fromLatin1(day)}});
+    };
+    const QByteArray photo("the same bytes");
+    const QList<IncidentStore::Incoming> first{
+        {placed("a", "41.5000,2.1000", "01/06/2012"), {}},
+        {placed("b", "43.0000,-8.0000", "01/06/2012"), {}},
+        {placed("f", "42.0000,2.0000", "01/06/2012"), {}},
+        {cellsOf(QStringLiteral("p"), {{"Instaladora_empresa", QStringLiteral("P")}}),
+         {{QStringLiteral("p.jpg"), photo}}},
+    };
+    const QList<IncidentStore::Incoming> second{
+        // 44 m and 10 days from a; e is 30 days after c at its place, 40 after a.
+        {placed("c", "41.5004,2.1000", "11/06/2012"), {}},
+        {placed("e", "41.5004,2.1000", "11/07/2012"), {}},
+        // 31 days after f at its place; 101 m north of f on its day.
+        {placed("g", "42.0000,2.0000", "02/07/2012"), {}},
+        {placed("h", "42.00091,2.0000", "01/06/2012"), {}},
+        {cellsOf(QStringLiteral("q"), {{"Instaladora_empresa", QStringLiteral("Q")}}),
+         {{QStringLiteral("q.jpg"), photo}}},
+    };
+    QString error, storedAs;
+    IncidentStore store;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    auto import = [&](const QList<IncidentStore::Incoming>& incidents) {
+        if (!store.beginImport(&error)) return false;
+        for (const IncidentStore::Incoming& in : incidents)
+            if (store.add(in, QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error) !=
+                IncidentStore::Added::Added)
+                return false;
+        return store.commitImport(&error);
+    };
+    auto flagged = [&] {
+        return column(store, QStringLiteral("SELECT i.file FROM with_duplicates w JOIN incidents i ON i.id = "
+                                            "w.incident ORDER BY i.file"));
+    };
+    QVERIFY2(import(first), qPrintable(error));
+    QCOMPARE(flagged(), QStringList{});
+    QVERIFY2(import(second), qPrintable(error));
+    QCOMPARE(flagged(), (QStringList{"a", "c", "e", "p", "q"}));
+
+    const QStringList files = column(store, QStringLiteral("SELECT file FROM incidents ORDER BY id"));
+    QList<qint64> ids;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        ids.append(i + 1);
+    const auto page = IncidentStore::withDuplicates(store.database(), ids, &error);
+    QVERIFY2(page, qPrintable(error));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const auto listed = store.duplicatesOf(i + 1, &error);
+        QVERIFY2(listed, qPrintable(error));
+        QCOMPARE(page->contains(i + 1), !listed->isEmpty());
+    }
+    const auto ofC = store.duplicatesOf(files.indexOf(QStringLiteral("c")) + 1, &error);
+    QVERIFY2(ofC && ofC->size() == 2, qPrintable(error));
+    QCOMPARE((*ofC)[0].days, std::optional<int>(10));
+    QCOMPARE(qRound(ofC->at(0).metres.value_or(0)), 44);
+    QCOMPARE((*ofC)[1].days, std::optional<int>(30));
+    QCOMPARE(qRound(ofC->at(1).metres.value_or(-1)), 0);
+}
+
+// Two imports on PostgreSQL commit at the same moment, each with incidents near the other's: the
+// one that marks second sees the first's, so every incident is flagged.
+void TestIncidentStore::importsCommittingAtOnceFlagEachOther() {
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    const DatabaseTarget t = freshTarget(true);
+    {
+        IncidentStore schema;
+        QString error;
+        QVERIFY2(schema.open(t, &error), qPrintable(error));
+    }
+    constexpr int kEach = 600;
+    std::latch added(2);
+    QString errors[2];
+    auto import = [&](int side) {
+        IncidentStore store;
+        QString& error = errors[side];
+        QString storedAs;
+        bool ok = store.open(t, &error) && store.beginImport(&error);
+        for (int i = 0; ok && i < kEach; ++i)
+            ok =
+                store.add(
+                    {cellsOf(
+                         QStringLiteral("%1-%2").arg(side).arg(i),
+                         {{"Instaladora_observaciones",
+                           QStringLiteral("%1,2.%2").arg(30 + i * 0.01, 0, 'f', 2).arg(side ? 1004 : 1000)},
+                          {"Ubicacion_Fecha", QStringLiteral("01/06/2012")}}),
+                     {}},
+                    QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error) == IncidentStore::Added::Added;
+        added.arrive_and_wait();
+        if (ok) ok = store.commitImport(&error);
+        if (!ok && error.isEmpty()) error = QStringLiteral("not added");
+    };
+    std::thread first(import, 0), second(import, 1);
+    first.join();
+    second.join();
+    QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+    QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
+    IncidentStore store;
+    QString error;
+    QVERIFY2(store.open(t, &error), qPrintable(error));
+    QCOMPARE(column(store, QStringLiteral("SELECT COUNT(*) FROM with_duplicates")),
+             QStringList{QString::number(2 * kEach)});
 }
 
 // The server stops while an import runs: nothing of it is kept, and the message names the

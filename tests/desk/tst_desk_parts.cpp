@@ -1,0 +1,435 @@
+// The desk window's pieces on their own: the filter bar (what it asks for, and when), the
+// incidents pane (its count and the pause before it), the map pane and the reader that fills it,
+// on a real SQLite file of 300 made-up incidents (more than one page of the table).
+
+#include "desk/date_box.h"
+#include "desk/filter_bar.h"
+#include "desk/incident_table_model.h"
+#include "desk/incident_table_view.h"
+#include "desk/incidents_pane.h"
+#include "desk/map_pane.h"
+#include "desk_fixture.h"
+#include "export/map_reader.h"
+#include "norm/norm.h"
+#include "test_services.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace morvex;
+using namespace morvex::desk;
+using exporting::IncidentStatus;
+using exporting::MapDot;
+
+namespace {
+
+constexpr int kIncidents = 300;
+
+QString value(const QStringList& values, const char* key) {
+    return values.value(exporting::exportValueIndex(key));
+}
+
+// How many of the made-up incidents pass, counted from the generator.
+int expectedCount(const std::function<bool(int, const QStringList&)>& pred) {
+    int n = 0;
+    for (int i = 0; i < kIncidents; ++i)
+        if (pred(i, test::fixtureIncoming(i, QString()).cells.mid(2))) ++n;
+    return n;
+}
+
+// The changed() signals a bar said, as their countNow.
+QList<bool> said(const QSignalSpy& spy) {
+    QList<bool> out;
+    for (const QList<QVariant>& args : spy)
+        out.append(args.value(0).toBool());
+    return out;
+}
+
+// Something done to a filter bar.
+using BarAction = std::function<void(FilterBar&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(BarAction)
+
+class TestDeskParts : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void filterBarSaysWhatIsAsked();
+    void choicesAskAtOnceTypingAfterAPause_data();
+    void choicesAskAtOnceTypingAfterAPause();
+    void listsKeepTheChoiceAndSayNothing();
+    void clearingAsksOnceForEverything();
+
+    void countWaitsOnlyWhenItNeedsAQuery();
+    void selectingAnIncidentIsNotTheUsersChoice();
+    void aFailedQueryEmptiesTheCount();
+
+    void mapReaderGivesTheStoredDots();
+    void mapReaderListsCoordinatesThatDoNotParse();
+    void mapReaderSaysWhyItCouldNotRead();
+    void mapPaneFillsAndNamesItsDots();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_db;
+    exporting::IncidentStore m_store;
+};
+
+void TestDeskParts::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_db = m_dir.filePath(QStringLiteral("partes.db"));
+    QString error;
+    QVERIFY2(m_store.open(exporting::DatabaseTarget::sqlite(m_db), &error), qPrintable(error));
+    QVERIFY2(test::fillFixtureStore(m_store, kIncidents, &error), qPrintable(error));
+}
+
+// ---- the filter bar ------------------------------------------------------------------------
+
+void TestDeskParts::filterBarSaysWhatIsAsked() {
+    test::TestServices services;
+    FilterBar bar(Lang::Spanish, services.services());
+    QCOMPARE(bar.filter(), IncidentFilter());
+
+    const QString longProvince = QStringLiteral("Santa Cruz de Tenerife y un nombre que no cabe en la lista");
+    bar.setProvinces({QStringLiteral("Girona"), longProvince});
+    bar.setAssignees({QStringLiteral("marta")});
+    bar.text()->setText(QStringLiteral("Telecom"));
+    bar.province()->setCurrentIndex(2);
+    bar.status()->setCurrentIndex(bar.status()->findData(QStringLiteral("in progress")));
+    bar.belowNorm()->setChecked(true);
+    bar.priority()->setCurrentIndex(bar.priority()->findData(QStringLiteral("urgent")));
+    bar.fromEnabled()->setChecked(true);
+    bar.fromDate()->setDate(QDate(2012, 3, 1));
+
+    const IncidentFilter f = bar.filter();
+    QCOMPARE(f.text, QStringLiteral("Telecom"));
+    // The list shows the name short; the filter asks for it whole.
+    QVERIFY(bar.province()->currentText().endsWith(QStringLiteral("…")));
+    QCOMPARE(f.province, longProvince);
+    QCOMPARE(f.status, std::optional(IncidentStatus::InProgress));
+    QVERIFY(f.belowNormOnly);
+    QCOMPARE(f.priority, std::optional(exporting::Priority::Urgent));
+    QCOMPARE(f.from, QDate(2012, 3, 1));
+    QVERIFY(f.to.isNull()); // its check is off: open at that end
+
+    // "All", "unassigned" and a name are three different questions.
+    QCOMPARE(f.assignee, std::optional<QString>());
+    bar.assignee()->setCurrentIndex(1);
+    QCOMPARE(bar.filter().assignee, std::optional<QString>(QString()));
+    bar.assignee()->setCurrentIndex(2);
+    QCOMPARE(bar.filter().assignee, std::optional<QString>(QStringLiteral("marta")));
+}
+
+void TestDeskParts::choicesAskAtOnceTypingAfterAPause_data() {
+    QTest::addColumn<BarAction>("act");
+    QTest::addColumn<bool>("typed");
+    using Act = BarAction;
+    QTest::newRow("province") << Act([](FilterBar& b) { b.province()->setCurrentIndex(1); }) << false;
+    QTest::newRow("status") << Act([](FilterBar& b) { b.status()->setCurrentIndex(3); }) << false;
+    QTest::newRow("assignee") << Act([](FilterBar& b) { b.assignee()->setCurrentIndex(1); }) << false;
+    QTest::newRow("priority") << Act([](FilterBar& b) { b.priority()->setCurrentIndex(1); }) << false;
+    QTest::newRow("below norm") << Act([](FilterBar& b) { b.belowNorm()->click(); }) << false;
+    QTest::newRow("from's check") << Act([](FilterBar& b) { b.fromEnabled()->click(); }) << false;
+    QTest::newRow("text") << Act([](FilterBar& b) { QTest::keyClicks(b.text(), QStringLiteral("Reus")); })
+                          << true;
+    QTest::newRow("date typed") << Act([](FilterBar& b) {
+        b.toEnabled()->setChecked(true);
+        b.toDate()->setDate(QDate(2012, 5, 31));
+    }) << true;
+}
+
+void TestDeskParts::choicesAskAtOnceTypingAfterAPause() {
+    QFETCH(BarAction, act);
+    QFETCH(bool, typed);
+    test::TestServices services;
+    FilterBar bar(Lang::Spanish, services.services());
+    bar.setProvinces({QStringLiteral("Girona")});
+    QSignalSpy changed(&bar, &FilterBar::changed);
+    act(bar);
+    if (!typed) {
+        QCOMPARE(said(changed), QList<bool>{true});
+        QVERIFY(!bar.typingPending());
+        return;
+    }
+    // Keys (and the check that goes with a date) are not a query each: one, once they stop,
+    // saying it came from typing.
+    const QList<bool> before = said(changed);
+    QVERIFY(!before.contains(false));
+    QVERIFY(bar.typingPending());
+    QTRY_VERIFY(!bar.typingPending());
+    QCOMPARE(said(changed), before + QList<bool>{false});
+}
+
+void TestDeskParts::listsKeepTheChoiceAndSayNothing() {
+    test::TestServices services;
+    FilterBar bar(Lang::Spanish, services.services());
+    bar.setProvinces({QStringLiteral("Girona"), QStringLiteral("Lleida")});
+    bar.setAssignees({QStringLiteral("jordi"), QStringLiteral("marta")});
+    bar.province()->setCurrentIndex(bar.province()->findData(QStringLiteral("Lleida")));
+    bar.assignee()->setCurrentIndex(1); // the unassigned
+    QSignalSpy changed(&bar, &FilterBar::changed);
+
+    bar.setProvinces({QStringLiteral("Barcelona"), QStringLiteral("Lleida")});
+    bar.setAssignees({QStringLiteral("marta")});
+    QCOMPARE(bar.filter().province, QStringLiteral("Lleida"));
+    QCOMPARE(bar.filter().assignee, std::optional<QString>(QString()));
+    QCOMPARE(bar.assignee()->count(), 3);
+
+    // A choice no longer offered goes back to all.
+    bar.setProvinces({QStringLiteral("Barcelona")});
+    QCOMPARE(bar.province()->currentIndex(), 0);
+    QCOMPARE(bar.filter().province, QString());
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestDeskParts::clearingAsksOnceForEverything() {
+    test::TestServices services;
+    FilterBar bar(Lang::Spanish, services.services());
+    bar.setProvinces({QStringLiteral("Girona")});
+    bar.province()->setCurrentIndex(1);
+    bar.belowNorm()->setChecked(true);
+    bar.fromEnabled()->setChecked(true);
+    bar.priority()->setCurrentIndex(2);
+    QTest::keyClicks(bar.text(), QStringLiteral("Sur"));
+    QVERIFY(bar.typingPending());
+    QSignalSpy changed(&bar, &FilterBar::changed);
+
+    bar.findChild<QPushButton*>(QStringLiteral("deskFilterClear"))->click();
+    QCOMPARE(bar.filter(), IncidentFilter());
+    QVERIFY(!bar.fromDate()->isEnabled());
+    // One query for the whole change, and the typing before it does not ask again.
+    QCOMPARE(said(changed), QList<bool>{true});
+    QVERIFY(!bar.typingPending());
+}
+
+// ---- the incidents pane --------------------------------------------------------------------
+
+void TestDeskParts::countWaitsOnlyWhenItNeedsAQuery() {
+    test::TestServices services;
+    IncidentsPane pane(Lang::Spanish, services.services());
+    const norm::NormLimits limits;
+    QLabel* count = pane.countLabel();
+    QString error;
+
+    // Every incident, more than one page: while typing, the count of them waits for a pause.
+    QVERIFY2(pane.refresh(m_store, limits, false, &error), qPrintable(error));
+    QVERIFY(pane.model()->canFetchMore());
+    QVERIFY(pane.countPending());
+    QCOMPARE(count->text(), QString());
+    QTRY_COMPARE(count->text(), QStringLiteral("%1 incidencias").arg(kIncidents));
+
+    // A search whose matches are all on the first page is counted from the rows at once.
+    pane.filters()->text()->setText(QStringLiteral("Telecom"));
+    QVERIFY(pane.refresh(m_store, limits, false, &error));
+    QVERIFY(!pane.countPending());
+    const int telecom = expectedCount(
+        [](int, const QStringList& v) { return value(v, "Instaladora_empresa") == "Telecom Sur"; });
+    QCOMPARE(count->text(), QStringLiteral("%1 incidencias").arg(telecom));
+
+    // Asked for at once (a choice, Enter), it is counted at once, and nothing waits after it.
+    pane.filters()->text()->clear();
+    QVERIFY(pane.refresh(m_store, limits, true, &error));
+    QVERIFY(!pane.countPending());
+    QVERIFY(!pane.filters()->typingPending());
+    QCOMPARE(count->text(), QStringLiteral("%1 incidencias").arg(kIncidents));
+}
+
+void TestDeskParts::selectingAnIncidentIsNotTheUsersChoice() {
+    test::TestServices services;
+    IncidentsPane pane(Lang::Spanish, services.services());
+    QString error;
+    QVERIFY(pane.refresh(m_store, norm::NormLimits(), true, &error));
+    QSignalSpy chosen(&pane, &IncidentsPane::incidentChosen);
+
+    const qint64 third = pane.model()->idAt(2);
+    QVERIFY(pane.selectIncident(third, true));
+    QCOMPARE(pane.table()->selectedIds(), QList<qint64>{third});
+    QCOMPARE(chosen.count(), 0);
+    // An incident not among the rows fetched is not selected.
+    QVERIFY(!pane.selectIncident(pane.model()->idAt(pane.model()->rowCount() - 1) + 100000, false));
+    QCOMPARE(pane.table()->selectedIds(), QList<qint64>{third});
+
+    // The user's row is the user's choice.
+    pane.table()->setCurrentIndex(pane.model()->index(5, IncidentTableModel::Company));
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().value(0).toLongLong(), pane.model()->idAt(5));
+
+    // Enter from the search: the table, on the row already chosen.
+    pane.enterTable();
+    QCOMPARE(pane.table()->selectedIds(), QList<qint64>{pane.model()->idAt(5)});
+}
+
+void TestDeskParts::aFailedQueryEmptiesTheCount() {
+    test::TestServices services;
+    IncidentsPane pane(Lang::Spanish, services.services());
+    QString error;
+    QVERIFY(pane.refresh(m_store, norm::NormLimits(), true, &error));
+    QVERIFY(!pane.countLabel()->text().isEmpty());
+    exporting::IncidentStore closed;
+    QVERIFY(!pane.refresh(closed, norm::NormLimits(), true, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(pane.countLabel()->text(), QString());
+    QCOMPARE(pane.model()->rowCount(), 0);
+    // Going to the empty table does nothing.
+    pane.enterTable();
+    QVERIFY(!pane.table()->selectionModel()->hasSelection());
+}
+
+// ---- the map -------------------------------------------------------------------------------
+
+void TestDeskParts::mapReaderGivesTheStoredDots() {
+    QString error;
+    // Two incidents leave "new": their dots say so.
+    const qint64 closedId = 2, inProgressId = 3;
+    QVERIFY(m_store.setStatus(closedId, IncidentStatus::Closed, QString(),
+                              QStringLiteral("2012-04-01T10:00:00Z"), &error));
+    QVERIFY(m_store.setStatus(inProgressId, IncidentStatus::InProgress, QString(),
+                              QStringLiteral("2012-04-01T10:00:00Z"), &error));
+    const norm::NormLimits limits;
+    const auto dots = exporting::readMapDots(m_store, IncidentFilter(), limits, true, &error);
+    QVERIFY2(dots, qPrintable(error));
+    // Every 7th made-up incident gives an address, not coordinates.
+    QCOMPARE(dots->size(), qsizetype(expectedCount([](int i, const QStringList&) { return i % 7 != 0; })));
+    int below = 0;
+    for (const MapDot& d : *dots) {
+        const auto incident = m_store.incident(d.id, &error);
+        QVERIFY2(incident, qPrintable(error));
+        const bool judgedBelow = norm::belowNorm(norm::judgeChannels(incident->values, limits));
+        QCOMPARE(d.norm == MapDot::Norm::Below, judgedBelow);
+        below += judgedBelow;
+        QCOMPARE(d.status, d.id == closedId       ? IncidentStatus::Closed
+                           : d.id == inProgressId ? IncidentStatus::InProgress
+                                                  : IncidentStatus::New);
+        // Latitude and longitude each where they belong (Spain: 27° to 44° N, 19° W to 5° E).
+        QVERIFY2(d.latitude > 27 && d.latitude < 44.5, qPrintable(QString::number(d.latitude)));
+        QVERIFY2(d.longitude > -19 && d.longitude < 5, qPrintable(QString::number(d.longitude)));
+    }
+    QVERIFY(below > 0);
+
+    // Coloured by status, nothing is judged.
+    const auto plain = exporting::readMapDots(m_store, IncidentFilter(), limits, false, &error);
+    QVERIFY(plain);
+    QCOMPARE(plain->size(), dots->size());
+    for (const MapDot& d : *plain)
+        QVERIFY(d.norm != MapDot::Norm::Below);
+
+    // The filter is the table's.
+    IncidentFilter closedOnly;
+    closedOnly.status = IncidentStatus::Closed;
+    const auto one = exporting::readMapDots(m_store, closedOnly, limits, true, &error);
+    QVERIFY(one);
+    QCOMPARE(one->size(), 1);
+    QCOMPARE(one->first().id, closedId);
+    QVERIFY(m_store.setStatus({closedId, inProgressId}, IncidentStatus::New, QString(),
+                              QStringLiteral("2012-04-01T11:00:00Z"), &error));
+}
+
+void TestDeskParts::mapReaderListsCoordinatesThatDoNotParse() {
+    QString error;
+    const norm::NormLimits limits;
+    const int addresses = expectedCount([](int i, const QStringList&) { return i % 7 == 0; });
+    QCOMPARE(exporting::countUnparsed(m_store, IncidentFilter(), limits, &error),
+             std::optional<qint64>(addresses));
+    // At most `most`, the first by id, each with the box as typed.
+    const auto first = exporting::readUnparsed(m_store, IncidentFilter(), limits, 5, &error);
+    QVERIFY2(first, qPrintable(error));
+    QCOMPARE(first->size(), 5);
+    qint64 previous = 0;
+    for (const exporting::UnparsedCoordinates& u : *first) {
+        QVERIFY(u.id > previous);
+        previous = u.id;
+        const auto incident = m_store.incident(u.id, &error);
+        QVERIFY(incident);
+        QCOMPARE(u.text, value(incident->values, "Instaladora_observaciones"));
+        QCOMPARE(u.company, value(incident->values, "Instaladora_empresa"));
+        QVERIFY(u.text.startsWith(QStringLiteral("Calle Mayor")));
+    }
+    IncidentFilter girona;
+    girona.province = QStringLiteral("Girona");
+    const int inGirona = expectedCount([](int i, const QStringList& v) {
+        return i % 7 == 0 && value(v, "Instaladora_provincia") == "Girona";
+    });
+    QCOMPARE(exporting::countUnparsed(m_store, girona, limits, &error), std::optional<qint64>(inGirona));
+    QCOMPARE(exporting::readUnparsed(m_store, girona, limits, 1000, &error)->size(), inGirona);
+
+    // A dot's words; an id that is not there has none, and that is no failure.
+    const auto label = exporting::readMapLabel(m_store, first->first().id, &error);
+    QVERIFY(label);
+    QCOMPARE(label->company, first->first().company);
+    QVERIFY(!label->town.isEmpty());
+    error = QStringLiteral("before");
+    QVERIFY(!exporting::readMapLabel(m_store, 999999, &error));
+    QCOMPARE(error, QString());
+}
+
+void TestDeskParts::mapReaderSaysWhyItCouldNotRead() {
+    exporting::IncidentStore closed;
+    const norm::NormLimits limits;
+    QString dots, label, count, list;
+    QVERIFY(!exporting::readMapDots(closed, IncidentFilter(), limits, true, &dots));
+    QVERIFY(!exporting::readMapLabel(closed, 1, &label));
+    QVERIFY(!exporting::countUnparsed(closed, IncidentFilter(), limits, &count));
+    QVERIFY(!exporting::readUnparsed(closed, IncidentFilter(), limits, 10, &list));
+    for (const QString& reason : {dots, label, count, list})
+        QVERIFY2(!reason.isEmpty(), "a failure without its reason");
+}
+
+void TestDeskParts::mapPaneFillsAndNamesItsDots() {
+    MapPane pane(Lang::Spanish);
+    pane.resize(900, 400);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QSignalSpy activated(&pane, &MapPane::incidentActivated);
+    IncidentFilter lleida;
+    lleida.province = QStringLiteral("Lleida");
+    const int inLleida = expectedCount(
+        [](int, const QStringList& v) { return value(v, "Instaladora_provincia") == "Lleida"; });
+    const int addresses = expectedCount([](int i, const QStringList& v) {
+        return i % 7 == 0 && value(v, "Instaladora_provincia") == "Lleida";
+    });
+    QVERIFY(addresses > 0);
+
+    // A change of filter asks after a pause; the refresh it asks for ends the wait.
+    QSignalSpy due(&pane, &MapPane::due);
+    pane.schedule();
+    QVERIFY(pane.pending());
+    QVERIFY(due.wait(5000));
+    QVERIFY(!pane.pending());
+    pane.schedule();
+    QString error;
+    QVERIFY2(pane.refresh(m_store, lleida, norm::NormLimits(), &error), qPrintable(error));
+    QVERIFY(!pane.pending());
+    QCOMPARE(due.count(), 1);
+
+    QCOMPARE(pane.view()->points().size(), qsizetype(inLleida - addresses));
+    QCOMPARE(pane.unparsedList()->count(), addresses);
+    QVERIFY(pane.unparsedTitle()->text().contains(QString::number(addresses)));
+    const MapPoint dot = pane.view()->points().first();
+    QVERIFY(pane.labelOf(dot.id).endsWith(QStringLiteral(" — Lleida")));
+
+    // The list's incidents open with a click, as the dots do.
+    QListWidgetItem* item = pane.unparsedList()->item(0);
+    QTest::mouseClick(pane.unparsedList()->viewport(), Qt::LeftButton, {},
+                      pane.unparsedList()->visualItemRect(item).center());
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.first().value(0).toLongLong(), item->data(Qt::UserRole).toLongLong());
+
+    // A store that went away names nothing; one that is not open changes nothing.
+    exporting::IncidentStore closed;
+    QVERIFY(pane.refresh(closed, lleida, norm::NormLimits(), &error));
+    QCOMPARE(pane.view()->points().size(), qsizetype(inLleida - addresses));
+    pane.forgetStore();
+    QCOMPARE(pane.labelOf(dot.id), QString());
+}
+
+QTEST_MAIN(TestDeskParts)
+#include "tst_desk_parts.moc"
