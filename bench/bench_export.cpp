@@ -1,9 +1,15 @@
 // morvex-tool export over many received files.
 //
-// 1. The daily import of 10,000 files into SQLite by the real morvex-tool (a child process),
-//    paired with the sqlite3 shell's ".import" of the same rows as CSV into a table of the
-//    same shape; then the same 10,000 files imported again (all of them already in the
-//    database) against the first import. CPU time (user + system) and wall time of each child.
+// 1. The daily import of 10,000 data files into SQLite by the real morvex-tool (a child process),
+//    paired round by round with import_baseline (bench/import_baseline.c): a plain C program on
+//    the SQLite C API that does the same work (reads each file, SHA-256 of its record, looks it up,
+//    decodes it into the same column values, inserts the same rows) into the same schema (both
+//    start from a copy of one empty database made by the tool's own schema creation: the same
+//    indexes, FTS5 index and triggers), in one transaction, with the tool's journal settings.
+//    CPU time (user + system) of each child; then the rows of the two databases are compared
+//    (ATTACH, EXCEPT both ways, with each value's type: incidents, channels, status, pictures).
+//    Then the same 10,000 files imported again (all of them already in the database) against
+//    the first import.
 // 2. The same 10,000 files into PostgreSQL by the real morvex-tool, paired with psql's \copy of
 //    the same rows (the incidents, their status and channel rows, as the tool stored them) into
 //    the same schema, made by the tool's own schema creation before each run of either; wall
@@ -14,14 +20,18 @@
 //    process: linear means the time per file stays flat as the count grows.
 //
 //   bench_export [ROUNDS] [--postgres CONNECTION] [--only sqlite|postgres|per-file]
-//     (ROUNDS default 5; needs the sqlite3 program, Debian package sqlite3, and psql,
-//     postgresql-client)
+//     (ROUNDS default 5; needs psql, Debian package postgresql-client)
+//   bench_export files DIR [COUNT]   only writes the data files (for a profile), and beside DIR
+//     the baseline's layout and an empty database (DIR-layout.txt, DIR-empty.db)
 //
-// The data files are made in a temporary folder, removed at the end.
+// The files are made in a temporary folder, removed at the end. Each holds a different
+// incident: 0 to 10 channel rows of exact values, bounds ("<40", ">5E-3") and units, analogue
+// and digital, a measurement date, decimal coordinates or an address, accented names.
 
 #include "bench_common.h"
 #include "export/database_target.h"
 #include "export/export_command.h"
+#include "export/import_row.h"
 #include "export/incident_store.h"
 #include "record/field_catalogue.h"
 #include "record/incident_record.h"
@@ -31,6 +41,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -42,14 +54,37 @@ namespace {
 
 // Writes `count` data files in.00000.dat ... into `dir`; every one a different incident.
 QStringList makeFiles(const QString& dir, int count) {
+    const QStringList towns{"Lleida", "Castelló de la Plana", "Girona", "A Coruña", "Ávila", "Jaén"};
+    const QStringList levels{"60", "<40", ">75", "65 dBµV", "46,5", "71", "55"};
+    const QStringList mers{"25", "<30", "19,5", ">9", "30 dB"};
+    const QStringList cbers{"1E-4", ">5E-3", "2,1E-3", "<1E-8", ""};
     QStringList files;
     for (int i = 0; i < count; ++i) {
         IncidentRecord r = IncidentRecord::blankForm();
-        r.setField(fieldIndexOfKey("Instaladora_empresa"), QStringLiteral("Antenas \"Norte\", %1").arg(i));
-        r.setField(fieldIndexOfKey("Tecnicos_Comentario"),
-                   QStringLiteral("Línea uno\r\nLínea dos %1").arg(i));
-        r.setField(fieldIndexOfKey("Frecuencias_Canal11"), QString::number(21 + i % 48));
-        r.setField(fieldIndexOfKey("Frecuencias_Tension1"), QString::number(40 + i % 40));
+        auto set = [&](const char* key, const QString& v) { r.setField(fieldIndexOfKey(key), v); };
+        set("Instaladora_empresa", QStringLiteral("Antenas \"Norte\", %1").arg(i));
+        set("Instaladora_localidad", towns[i % towns.size()]);
+        set("Instaladora_provincia", towns[(i / 7) % towns.size()]);
+        set("Ubicacion_SeñalRecibe", i % 2 ? QStringLiteral("TDT") : QStringLiteral("Satélite"));
+        set("Tecnicos_Comentario", QStringLiteral("Línea uno\r\nLínea dos %1").arg(i));
+        set("Ubicacion_Fecha", QStringLiteral("%1/%2/20%3")
+                                   .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                   .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                   .arg(10 + i % 15));
+        set("Instaladora_observaciones", i % 3 == 0 ? QStringLiteral("41.%1, 2.%2").arg(i % 997).arg(i % 991)
+                                         : i % 3 == 1 ? QStringLiteral("Calle Mayor %1").arg(i)
+                                                      : QString());
+        const int rows = i % 11;
+        for (int k = 0; k < rows; ++k) {
+            const ChannelRowControls& c = kChannelRows[std::size_t(k)];
+            const int v = i + k;
+            r.setField(fieldIndexOfControl(c.channel), QString::number(21 + v % 48));
+            r.setField(fieldIndexOfControl(c.level), levels[v % levels.size()]);
+            r.setField(fieldIndexOfControl(c.mer), mers[v % mers.size()]);
+            r.setField(fieldIndexOfControl(c.cber), cbers[v % cbers.size()]);
+            r.setField(fieldIndexOfControl(c.analogDigital),
+                       v % 5 ? QStringLiteral("1") : QStringLiteral("0"));
+        }
         const QString path = dir + QStringLiteral("/in%1.dat").arg(i, 5, 10, QLatin1Char('0'));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(r.bytes()) != kRecordSize) return {};
@@ -67,13 +102,87 @@ QString quotedCommand(const QStringList& words) {
     return q.join(QLatin1Char(' '));
 }
 
+// The record layout and the columns for import_baseline, from the field catalogue.
+bool writeLayout(const QString& path, const QString& user) {
+    QByteArray out = "columns " + QByteArray::number(exporting::incidentColumns().size()) + '\n';
+    for (const QString& c : exporting::incidentColumns())
+        out += c.toUtf8() + '\n';
+    out += "fields " + QByteArray::number(kKeyedFieldCount) + '\n';
+    for (const RecordField& f : kFields)
+        if (f.kind != FieldKind::Reserved)
+            out += QByteArray::number(f.offset) + ' ' + QByteArray::number(f.width) + '\n';
+    out += "rows 10\n";
+    for (const ChannelRowControls& c : kChannelRows) {
+        for (const char* control : {c.channel, c.analogDigital, c.level, c.cber, c.mer, c.cn})
+            out += QByteArray::number(keyedValueIndexOfControl(control)) + ' ';
+        out += '\n';
+    }
+    out += "date " + QByteArray::number(keyedValueIndexOfKey("Ubicacion_Fecha")) + "\ncoordinates " +
+           QByteArray::number(keyedValueIndexOfKey("Instaladora_observaciones")) + "\nsearch";
+    for (const char* key : exporting::kSearchedFields)
+        out += ' ' + QByteArray::number(keyedValueIndexOfKey(key));
+    out += "\nuser " + user.toUtf8() + '\n';
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
+}
+
+// The rows of two Morvex databases compared, each value with its type (1 and 1.0 are not the
+// same value to a reader), the import's time left out. Prints what differs; true when nothing.
+bool sameRows(const QString& toolDb, const QString& baselineDb) {
+    bool same = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("compare"));
+        db.setDatabaseName(baselineDb);
+        QSqlQuery q(db);
+        if (!db.open() ||
+            !q.exec(QStringLiteral("ATTACH DATABASE '%1' AS tool")
+                        .arg(QString(toolDb).replace(QLatin1Char('\''), QStringLiteral("''"))))) {
+            std::printf("cannot compare the databases: %s\n", qPrintable(q.lastError().text()));
+        } else {
+            same = true;
+            for (const char* table : {"incidents", "channels", "status", "pictures"}) {
+                QStringList columns;
+                q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table)));
+                while (q.next()) {
+                    const QString c = q.value(0).toString();
+                    if (c == QLatin1String("imported_at") || c == QLatin1String("changed_at")) continue;
+                    const QString quoted = QLatin1Char('"') + c + QLatin1Char('"');
+                    columns << quoted << QStringLiteral("typeof(%1)").arg(quoted);
+                }
+                const QString list = columns.join(QStringLiteral(", "));
+                qint64 counts[3] = {0, 0, 0};
+                const QString sql[3] = {
+                    QStringLiteral("SELECT COUNT(*) FROM main.\"%1\"").arg(QLatin1String(table)),
+                    QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 FROM main.\"%2\" EXCEPT SELECT %1 FROM "
+                                   "tool.\"%2\")")
+                        .arg(list, QLatin1String(table)),
+                    QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 FROM tool.\"%2\" EXCEPT SELECT %1 FROM "
+                                   "main.\"%2\")")
+                        .arg(list, QLatin1String(table))};
+                for (int k = 0; k < 3; ++k) {
+                    if (!q.exec(sql[k]) || !q.next()) {
+                        std::printf("cannot compare %s: %s\n", table, qPrintable(q.lastError().text()));
+                        same = false;
+                        continue;
+                    }
+                    counts[k] = q.value(0).toLongLong();
+                }
+                std::printf("  %-10s %7lld rows; only in the baseline's %lld, only in the tool's %lld\n",
+                            table, counts[0], counts[1], counts[2]);
+                same = same && counts[1] == 0 && counts[2] == 0;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("compare"));
+    return same;
+}
+
 int pairedImport(const QString& dir, int rounds) {
-    const QString tool =
-        QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/morvex-tool"))
-            .canonicalFilePath();
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (tool.isEmpty() || sqlite3.isEmpty()) {
-        std::printf("needs build/tools/morvex-tool and sqlite3 (Debian package sqlite3); part 1 left out\n");
+    const QString binDir = QCoreApplication::applicationDirPath();
+    const QString tool = QFileInfo(binDir + QStringLiteral("/../tools/morvex-tool")).canonicalFilePath();
+    const QString baseline = QFileInfo(binDir + QStringLiteral("/import_baseline")).canonicalFilePath();
+    if (tool.isEmpty() || baseline.isEmpty()) {
+        std::printf("needs build/tools/morvex-tool and build/bench/import_baseline; part 1 left out\n");
         return 1;
     }
     const int count = 10000;
@@ -82,73 +191,67 @@ int pairedImport(const QString& dir, int rounds) {
     QDir().mkpath(in);
     if (makeFiles(in, count).size() != count) return 1;
 
-    // The same rows as CSV, from the tool itself; the shell's table has the CSV's columns, all
-    // text, record_sha256 unique (as the tool's incidents table has them; the tool's database
-    // holds more beside it: see the README).
-    const QString csv = dir + QStringLiteral("/incidents.csv");
-    const QString toolDb = dir + QStringLiteral("/tool.db");
-    const QString shellDb = dir + QStringLiteral("/shell.db");
-    const QString glob = in + QStringLiteral("/*.dat");
-    bench::shell(quotedCommand({tool, QStringLiteral("export"), QStringLiteral("--csv"), csv}) +
-                 QLatin1Char(' ') + glob + QStringLiteral(" 2>/dev/null"));
-    QFile csvFile(csv);
-    if (!csvFile.open(QIODevice::ReadOnly)) return 1;
-    QStringList definitions;
-    for (QString column : QString::fromUtf8(csvFile.readLine()).trimmed().split(QLatin1Char(','))) {
-        column.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        definitions.append(
-            QLatin1Char('"') + column + QStringLiteral("\" TEXT NOT NULL") +
-            (column == QLatin1String("record_sha256") ? QStringLiteral(" UNIQUE") : QString()));
-    }
-    csvFile.close();
-    const QString create = QStringLiteral("CREATE TABLE incidents (") +
-                           definitions.join(QStringLiteral(", ")) + QStringLiteral(");");
-    const QString shellScript = dir + QStringLiteral("/import.sql");
+    // One empty database of the tool's schema, copied for every import of either side.
+    const QString empty = dir + QStringLiteral("/empty.db");
+    const QString layout = dir + QStringLiteral("/layout.txt");
     {
-        QFile f(shellScript);
-        if (!f.open(QIODevice::WriteOnly)) return 1;
-        f.write(create.toUtf8() + "\n.import --csv --skip 1 " + csv.toUtf8() +
-                " incidents\nSELECT count(*) FROM incidents;\n");
+        exporting::IncidentStore store;
+        QString error;
+        if (!store.open(exporting::DatabaseTarget::sqlite(empty), &error) ||
+            !writeLayout(layout, store.actingUser())) {
+            std::printf("cannot make the empty database: %s\n", qPrintable(error));
+            return 1;
+        }
     }
-
+    const QString toolDb = dir + QStringLiteral("/tool.db");
+    const QString baseDb = dir + QStringLiteral("/baseline.db");
+    const QString glob = in + QStringLiteral("/*.dat");
     const QString toolImport =
         quotedCommand({tool, QStringLiteral("export"), QStringLiteral("--sqlite"), toolDb}) +
         QLatin1Char(' ') + glob + QStringLiteral(" 2>/dev/null");
-    const QString shellImport = quotedCommand({sqlite3, shellDb}) + QStringLiteral(" < ") + shellScript;
+    const QString baseImport =
+        quotedCommand({baseline, layout, baseDb}) + QLatin1Char(' ') + glob + QStringLiteral(" 2>&1");
     auto fresh = [&] {
-        QFile::remove(toolDb);
-        QFile::remove(shellDb);
+        for (const QString& db : {toolDb, baseDb}) {
+            for (const char* end : {"", "-wal", "-shm"})
+                QFile::remove(db + QLatin1String(end));
+            QFile::copy(empty, db);
+        }
     };
-    std::printf("\nA: morvex-tool export --sqlite of %d files into a new database\n"
-                "B: sqlite3 .import of the same rows (CSV) into a new table of the same shape\n",
+    std::printf("\nA: morvex-tool export --sqlite of %d files into an empty database\n"
+                "B: import_baseline (C, SQLite C API) of the same files into the same empty database\n",
                 count);
-    bench::pairedCpu(
-        "first import", "tool", "sqlite3", rounds, [&] { return bench::shell(toolImport); },
-        [&] { return bench::shell(shellImport); }, fresh);
+    const double ratio = bench::pairedCpu(
+        "first import", "tool", "C", rounds, [&] { return bench::shell(toolImport); },
+        [&] { return bench::shell(baseImport); }, fresh);
+    std::printf("tool / C: %.2f (goal <= 1.5: %s)\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
 
     fresh();
-    std::printf("sqlite3 imported %s rows (of %d)\n", bench::shell(shellImport).out.trimmed().constData(),
-                count);
+    bench::shell(toolImport);
+    const bench::Run b = bench::shell(baseImport);
+    std::printf("\nThe rows of one import of each (baseline: %s):\n", b.out.trimmed().constData());
+    const bool same = sameRows(toolDb, baseDb);
+    std::printf("%s\n", same ? "rows equal" : "ROWS DIFFER: the figures above do not compare the same work");
 
     std::printf("\nA: the same %d files again (every one already in the database)\n"
-                "B: the first import into a new database\n",
+                "B: the first import into an empty database\n",
                 count);
     bench::pairedCpu(
         "import again", "again", "first", rounds,
         [&] {
-            QFile::remove(toolDb);
+            fresh();
             bench::shell(toolImport);
             return bench::shell(toolImport);
         },
         [&] {
-            QFile::remove(toolDb);
+            fresh();
             return bench::shell(toolImport);
         });
-    fresh();
+    for (const QString& db : {toolDb, baseDb})
+        for (const char* end : {"", "-wal", "-shm"})
+            QFile::remove(db + QLatin1String(end));
     QDir(in).removeRecursively();
-    QFile::remove(csv);
-    QFile::remove(shellScript);
-    return 0;
+    return same ? 0 : 1;
 }
 
 // --- PostgreSQL: the tool against psql's \copy.
@@ -336,6 +439,20 @@ void perFile(const QString& dir) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "files") {
+        const QString out = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(out);
+        const int count = argc > 3 ? std::max(1, atoi(argv[3])) : 10000;
+        QFile::remove(out + QStringLiteral("-empty.db"));
+        exporting::IncidentStore store;
+        QString error;
+        return makeFiles(out, count).size() == count &&
+                       store.open(exporting::DatabaseTarget::sqlite(out + QStringLiteral("-empty.db")),
+                                  &error) &&
+                       writeLayout(out + QStringLiteral("-layout.txt"), store.actingUser())
+                   ? 0
+                   : 1;
+    }
     QStringList args = app.arguments().mid(1);
     QString connection;
     if (const qsizetype at = args.indexOf(QStringLiteral("--postgres")); at >= 0 && at + 1 < args.size()) {
@@ -352,9 +469,10 @@ int main(int argc, char** argv) {
     bench::printMachine();
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/morvex-bench-export-XXXXXX"));
     if (!dir.isValid()) return 1;
-    if (part("sqlite")) pairedImport(dir.path(), rounds);
+    int status = 0;
+    if (part("sqlite")) status = pairedImport(dir.path(), rounds);
     if (part("postgres")) pairedPostgres(dir.path(), connection, rounds);
     if (part("per-file")) perFile(dir.path());
     bench::removeScratch();
-    return 0;
+    return status;
 }

@@ -2,6 +2,7 @@
 
 #include "desk/column_chooser.h"
 #include "desk/date_box.h"
+#include "desk/desk_imports.h"
 #include "desk/desk_prompts.h"
 #include "desk/desk_words.h"
 #include "desk/detail_pane.h"
@@ -15,7 +16,6 @@
 #include "desk/map_view.h"
 #include "desk/work_actions.h"
 #include "lang/desk_texts.h"
-#include "lang/import_texts.h"
 #include "norm/norm_settings.h"
 #include "platform/settings_store.h"
 #include "settings/settings_catalogue.h"
@@ -23,11 +23,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -42,37 +40,9 @@ namespace t = texts::desk;
 using exporting::DatabaseTarget;
 using exporting::IncidentStore;
 
-namespace {
-
-QString quotedOption(const QString& value) {
-    QString v = value;
-    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
-}
-
-// The connection text of a server, with or without its password.
-QString connectionText(const DatabaseTarget& target, bool withPassword) {
-    QStringList parts;
-    for (const auto& [keyword, value] : target.postgresOptions()) {
-        if (keyword == QLatin1String("password") && !withPassword) continue;
-        parts.append(keyword + QLatin1Char('=') + quotedOption(value));
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
-bool wantsPassword(const QString& reason) {
-    // libpq's words when a server asks for a password that was not given, or refuses it.
-    return reason.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive) ||
-           reason.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive) ||
-           reason.contains(QLatin1String("fe_sendauth"), Qt::CaseInsensitive);
-}
-
-} // namespace
-
 DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts, QWidget* parent)
     : QMainWindow(parent), m_lang(lang), m_services(services), m_prompts(prompts),
-      m_store(std::make_unique<IncidentStore>()) {
+      m_store(std::make_unique<IncidentStore>()), m_opener(lang, services, prompts) {
     setObjectName(QStringLiteral("morvex-desk"));
     setWindowTitle(t::windowTitle.in(lang));
     setAcceptDrops(true);
@@ -102,13 +72,12 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
     setCentralWidget(m_split);
 
     // Below: what the imports did, file by file; nothing skipped goes unsaid.
+    m_imports = new DeskImports(lang, services, this);
+    m_importPanel = m_imports->panel();
+    m_inbox = m_imports->inbox();
     auto* dock = new QDockWidget(t::importPanel.in(lang), this);
     dock->setObjectName(QStringLiteral("deskImportDock"));
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    m_importPanel = new ImportPanel(lang, services);
-    // The window hears of an ended import before the inbox, which may start the next one.
-    connect(m_importPanel, &ImportPanel::finished, this, &DeskWindow::importEnded);
-    m_inbox = new Inbox(services, m_importPanel, this);
     dock->setWidget(m_importPanel);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
     m_importDock = dock;
@@ -142,6 +111,13 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
         openIncident(id);
     });
 
+    connect(m_imports, &DeskImports::message, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(m_imports, &DeskImports::added, this, [this] {
+        loadProvinces();
+        applyFilter();
+    });
+
     const QString colouring = readSetting(settings, setting::DeskMapColouring);
     m_map->setColouring(colouring == QLatin1String("Norma") ? MapView::Colouring::ByNorm
                                                             : MapView::Colouring::ByStatus);
@@ -150,8 +126,7 @@ DeskWindow::DeskWindow(Lang lang, const Services& services, DeskPrompts& prompts
 
 DeskWindow::~DeskWindow() {
     // The imports stop after their current file; the inbox lets go of the connection.
-    m_importPanel->stop();
-    m_inbox->watch(QString(), nullptr);
+    m_imports->stop();
     // The model's query and the detail's reads go before the connection they use.
     m_model->clear();
     m_detail->showNothing();
@@ -264,29 +239,9 @@ void DeskWindow::judgeStored() {
 // ---- opening -----------------------------------------------------------------------------
 
 bool DeskWindow::openDatabase(const DatabaseTarget& target) {
-    auto store = std::make_unique<IncidentStore>();
-    QString error;
-    bool open = store->open(target, &error);
-    DatabaseTarget used = target;
-    // A server that wants a password gets asked for it, once per refusal; it lives in memory
-    // only, for this connection.
-    while (!open && target.kind() == DatabaseTarget::Kind::PostgreSQL && wantsPassword(error)) {
-        const auto password = m_prompts.password(this, databaseName(m_lang, target));
-        if (!password) break;
-        exporting::ConnectionTextError parseError;
-        const auto withPassword = DatabaseTarget::postgres(
-            connectionText(target, false) + QStringLiteral(" password=") + quotedOption(*password),
-            &parseError);
-        if (!withPassword) {
-            error = connectionProblem(m_lang, parseError);
-            break;
-        }
-        used = *withPassword;
-        open = store->open(used, &error);
-    }
-    if (!open) {
-        const QString text =
-            t::openFailed.in(m_lang).arg(databaseName(m_lang, target), storeProblem(m_lang, error));
+    QString text;
+    auto store = m_opener.open(this, target, &text);
+    if (!store) {
         m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
         statusBar()->showMessage(text);
         return false;
@@ -297,8 +252,8 @@ bool DeskWindow::openDatabase(const DatabaseTarget& target) {
     m_store = std::move(store);
     m_opened = true;
     // The inbox goes on into the database now open.
-    if (const QString folder = inbox(); !folder.isEmpty()) m_inbox->watch(folder, m_store.get());
-    rememberDatabase(target);
+    m_imports->setStore(m_store.get());
+    m_opener.remember(target);
     setWindowTitle(t::windowTitle.in(m_lang) + QStringLiteral(" — ") + databaseName(m_lang, target));
     qInfo("morvex-desk: %s: %s", qPrintable(target.describe()), qPrintable(m_store->textSearchNote()));
     judgeStored();
@@ -310,36 +265,17 @@ bool DeskWindow::openDatabase(const DatabaseTarget& target) {
 }
 
 bool DeskWindow::openLastDatabase() {
-    const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
-    if (last.startsWith(QLatin1String("sqlite:"))) return openDatabase(DatabaseTarget::sqlite(last.mid(7)));
-    if (last.startsWith(QLatin1String("postgres:"))) {
-        exporting::ConnectionTextError error;
-        const auto target = DatabaseTarget::postgres(last.mid(9), &error);
-        return target && openDatabase(*target);
-    }
-    return false;
-}
-
-void DeskWindow::rememberDatabase(const DatabaseTarget& target) {
-    const QString value = target.kind() == DatabaseTarget::Kind::SQLite
-                              ? QStringLiteral("sqlite:") + QFileInfo(target.sqliteFile()).absoluteFilePath()
-                              : QStringLiteral("postgres:") + connectionText(target, false);
-    writeSetting(*m_services.settings, setting::DeskLastDatabase, value);
+    const auto last = m_opener.last();
+    return last && openDatabase(*last);
 }
 
 void DeskWindow::chooseSqlite() {
-    const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
-    const QString start = last.startsWith(QLatin1String("sqlite:")) ? QFileInfo(last.mid(7)).absolutePath()
-                                                                    : m_services.folders->homeFolder();
-    const QString file = m_prompts.sqliteFile(this, start);
+    const QString file = m_prompts.sqliteFile(this, m_opener.lastFolder());
     if (!file.isEmpty()) openDatabase(DatabaseTarget::sqlite(file));
 }
 
 void DeskWindow::choosePostgres() {
-    const QString last = readSetting(*m_services.settings, setting::DeskLastDatabase);
-    const auto text =
-        m_prompts.connection(this, last.startsWith(QLatin1String("postgres:")) ? last.mid(9) : QString());
-    if (text) openConnection(*text);
+    if (const auto text = m_prompts.connection(this, m_opener.lastConnection())) openConnection(*text);
 }
 
 bool DeskWindow::openConnection(const QString& connection) {
@@ -489,7 +425,7 @@ QTreeWidget* DeskWindow::importPanel() const {
 }
 
 const QString& DeskWindow::inbox() const {
-    return m_inbox->folder();
+    return m_imports->folder();
 }
 
 void DeskWindow::chooseImport() {
@@ -517,52 +453,19 @@ void DeskWindow::dropEvent(QDropEvent* event) {
 }
 
 void DeskWindow::watchInbox(const QString& folder) {
-    const QString absolute = QFileInfo(folder).absoluteFilePath();
-    writeSetting(*m_services.settings, setting::DeskInbox, absolute);
-    m_inbox->watch(absolute, m_store.get());
-    statusBar()->showMessage(t::inboxWatching.in(m_lang).arg(QDir::toNativeSeparators(absolute)));
+    m_imports->watch(folder);
 }
 
 void DeskWindow::resumeInbox() {
-    const QString folder = readSetting(*m_services.settings, setting::DeskInbox);
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) watchInbox(folder);
+    m_imports->resume();
 }
 
 void DeskWindow::scanInbox() {
-    m_inbox->scan();
+    m_imports->scan();
 }
 
 void DeskWindow::importPaths(const QStringList& paths) {
-    if (!m_store->isOpen()) {
-        m_services.dialogs->message(t::noDatabase.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
-                                    t::windowTitle.in(m_lang));
-        return;
-    }
-    ImportJob job;
-    job.target = m_store->target();
-    job.paths = paths;
-    m_importPanel->start(std::move(job));
-}
-
-void DeskWindow::importEnded(const ImportResult& result) {
-    const exporting::ImportSummary& s = result.summary;
-    if (s.failed) {
-        const QString text =
-            texts::imports::failedAt.in(m_lang).arg(result.job.target.describe(), s.error).arg(s.read);
-        statusBar()->showMessage(text);
-        // The inbox tries again at its next look; a box every few seconds would help nobody.
-        if (!result.job.inbox)
-            m_services.dialogs->message(text, MsgIcon::Critical, MsgButtons::Ok, t::windowTitle.in(m_lang));
-    } else if (s.cancelled) {
-        statusBar()->showMessage(
-            texts::imports::stopped.in(m_lang).arg(s.read).arg(s.total).arg(s.added).arg(s.skipped));
-    } else if (s.total > 0 || !result.lines.isEmpty()) {
-        statusBar()->showMessage(t::importSummary.in(m_lang).arg(s.read).arg(s.added).arg(s.skipped));
-    }
-    if (s.added > 0 && m_store->isOpen()) {
-        loadProvinces();
-        applyFilter();
-    }
+    m_imports->importPaths(paths);
 }
 
 } // namespace morvex::desk

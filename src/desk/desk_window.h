@@ -10,6 +10,7 @@
 #include "desk/import_panel.h"
 #include "desk/incident_filter.h"
 #include "desk/incident_table_view.h"
+#include "desk/store_opener.h"
 #include "export/database_target.h"
 #include "export/incident_store.h"
 #include "lang/lang.h"
@@ -29,6 +30,7 @@ class QTreeWidget;
 
 namespace morvex::desk {
 
+class DeskImports;
 class DeskPrompts;
 class DetailPane;
 class FilterBar;
@@ -130,14 +132,13 @@ private:
     void chooseImport();
     void chooseInbox();
     void chooseLimits();
-    void rememberDatabase(const exporting::DatabaseTarget& target);
-    void importEnded(const ImportResult& result);
 
     Lang m_lang;
     Services m_services;
     DeskPrompts& m_prompts;
     std::unique_ptr<exporting::IncidentStore> m_store;
     norm::NormLimits m_limits;
+    StoreOpener m_opener;
 
     IncidentsPane* m_incidents;
     IncidentTableModel* m_model;
@@ -145,6 +146,7 @@ private:
     DetailPane* m_detail;
     MapPane* m_mapPane;
     MapView* m_map;
+    DeskImports* m_imports;
     ImportPanel* m_importPanel;
     QSplitter* m_split;
     class QDockWidget* m_importDock;

@@ -3,6 +3,7 @@
 #include "editor/incident_editor.h"
 
 #include "editor/editor_markers.h"
+#include "editor/editor_rows.h"
 #include "editor/form_transfer.h"
 #include "editor/incident_sending.h"
 #include "editor/meter_import.h"
@@ -34,6 +35,9 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
                                           readSetting(*m_services.settings, setting::CoordinatesPage));
     m_modes = std::make_unique<EditorModes>(*m_form);
     m_markers = new EditorMarkers(*m_form);
+    m_check = std::make_unique<MandatoryCheck>(*m_form, *m_markers, *m_services.dialogs,
+                                               [this] { requestMeasurementDate(); });
+    m_rowPass = new ChannelRowPass(*m_form, *m_modes, *m_markers, *m_services.dialogs);
     m_transfer =
         std::make_unique<FormTransfer>(lang, services, [this](const QString& name) { return control(name); });
     connectSending();

@@ -1,11 +1,15 @@
 // The channel rows and their checks after a save, and clearing the form.
 
-#include "editor/incident_editor.h"
+#include "editor/editor_rows.h"
 
 #include "editor/core/channel_row_table.h"
 #include "editor/editor_markers.h"
+#include "editor/editor_modes.h"
+#include "editor/incident_editor.h"
+#include "editor/incident_editor_form.h"
 #include "editor/incident_sending.h"
 #include "lang/editor_rows_texts.h"
+#include "platform/services.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -21,6 +25,8 @@ namespace morvex {
 namespace {
 
 namespace rt = texts::rows;
+
+const QString kPassTimer = QStringLiteral("Tim_des_canales");
 
 int checkStateDigit(Qt::CheckState state) {
     switch (state) {
@@ -45,28 +51,30 @@ QString fourFieldsText(Lang lang) {
 void IncidentEditor::wireRowsFiltersAndAids() {
     wireKeyFilters();
     wireFieldAids();
-
-    if (QTimer* pass = timer(QStringLiteral("Tim_des_canales")))
-        connect(pass, &QTimer::timeout, this, &IncidentEditor::Tim_des_canales_Timer);
-    for (int row = 1; row <= kChannelRowCount; ++row)
-        if (auto* check = control<QAbstractButton>(QStringLiteral("Comm%1").arg(row)))
-            connect(check, &QAbstractButton::clicked, this, [this, row] { Revisar_Fila(row); });
     if (auto* clear = control<QAbstractButton>(QStringLiteral("Com_borra_tex")))
         connect(clear, &QAbstractButton::clicked, this, &IncidentEditor::Com_borra_tex_Click);
 }
 
-// ---- the row checks ----------------------------------------------------------------------------
+// ---- the row pass ---------------------------------------------------------------------------------
 
-void IncidentEditor::Revisar_Fila(int row) {
+ChannelRowPass::ChannelRowPass(EditorForm& form, EditorModes& modes, EditorMarkers& markers, Dialogs& dialogs)
+    : QObject(&form.host()), m_form(form), m_modes(modes), m_markers(markers), m_dialogs(dialogs) {
+    if (QTimer* pass = m_form.timer(kPassTimer)) connect(pass, &QTimer::timeout, this, &ChannelRowPass::tick);
+    for (int row = 1; row <= kChannelRowCount; ++row)
+        if (auto* check = m_form.control<QAbstractButton>(QStringLiteral("Comm%1").arg(row)))
+            connect(check, &QAbstractButton::clicked, this, [this, row] { checkRow(row); });
+}
+
+void ChannelRowPass::checkRow(int row) {
     if (row < 1 || row > kChannelRowCount) return;
     const ChannelRowControls& controls = kChannelRows[std::size_t(row - 1)];
     const RowMarkerTops& tops = kRowMarkerTops[std::size_t(row - 1)];
     auto hasText = [this](const char* name) {
-        auto* box = control<QLineEdit>(QString::fromLatin1(name));
+        auto* box = m_form.control<QLineEdit>(QString::fromLatin1(name));
         return box && !box->text().isEmpty();
     };
-    auto* analogDigital = control<QCheckBox>(QString::fromLatin1(controls.analogDigital));
-    auto* quality = control<QComboBox>(QString::fromLatin1(controls.quality));
+    auto* analogDigital = m_form.control<QCheckBox>(QString::fromLatin1(controls.analogDigital));
+    auto* quality = m_form.control<QComboBox>(QString::fromLatin1(controls.quality));
     if (!analogDigital || !quality) return;
 
     RowContents contents;
@@ -76,56 +84,78 @@ void IncidentEditor::Revisar_Fila(int row) {
     contents.quality = !quality->currentText().isEmpty();
     contents.analogDigital = checkStateDigit(analogDigital->checkState());
 
+    const Lang lang = m_form.lang();
     switch (judgeRow(contents)) {
     case RowVerdict::Complete:
     case RowVerdict::Clean:
         return;
     case RowVerdict::FourFields:
-        ComAbrir_colores();
-        m_services.dialogs->message(fourFieldsText(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
-                                    rt::fourFieldsTitle.in(m_lang));
-        Com_NoCerrar();
-        placeRowMarker("ImaRojo", kImaRojoCheckLeft, tops.checkMarker);
-        placeRowMarker("Option_dB", kOptionDbLeft, tops.marker);
-        placeRowMarker("Option_ber", kOptionBerLeft, tops.marker);
-        placeRowMarker("Option_analisis", kOptionAnalisisLeft, tops.marker);
+        m_modes.editLookOn();
+        m_dialogs.message(fourFieldsText(lang), MsgIcon::Exclamation, MsgButtons::Ok,
+                          rt::fourFieldsTitle.in(lang));
+        m_modes.openForEditing();
+        m_markers.place(QStringLiteral("ImaRojo"), kImaRojoCheckLeft, tops.checkMarker);
+        m_markers.place(QStringLiteral("Option_dB"), kOptionDbLeft, tops.marker);
+        m_markers.place(QStringLiteral("Option_ber"), kOptionBerLeft, tops.marker);
+        m_markers.place(QStringLiteral("Option_analisis"), kOptionAnalisisLeft, tops.marker);
         return;
     case RowVerdict::NoChannel:
         // Only the analogue/digital choice is taken back; the level, CBER and quality stay.
         analogDigital->setCheckState(Qt::PartiallyChecked);
-        ComAbrir_colores();
-        m_services.dialogs->message(rt::noChannelText.in(m_lang), MsgIcon::Exclamation, MsgButtons::Ok,
-                                    rt::noChannelTitle.in(m_lang));
-        Com_NoCerrar();
-        placeRowMarker("ImaRojo", kImaRojoChannelLeft, tops.marker);
+        m_modes.editLookOn();
+        m_dialogs.message(rt::noChannelText.in(lang), MsgIcon::Exclamation, MsgButtons::Ok,
+                          rt::noChannelTitle.in(lang));
+        m_modes.openForEditing();
+        m_markers.place(QStringLiteral("ImaRojo"), kImaRojoChannelLeft, tops.marker);
         return;
     }
 }
 
-void IncidentEditor::placeRowMarker(const char* marker, int left, int top) {
-    m_markers->place(QString::fromLatin1(marker), left, top);
+void ChannelRowPass::schedule() {
+    if (QTimer* pass = m_form.timer(kPassTimer)) pass->start();
+}
+
+void ChannelRowPass::tick() {
+    QTimer* pass = m_form.timer(kPassTimer);
+    switch (m_gate.tick()) {
+    case RowPassGate::Tick::Ignore:
+        // The pass waits in its warnings, where the timers go on ticking: a tick then must not
+        // start it again, and a 1 ms timer left running would tick behind every box.
+        return;
+    case RowPassGate::Tick::Hold:
+        // Its tick comes after the save that started it has returned, also when the save waits
+        // in its own box (the no-channel message): the rows are checked after that message, and
+        // the save's own last steps (hiding ImaRojo, stopping the blinking) cannot undo the
+        // markers.
+        if (pass) pass->stop();
+        return;
+    case RowPassGate::Tick::Run:
+        break;
+    }
+    if (pass) pass->stop();
+    for (int row = 1; row <= kChannelRowCount; ++row)
+        checkRow(row);
+    if (pass) pass->stop();
+    m_markers.parkLater();
+    m_gate.passEnded();
+}
+
+ChannelRowPass::SaveHold::SaveHold(ChannelRowPass& pass) : m_pass(pass) {
+    m_pass.m_gate.saveBegins();
+}
+
+ChannelRowPass::SaveHold::~SaveHold() {
+    if (m_pass.m_gate.saveEnds()) m_pass.schedule();
+}
+
+// ---- the editor's forwards ------------------------------------------------------------------------
+
+void IncidentEditor::Revisar_Fila(int row) {
+    m_rowPass->checkRow(row);
 }
 
 void IncidentEditor::Tim_des_canales_Timer() {
-    // The pass waits in its warnings, where the timers go on ticking: a tick then must not start
-    // it again, and a 1 ms timer left running would tick behind every box.
-    if (m_rows.passRunning) return;
-    QTimer* pass = timer(QStringLiteral("Tim_des_canales"));
-    // Its tick comes after the save that started it has returned, also when the save waits in
-    // its own box (the no-channel message): the rows are checked after that message, and the
-    // save's own last steps (hiding ImaRojo, stopping the blinking) cannot undo the markers.
-    if (m_rows.saveDepth > 0) {
-        if (pass) pass->stop();
-        m_rows.passHeld = true;
-        return;
-    }
-    m_rows.passRunning = true;
-    if (pass) pass->stop();
-    for (int row = 1; row <= kChannelRowCount; ++row)
-        Revisar_Fila(row);
-    if (pass) pass->stop();
-    m_markers->parkLater();
-    m_rows.passRunning = false;
+    m_rowPass->tick();
 }
 
 void IncidentEditor::Tim_des_canales_desconecta_Timer() {

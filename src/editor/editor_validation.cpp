@@ -1,66 +1,71 @@
-// Validar_Formulario: the mandatory-field tests of a save, run from the table.
+// The mandatory-field check on the form, and the editor's Validar_Formulario.
 
-#include "editor/core/validation_table.h"
-#include "editor/editor_controls.h"
+#include "editor/editor_validation.h"
+
+#include "editor/editor_markers.h"
 #include "editor/incident_editor.h"
+#include "editor/incident_editor_form.h"
 #include "lang/modes_texts.h"
+#include "platform/services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 namespace morvex {
 
-namespace {
+MandatoryCheck::MandatoryCheck(EditorForm& form, EditorMarkers& markers, Dialogs& dialogs,
+                               std::function<void()> askDate)
+    : m_form(form), m_markers(markers), m_dialogs(dialogs), m_askDate(std::move(askDate)) {}
 
-bool isMissing(const validation::Test& test, const QWidget* w) {
-    switch (test.missing) {
-    case validation::Missing::EmptyText:
-        if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text().isEmpty();
-        if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText().isEmpty();
-        if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText().isEmpty();
-        return false;
-    case validation::Missing::EmptyCaption:
-        if (auto* l = qobject_cast<const QLabel*>(w)) return l->text().isEmpty();
-        return false;
-    case validation::Missing::GreyCheck:
-        if (auto* c = qobject_cast<const QCheckBox*>(w)) return c->checkState() == Qt::PartiallyChecked;
-        return false;
+validation::ControlState MandatoryCheck::stateOf(const QWidget* w) {
+    using validation::ControlState;
+    if (!w) return {};
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return ControlState::textBox(e->text());
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return ControlState::textBox(e->toPlainText());
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return ControlState::textBox(c->currentText());
+    if (auto* l = qobject_cast<const QLabel*>(w)) return ControlState::label(l->text());
+    if (auto* c = qobject_cast<const QCheckBox*>(w))
+        return ControlState::checkBox(c->checkState() == Qt::Unchecked ? 0
+                                      : c->checkState() == Qt::Checked ? 1
+                                                                       : 2);
+    return ControlState::other();
+}
+
+const validation::Test* MandatoryCheck::firstFailure() const {
+    return validation::firstFailure(
+        [this](const char* name) { return stateOf(m_form.control(QString::fromLatin1(name))); });
+}
+
+bool MandatoryCheck::run() {
+    const validation::Test* test = firstFailure();
+    if (!test) return true;
+    const Lang lang = m_form.lang();
+    if (!test->greenMarker) m_markers.resetLeadColour();
+    m_dialogs.message(test->message.in(lang), MsgIcon::Critical, MsgButtons::Ok,
+                      texts::modes::incompleteTitle.in(lang));
+    if (test->greenMarker) m_markers.setLeadColour(EditorMarkers::kGreen);
+    m_markers.move(QStringLiteral("ImaRojo"), test->markerLeft, test->markerTop);
+    m_markers.startBlinking();
+    switch (test->after) {
+    case validation::After::FocusControl:
+        // The box's loop may have let something take the control away meanwhile.
+        if (QWidget* w = m_form.control(QString::fromLatin1(test->control)))
+            w->setFocus(Qt::OtherFocusReason);
+        break;
+    case validation::After::AskDate:
+        if (m_askDate) m_askDate();
+        break;
+    case validation::After::KeepFocus:
+        break;
     }
     return false;
 }
 
-} // namespace
-
 bool IncidentEditor::Validar_Formulario() {
-    for (const validation::Test& test : validation::tests()) {
-        QWidget* w = control(QString::fromLatin1(test.control));
-        if (!w || !isMissing(test, w)) continue;
-
-        if (!test.greenMarker) Indicador_Rojo();
-        m_services.dialogs->message(test.message.in(m_lang), MsgIcon::Critical, MsgButtons::Ok,
-                                    texts::modes::incompleteTitle.in(m_lang));
-        if (test.greenMarker)
-            if (auto* marker = control<MarkerButton>(QStringLiteral("ImaRojo")))
-                marker->setColour(QColor(0, 255, 0));
-        moveMarker(QStringLiteral("ImaRojo"), test.markerLeft, test.markerTop);
-        if (QTimer* blink = timer(QStringLiteral("Tim_destello_cuadrado"))) blink->start();
-        switch (test.after) {
-        case validation::After::FocusControl:
-            w->setFocus(Qt::OtherFocusReason);
-            break;
-        case validation::After::AskDate:
-            requestMeasurementDate();
-            break;
-        case validation::After::KeepFocus:
-            break;
-        }
-        return false;
-    }
-    return true;
+    return m_check->run();
 }
 
 } // namespace morvex

@@ -2,6 +2,7 @@
 
 #include "editor/core/incident_session.h"
 #include "editor/editor_modes.h"
+#include "editor/editor_validation.h"
 #include "editor/incident_editor_form.h"
 #include "lang/lang.h"
 #include "platform/services.h"
@@ -19,6 +20,7 @@ class QTimer;
 
 namespace morvex {
 
+class ChannelRowPass;
 class EditorMarkers;
 class FormTransfer;
 class IncidentSending;
@@ -65,9 +67,12 @@ public:
 
     // ---- modes -------------------------------------------------------------------------------
 
-    // The mode controller (editor_modes.h) and the markers (editor_markers.h).
+    // The mode controller (editor_modes.h), the markers (editor_markers.h), the mandatory-field
+    // check (editor_validation.h) and the channel-row pass (editor_rows.h).
     EditorModes& modes() const { return *m_modes; }
     EditorMarkers& markers() const { return *m_markers; }
+    MandatoryCheck& mandatoryCheck() const { return *m_check; }
+    ChannelRowPass& rowPass() const { return *m_rowPass; }
     EditorMode mode() const { return m_modes->mode(); }
     // The mode flag as the form knows it: 1 while editing, 0 otherwise.
     int modoEdicion() const { return m_modes->editing() ? 1 : 0; }
@@ -264,18 +269,6 @@ private:
     void wireRowsFiltersAndAids();
     void wireKeyFilters();
     void wireFieldAids();
-    // Indicador_Rojo, the marker moved (twips), the blinking started.
-    void placeRowMarker(const char* marker, int left, int top);
-    struct RowsState {
-        bool passRunning = false; // the row pass is waiting in one of its warnings
-        // A save is running (it may be waiting in one of its own boxes, whose event loop lets
-        // the pass timer tick): the pass is held until the save has returned.
-        int saveDepth = 0;
-        bool passHeld = false;
-    };
-    // Marks a save as running for the row pass; the last one to end lets a held pass go.
-    class SaveScope;
-    RowsState m_rows;
 
     Lang m_lang;
     Services m_services;
@@ -283,6 +276,8 @@ private:
     IncidentSession m_session;
     std::unique_ptr<EditorModes> m_modes;
     EditorMarkers* m_markers = nullptr; // a child object of the editor
+    std::unique_ptr<MandatoryCheck> m_check;
+    ChannelRowPass* m_rowPass = nullptr; // a child object of the editor
     // The INI copies and the paste (form_transfer.h).
     std::unique_ptr<FormTransfer> m_transfer;
 

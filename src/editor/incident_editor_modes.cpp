@@ -6,6 +6,7 @@
 #include "editor/editor_controls.h"
 #include "editor/editor_markers.h"
 #include "editor/editor_modes.h"
+#include "editor/editor_rows.h"
 #include "editor/incident_sending.h"
 #include "lang/modes_texts.h"
 #include "lang/outbox_texts.h"
@@ -97,22 +98,6 @@ void IncidentEditor::focusToAnular() {
 
 // ---- the main button and the save ------------------------------------------------------------
 
-class IncidentEditor::SaveScope {
-public:
-    explicit SaveScope(IncidentEditor& editor) : m_editor(editor) { ++m_editor.m_rows.saveDepth; }
-    ~SaveScope() {
-        RowsState& rows = m_editor.m_rows;
-        if (--rows.saveDepth > 0 || !rows.passHeld) return;
-        rows.passHeld = false;
-        if (QTimer* pass = m_editor.timer(QStringLiteral("Tim_des_canales"))) pass->start();
-    }
-    SaveScope(const SaveScope&) = delete;
-    SaveScope& operator=(const SaveScope&) = delete;
-
-private:
-    IncidentEditor& m_editor;
-};
-
 void IncidentEditor::Com_nuevo_Click() {
     focusToAnular();
     m_modes->editLookOn();
@@ -142,17 +127,17 @@ void IncidentEditor::ComModificar_Click() {
         return;
     }
     if (!Validar_Formulario()) return;
-    const SaveScope saving(*this);
+    const ChannelRowPass::SaveHold saving(*m_rowPass);
     Com_guardar();
     m_markers->stopBlinking();
     m_modes->editLookOff();
 }
 
 void IncidentEditor::Com_guardar() {
-    const SaveScope saving(*this);
+    const ChannelRowPass::SaveHold saving(*m_rowPass);
     // Said before the row pass starts, so its warnings never stand inside this box.
     warnOfLostCharacters();
-    if (QTimer* rows = timer(QStringLiteral("Tim_des_canales"))) rows->start();
+    m_rowPass->schedule();
     m_modes->leaveEditing();
     auto* channelFlag = control<QCheckBox>(QStringLiteral("Check1"));
     if (channelFlag && channelFlag->checkState() == Qt::PartiallyChecked) {

@@ -31,16 +31,6 @@ Step failure(const IncidentStore& store) {
     return Step::Fatal;
 }
 
-// One row of exportColumns() for the incident the reader found in `file`.
-QStringList cellsOf(const bundle::ReceivedIncident& incident, const QString& file) {
-    ExportRow row;
-    row.ok = true;
-    row.record = IncidentRecord::fromBytes(incident.record);
-    row.sha256 = incident.recordSha256;
-    row.bundle = incident.bundleName;
-    return row.cells(file);
-}
-
 // Stores the incident the reader found, then its pictures one at a time as they are inflated.
 // A step that fails stops the read; the file's savepoint is then rolled back by the caller.
 class StoringSink final : public bundle::PictureSink {
@@ -51,9 +41,9 @@ public:
     Wanted incident(const bundle::ReceivedIncident& incident, QString* error) override {
         m_called = true;
         QString storedAs;
-        switch (m_store.addIncident(
-            incident.recordSha256, [&] { return cellsOf(incident, m_file); }, m_importedAt, &m_id, &storedAs,
-            &m_error)) {
+        // The record's bytes go to the store as they are: it decodes them into its values.
+        switch (m_store.addIncident(incident.recordSha256, m_file, incident.record, m_importedAt, &m_id,
+                                    &storedAs, &m_error)) {
         case IncidentStore::Added::Added:
             m_step = Step::Added;
             return Wanted::Pictures;
@@ -274,7 +264,7 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
         if (batches && batchable[index]) {
             const bundle::ReceivedFile read = bundle::readReceivedFile(file);
             if (read.ok && read.incident.pictures.isEmpty()) {
-                pending.append({read.incident.recordSha256, cellsOf(read.incident, file.path)});
+                pending.append({read.incident.recordSha256, file.path, read.incident.record});
                 pendingIndex.append(index);
                 if (pending.size() < hooks.batchFiles) continue;
                 if (!flush()) return fail(error);

@@ -2,15 +2,19 @@
 
 #include "export/coordinates.h"
 #include "export/export_rows.h"
+#include "export/import_row.h"
 #include "platform/system_services.h"
 #include "record/field_catalogue.h"
 
 #include <QCryptographicHash>
 #include <QDate>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 #include <array>
 #include <atomic>
@@ -66,16 +70,23 @@ QString reasonOf(const QSqlError& e) {
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
+// Whose fault an SQLite result code is.
+IncidentStore::Failure liteFailure(int code) {
+    const int primary = code & 0xff;
+    // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH, SQLITE_RANGE: the values of this file.
+    if (primary == SQLITE_TOOBIG || primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH ||
+        primary == SQLITE_RANGE)
+        return IncidentStore::Failure::File;
+    return IncidentStore::Failure::Database;
+}
+
 // Whose fault a failed statement is. SQLite gives its result code, PostgreSQL its SQLSTATE.
 IncidentStore::Failure failureOf(const QSqlError& e, bool postgres) {
     const QString code = e.nativeErrorCode();
     if (postgres) return IncidentStore::postgresFailure(code);
     bool ok = false;
-    const int primary = code.toInt(&ok) & 0xff;
-    // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH, SQLITE_RANGE: the values of this file.
-    if (ok && (primary == 18 || primary == 19 || primary == 20 || primary == 25))
-        return IncidentStore::Failure::File;
-    return IncidentStore::Failure::Database;
+    const int result = code.toInt(&ok);
+    return ok ? liteFailure(result) : IncidentStore::Failure::Database;
 }
 
 // SQLITE_NOTADB: an SQLite connection to a file of something else.
@@ -87,116 +98,17 @@ QString notMorvex(const QSqlError& e) {
     return QStringLiteral("not a Morvex database (%1)").arg(reasonOf(e));
 }
 
-// The columns derived on import, after the export's own and "imported_at".
-const QStringList& derivedColumns() {
-    static const QStringList c{
-        "picture_count",  "measured_on", "latitude",  "longitude",  "channel_count", "worst_mer",
-        "current_status", "search_text", "level_low", "level_high", "level_under",   "level_over",
-        "mer_low",        "mer_under",   "cber_high", "cber_over",  "below_norm",    "coordinates_unparsed"};
-    return c;
-}
+// The cells of exportColumns(): file, record_sha256, the values; "imported_at" after them.
+constexpr qsizetype kExportCells = 2 + kKeyedFieldCount;
+constexpr std::size_t kImportedAt = kExportCells;
 
-// The worst values of an incident's judged rows (version 3), in the order of derivedColumns().
+// The worst values of an incident's judged rows (version 3), as ImportRow holds them.
 const char* const kWorstColumns[] = {"level_low", "level_high", "level_under", "level_over",
                                      "mer_low",   "mer_under",  "cber_high",   "cber_over"};
-
-QVariant nullDouble() {
-    return QVariant(QMetaType::fromType<double>());
-}
-QVariant nullText() {
-    return QVariant(QMetaType::fromType<QString>());
-}
-
-struct Derived {
-    QVariant measuredOn = nullText();
-    QVariant latitude = nullDouble();
-    QVariant longitude = nullDouble();
-    int channelCount = 0;
-    QVariant worstMer = nullDouble();
-    std::array<QVariant, std::size(kWorstColumns)> worst;
-    bool belowNorm = false;
-    bool coordinatesUnparsed = false; // a coordinates box the parser does not read
-    std::vector<norm::ChannelJudgement> rows;
-};
-
-// Keeps the lowest (or highest) value seen in *slot.
-void keep(QVariant* slot, double v, bool lowest) {
-    if (slot->isNull() || (lowest ? v < slot->toDouble() : v > slot->toDouble())) *slot = v;
-}
-
-Derived derive(const QStringList& values, const norm::NormLimits& limits) {
-    using Kind = norm::MeasuredValue::Kind;
-    Derived d;
-    d.worst.fill(nullDouble());
-    const QDate date = QDate::fromString(values.value(exportValueIndex("Ubicacion_Fecha")).trimmed(),
-                                         QStringLiteral("dd/MM/yyyy"));
-    if (date.isValid()) d.measuredOn = date.toString(Qt::ISODate);
-    const QString coordinates = values.value(exportValueIndex("Instaladora_observaciones"));
-    if (const auto p = parseCoordinates(coordinates)) {
-        d.latitude = p->latitude;
-        d.longitude = p->longitude;
-    } else {
-        d.coordinatesUnparsed = !coordinates.isEmpty();
-    }
-    d.rows = norm::judgeChannels(values, limits);
-    d.belowNorm = norm::belowNorm(d.rows);
-    for (const norm::ChannelJudgement& r : d.rows) {
-        if (!r.channel.isEmpty()) ++d.channelCount;
-        if (r.analogue()) continue;
-        if (r.level.kind == Kind::Exact) {
-            keep(&d.worst[0], r.level.value, true);
-            keep(&d.worst[1], r.level.value, false);
-        } else if (r.level.kind == Kind::Below) {
-            keep(&d.worst[2], r.level.value, true);
-        } else if (r.level.kind == Kind::Above) {
-            keep(&d.worst[3], r.level.value, false);
-        }
-        if (r.mer.kind == Kind::Exact) keep(&d.worst[4], r.mer.value, true);
-        if (r.mer.kind == Kind::Below) keep(&d.worst[5], r.mer.value, true);
-        if (r.cber.kind == Kind::Exact) keep(&d.worst[6], r.cber.value, false);
-        if (r.cber.kind == Kind::Above) keep(&d.worst[7], r.cber.value, false);
-    }
-    double mer = 0;
-    if (norm::worstMer(d.rows, &mer)) d.worstMer = mer;
-    return d;
-}
 
 bool sameLimits(const norm::NormLimits& a, const norm::NormLimits& b) {
     return a.levelMin == b.levelMin && a.levelMax == b.levelMax && a.merMin == b.merMin &&
            a.cberMax == b.cberMax;
-}
-
-// The fields the desk's text search looks in, lowercased, one per line: one column to search
-// instead of six, with the same case folding in both engines (SQLite's LIKE folds ASCII only).
-const char* const kSearchedFields[] = {"Instaladora_empresa", "Instaladora_localidad",
-                                       "Instaladora_provincia", "Ubicacion_SeñalRecibe",
-                                       "Ubicacion_NombreCentro"};
-
-QString searchTextOf(const QString& file, const QStringList& values) {
-    QStringList parts;
-    for (const char* key : kSearchedFields)
-        parts.append(values.value(exportValueIndex(key)));
-    parts.append(file);
-    return parts.join(QLatin1Char('\n')).toLower();
-}
-
-QVariant kindWord(const norm::MeasuredValue& v) {
-    switch (v.kind) {
-    case norm::MeasuredValue::Kind::Exact:
-        return QStringLiteral("=");
-    case norm::MeasuredValue::Kind::Below:
-        return QStringLiteral("<");
-    case norm::MeasuredValue::Kind::Above:
-        return QStringLiteral(">");
-    case norm::MeasuredValue::Kind::Empty:
-    case norm::MeasuredValue::Kind::Unparsed:
-        break;
-    }
-    return nullText();
-}
-
-QVariant numberOf(const norm::MeasuredValue& v) {
-    return kindWord(v).isNull() ? nullDouble() : QVariant(v.value);
 }
 
 // A text as the column takes it: an empty text, not NULL (the text columns are NOT NULL, and Qt
@@ -212,34 +124,119 @@ QString text(const QString& s, bool postgres) {
 
 } // namespace
 
+namespace {
+
+// An SQLite statement on the connection's own handle, finalized with its owner.
+struct LiteStatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using LiteStatement = std::unique_ptr<sqlite3_stmt, LiteStatementDeleter>;
+
+// "(?, ?, ...)" of n placeholders, rows times over.
+QString tuples(qsizetype n, int rows) {
+    QString one = QStringLiteral("(?");
+    for (qsizetype i = 1; i < n; ++i)
+        one += QStringLiteral(", ?");
+    one += QLatin1Char(')');
+    QStringList all;
+    for (int r = 0; r < rows; ++r)
+        all.append(one);
+    return all.join(QStringLiteral(", "));
+}
+
+QString columnList(const QStringList& names) {
+    QStringList q;
+    for (const QString& n : names)
+        q.append(quoted(n));
+    return q.join(QStringLiteral(", "));
+}
+
+QString channelInsert(int rows) {
+    return QStringLiteral("INSERT INTO \"channels\" (") + columnList(channelColumns()) +
+           QStringLiteral(") VALUES ") + tuples(channelColumns().size(), rows);
+}
+
+} // namespace
+
+// The import's statements, prepared once for the run. On SQLite the incident's own rows (its
+// look-up, its row, its status, its channel rows) go through the connection's sqlite3 handle,
+// bound from the ImportRow's values as they are; PostgreSQL binds the same values through QtSql.
+// Pictures and their count go through QtSql on both.
 struct IncidentStore::Statements {
     explicit Statements(const QSqlDatabase& db)
         : db(db), insertIncident(db), lookup(db), insertPicture(db), insertStatus(db), setPictureCount(db),
           appendPicture(db) {}
     QSqlDatabase db;
     QSqlQuery insertIncident, lookup, insertPicture, insertStatus, setPictureCount, appendPicture;
-    QStringList placeholders; // of insertIncident, in column order
+    QStringList placeholders; // of insertIncident (PostgreSQL), in column order
     // The channel rows of one incident in one statement (one round trip to a server), by the
     // number of rows; prepared when first needed.
     std::array<std::unique_ptr<QSqlQuery>, 11> insertChannels;
 
+    // SQLite.
+    sqlite3* handle = nullptr;
+    LiteStatement liteIncident, liteLookup, liteStatus;
+    std::array<LiteStatement, 11> liteChannels;
+    QByteArray user, importedAt; // UTF-8, for the status rows
+
     QSqlQuery* channelStatement(int rows, QString* error) {
         std::unique_ptr<QSqlQuery>& q = insertChannels[std::size_t(rows)];
         if (q) return q.get();
-        QStringList tuples;
-        for (int r = 0; r < rows; ++r)
-            tuples.append(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         q = std::make_unique<QSqlQuery>(db);
-        if (q->prepare(QStringLiteral("INSERT INTO \"channels\" (\"incident\", \"row_number\", \"channel\", "
-                                      "\"ad_state\", \"level\", \"level_kind\", \"cber\", \"cber_kind\", "
-                                      "\"mer\", \"mer_kind\") VALUES ") +
-                       tuples.join(QStringLiteral(", "))))
-            return q.get();
+        if (q->prepare(channelInsert(rows))) return q.get();
         *error = reasonOf(q->lastError());
         q.reset();
         return nullptr;
     }
+    sqlite3_stmt* liteChannelStatement(int rows, QString* error) {
+        LiteStatement& s = liteChannels[std::size_t(rows)];
+        if (!s && !prepareLite(&s, channelInsert(rows), error)) return nullptr;
+        return s.get();
+    }
+    bool prepareLite(LiteStatement* s, const QString& sql, QString* error) {
+        sqlite3_stmt* made = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &made,
+                               nullptr) == SQLITE_OK) {
+            s->reset(made);
+            return true;
+        }
+        sqlite3_finalize(made);
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    }
 };
+
+namespace {
+
+// Binds one value of the row at SQLite's position (from 1); the row's texts outlive the step.
+int bindLite(sqlite3_stmt* s, int position, const ImportRow& row, const ImportRow::Value& v) {
+    switch (v.kind) {
+    case ImportRow::Kind::Null:
+        break;
+    case ImportRow::Kind::Integer:
+        return sqlite3_bind_int64(s, position, v.integer);
+    case ImportRow::Kind::Real:
+        return sqlite3_bind_double(s, position, v.real);
+    case ImportRow::Kind::Text:
+        return sqlite3_bind_text(s, position, row.texts.constData() + v.at, int(v.size), SQLITE_STATIC);
+    }
+    return sqlite3_bind_null(s, position);
+}
+
+int bindLiteText(sqlite3_stmt* s, int position, const QByteArray& utf8) {
+    return sqlite3_bind_text(s, position, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+}
+
+// The handle under Qt's SQLite connection (the same libsqlite3 this program links: checked when
+// it is built).
+sqlite3* liteHandle(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+} // namespace
 
 IncidentStore::IncidentStore() {
     static std::atomic<int> serial{0};
@@ -964,40 +961,64 @@ bool IncidentStore::prepareImport(QString* error) {
     if (!readJudgedLimits(error)) return false;
     m_statements = std::make_unique<Statements>(m_db);
     Statements& s = *m_statements;
-    // Named placeholders for the wide insert: Qt binds a name with one look-up, a position by
-    // first making its name.
-    QStringList names;
-    s.placeholders.clear();
-    for (const QString& c : exportColumns() + QStringList{QStringLiteral("imported_at")} + derivedColumns()) {
-        names.append(quoted(c));
-        s.placeholders.append(QStringLiteral(":v") + QString::number(s.placeholders.size()));
-    }
+    const QString columns = columnList(incidentColumns());
+    const QString lookup = QStringLiteral("SELECT \"file\" FROM \"incidents\" WHERE \"record_sha256\" = ?");
+    const QString status = QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
+                                          "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)");
     const struct {
         QSqlQuery* query;
         QString sql;
-    } all[] = {
-        {&s.insertIncident,
-         QStringLiteral("INSERT INTO \"incidents\" (") + names.join(QStringLiteral(", ")) +
-             QStringLiteral(") VALUES (") + s.placeholders.join(QStringLiteral(", ")) +
-             QStringLiteral(") ON CONFLICT (\"record_sha256\") DO NOTHING RETURNING \"id\"")},
-        {&s.lookup, QStringLiteral("SELECT \"file\" FROM \"incidents\" WHERE \"record_sha256\" = ?")},
+    } both[] = {
         {&s.insertPicture,
          QStringLiteral("INSERT INTO \"pictures\" (\"incident\", \"name\", \"bytes\", \"sha256\") "
                         "VALUES (?, ?, ?, ?)")},
-        {&s.insertStatus, QStringLiteral("INSERT INTO \"status\" (\"incident\", \"status\", \"changed_by\", "
-                                         "\"changed_at\", \"note\") VALUES (?, ?, ?, ?, ?)")},
         {&s.setPictureCount,
          QStringLiteral("UPDATE \"incidents\" SET \"picture_count\" = ? WHERE \"id\" = ?")},
         {&s.appendPicture, QStringLiteral("UPDATE \"pictures\" SET \"bytes\" = \"bytes\" || ? WHERE "
                                           "\"incident\" = ? AND \"name\" = ?")},
     };
-    for (const auto& [query, sql] : all) {
+    auto fail = [&](const QString& why) {
+        *error = why;
+        m_statements.reset();
+        return false;
+    };
+    for (const auto& [query, sql] : both) {
         query->setForwardOnly(true);
-        if (!query->prepare(sql)) {
-            *error = reasonOf(query->lastError());
-            m_statements.reset();
-            return false;
-        }
+        if (!query->prepare(sql)) return fail(reasonOf(query->lastError()));
+    }
+    s.user = text(m_user, false).toUtf8();
+    if (!isPostgres()) {
+        s.handle = liteHandle(m_db);
+        if (!s.handle) return fail(QStringLiteral("Qt's SQLite driver gives no connection handle"));
+        QString why;
+        // A record stored earlier in this run (or beside it) is no change: no RETURNING needed.
+        if (!s.prepareLite(&s.liteIncident,
+                           QStringLiteral("INSERT INTO \"incidents\" (") + columns +
+                               QStringLiteral(") VALUES ") + tuples(incidentColumns().size(), 1) +
+                               QStringLiteral(" ON CONFLICT (\"record_sha256\") DO NOTHING"),
+                           &why) ||
+            !s.prepareLite(&s.liteLookup, lookup, &why) || !s.prepareLite(&s.liteStatus, status, &why))
+            return fail(why);
+        return true;
+    }
+    // PostgreSQL: named placeholders for the wide insert (Qt binds a name with one look-up, a
+    // position by first making its name).
+    for (qsizetype i = 0; i < incidentColumns().size(); ++i)
+        s.placeholders.append(QStringLiteral(":v") + QString::number(i));
+    const struct {
+        QSqlQuery* query;
+        QString sql;
+    } postgres[] = {
+        {&s.insertIncident,
+         QStringLiteral("INSERT INTO \"incidents\" (") + columns + QStringLiteral(") VALUES (") +
+             s.placeholders.join(QStringLiteral(", ")) +
+             QStringLiteral(") ON CONFLICT (\"record_sha256\") DO NOTHING RETURNING \"id\"")},
+        {&s.lookup, lookup},
+        {&s.insertStatus, status},
+    };
+    for (const auto& [query, sql] : postgres) {
+        query->setForwardOnly(true);
+        if (!query->prepare(sql)) return fail(reasonOf(query->lastError()));
     }
     return true;
 }
@@ -1053,7 +1074,22 @@ IncidentStore::Added IncidentStore::add(const QString& recordSha256, const std::
 }
 
 IncidentStore::Added IncidentStore::lookUp(const QString& recordSha256, QString* storedAs, QString* error) {
-    QSqlQuery& q = m_statements->lookup;
+    Statements& s = *m_statements;
+    if (s.handle) {
+        sqlite3_stmt* q = s.liteLookup.get();
+        const QByteArray sha = recordSha256.toUtf8();
+        bindLiteText(q, 1, sha);
+        const int rc = sqlite3_step(q);
+        if (rc == SQLITE_ROW)
+            *storedAs = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)),
+                                          sqlite3_column_bytes(q, 0));
+        sqlite3_reset(q);
+        if (rc == SQLITE_ROW) return Added::AlreadyThere;
+        if (rc == SQLITE_DONE) return Added::Added;
+        failedLite(rc, error);
+        return Added::Failed;
+    }
+    QSqlQuery& q = s.lookup;
     q.bindValue(0, recordSha256);
     if (!q.exec()) {
         failed(q, error);
@@ -1090,6 +1126,17 @@ bool IncidentStore::failed(const QSqlQuery& q, QString* error) {
     return false;
 }
 
+bool IncidentStore::failedLite(int result, QString* error) {
+    sqlite3* handle = m_statements->handle;
+    // The step's own code; a statement's error may be told by the connection's extended code.
+    const int code =
+        sqlite3_extended_errcode(handle) != SQLITE_OK ? sqlite3_extended_errcode(handle) : result;
+    m_lastFailure = liteFailure(code);
+    QString reason = QString::fromUtf8(sqlite3_errmsg(handle)).simplified();
+    *error = reason.isEmpty() ? QStringLiteral("unknown database error") : reason;
+    return false;
+}
+
 IncidentStore::Added IncidentStore::addIncident(const QString& recordSha256,
                                                 const std::function<QStringList()>& cells,
                                                 const QString& importedAt, qint64* id, QString* storedAs,
@@ -1104,34 +1151,43 @@ IncidentStore::Added IncidentStore::addIncident(const QString& recordSha256,
     return insertRow(cells(), importedAt, 0, id, storedAs, error);
 }
 
+IncidentStore::Added IncidentStore::addIncident(const QString& recordSha256, const QString& file,
+                                                QByteArrayView record, const QString& importedAt, qint64* id,
+                                                QString* storedAs, QString* error) {
+    if (!m_inTransaction || !m_statements) {
+        *error = QStringLiteral("no import has begun");
+        m_lastFailure = Failure::Database;
+        return Added::Failed;
+    }
+    const Added known = lookUp(recordSha256, storedAs, error);
+    if (known != Added::Added) return known;
+    if (record.size() != kRecordSize) {
+        *error = QStringLiteral("a record of %1 bytes, not %2").arg(record.size()).arg(kRecordSize);
+        return Added::Refused;
+    }
+    return insertValues(importRow(file, recordSha256, record, importedAt, 0, m_judged, isPostgres()), id,
+                        storedAs, error);
+}
+
 IncidentStore::Added IncidentStore::insertRow(const QStringList& cells, const QString& importedAt,
                                               int pictureCount, qint64* idOut, QString* storedAs,
                                               QString* error) {
-    Statements& s = *m_statements;
-    if (cells.size() != exportColumns().size()) {
-        *error =
-            QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(exportColumns().size());
+    if (cells.size() != kExportCells) {
+        *error = QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(kExportCells);
         return Added::Refused;
     }
-    const bool pg = isPostgres();
-    const Derived d = derive(cells.mid(2, kKeyedFieldCount), m_judged);
-    qsizetype i = 0;
-    auto bind = [&](const QVariant& v) { s.insertIncident.bindValue(s.placeholders[i++], v); };
-    for (const QString& c : cells)
-        bind(text(c, pg));
-    bind(importedAt);
-    bind(pictureCount);
-    bind(d.measuredOn);
-    bind(d.latitude);
-    bind(d.longitude);
-    bind(d.channelCount);
-    bind(d.worstMer);
-    bind(statusWord(IncidentStatus::New));
-    bind(text(searchTextOf(cells.value(0), cells.mid(2, kKeyedFieldCount)), pg));
-    for (const QVariant& w : d.worst)
-        bind(w);
-    bind(d.belowNorm ? 1 : 0);
-    bind(d.coordinatesUnparsed ? 1 : 0);
+    return insertValues(importRow(cells, importedAt, pictureCount, m_judged, isPostgres()), idOut, storedAs,
+                        error);
+}
+
+IncidentStore::Added IncidentStore::insertValues(const ImportRow& row, qint64* idOut, QString* storedAs,
+                                                 QString* error) {
+    Statements& s = *m_statements;
+    auto sha = [&] { return QString::fromUtf8(row.text(row.incident[1])); };
+    if (s.handle) return insertLite(row, idOut, storedAs, error);
+
+    for (std::size_t i = 0; i < row.incident.size(); ++i)
+        s.insertIncident.bindValue(s.placeholders[qsizetype(i)], row.variant(row.incident[i]));
     if (!s.insertIncident.exec()) {
         failed(s.insertIncident, error);
         return Added::Failed;
@@ -1139,7 +1195,7 @@ IncidentStore::Added IncidentStore::insertRow(const QStringList& cells, const QS
     if (!s.insertIncident.next()) {
         // Stored meanwhile by an import running beside this one.
         s.insertIncident.finish();
-        return lookUp(cells.value(1), storedAs, error) == Added::Failed ? Added::Failed : Added::AlreadyThere;
+        return lookUp(sha(), storedAs, error) == Added::Failed ? Added::Failed : Added::AlreadyThere;
     }
     const qint64 id = s.insertIncident.value(0).toLongLong();
     s.insertIncident.finish();
@@ -1150,21 +1206,71 @@ IncidentStore::Added IncidentStore::insertRow(const QStringList& cells, const QS
         if (q.exec()) return true;
         return failed(q, error);
     };
-    if (!run(s.insertStatus, {id, statusWord(IncidentStatus::New), text(m_user, pg), text(importedAt, pg),
-                              text(QString(), pg)}))
+    if (!run(s.insertStatus, {id, statusWord(IncidentStatus::New), text(m_user, true),
+                              row.variant(row.incident[kImportedAt]), QStringLiteral("")}))
         return Added::Failed;
-    if (!d.rows.empty()) {
-        QSqlQuery* channels = s.channelStatement(int(d.rows.size()), error);
+    if (!row.channels.empty()) {
+        QSqlQuery* channels = s.channelStatement(int(row.channels.size()), error);
         if (!channels) {
             m_lastFailure = Failure::Database;
             return Added::Failed;
         }
         QVariantList values;
-        for (const norm::ChannelJudgement& r : d.rows)
-            values << id << r.row << text(r.channel, pg) << text(r.adState, pg) << numberOf(r.level)
-                   << kindWord(r.level) << numberOf(r.cber) << kindWord(r.cber) << numberOf(r.mer)
-                   << kindWord(r.mer);
+        for (const ImportRow::ChannelValues& c : row.channels) {
+            values << id;
+            for (const ImportRow::Value& v : c)
+                values << row.variant(v);
+        }
         if (!run(*channels, values)) return Added::Failed;
+    }
+    *idOut = id;
+    return Added::Added;
+}
+
+IncidentStore::Added IncidentStore::insertLite(const ImportRow& row, qint64* idOut, QString* storedAs,
+                                               QString* error) {
+    Statements& s = *m_statements;
+    // Every parameter is bound before each step: no value of an earlier row is left behind.
+    auto step = [&](sqlite3_stmt* q) {
+        const int rc = sqlite3_step(q);
+        sqlite3_reset(q);
+        return rc == SQLITE_DONE || failedLite(rc, error);
+    };
+    sqlite3_stmt* q = s.liteIncident.get();
+    int position = 0;
+    for (const ImportRow::Value& v : row.incident)
+        bindLite(q, ++position, row, v);
+    if (!step(q)) return Added::Failed;
+    if (sqlite3_changes(s.handle) == 0) {
+        // Stored meanwhile by an import running beside this one.
+        const QString sha = QString::fromUtf8(row.text(row.incident[1]));
+        return lookUp(sha, storedAs, error) == Added::Failed ? Added::Failed : Added::AlreadyThere;
+    }
+    const qint64 id = sqlite3_last_insert_rowid(s.handle);
+
+    static const QByteArray kNew = statusWord(IncidentStatus::New).toUtf8();
+    static const QByteArray kNoNote("");
+    q = s.liteStatus.get();
+    sqlite3_bind_int64(q, 1, id);
+    bindLiteText(q, 2, kNew);
+    bindLiteText(q, 3, s.user);
+    bindLite(q, 4, row, row.incident[kImportedAt]);
+    bindLiteText(q, 5, kNoNote);
+    if (!step(q)) return Added::Failed;
+
+    if (!row.channels.empty()) {
+        q = s.liteChannelStatement(int(row.channels.size()), error);
+        if (!q) {
+            m_lastFailure = Failure::Database;
+            return Added::Failed;
+        }
+        position = 0;
+        for (const ImportRow::ChannelValues& c : row.channels) {
+            sqlite3_bind_int64(q, ++position, id);
+            for (const ImportRow::Value& v : c)
+                bindLite(q, ++position, row, v);
+        }
+        if (!step(q)) return Added::Failed;
     }
     *idOut = id;
     return Added::Added;
@@ -1172,69 +1278,44 @@ IncidentStore::Added IncidentStore::insertRow(const QStringList& cells, const QS
 
 namespace {
 
-// COPY's text format (PostgreSQL): a text as UTF-8 with its backslashes, tabs and line ends
-// escaped; U+0000, which PostgreSQL's texts cannot hold, as U+FFFD (as text() does).
-void copyText(QByteArray* out, QStringView s) {
-    auto utf8 = [out](char32_t u) {
-        if (u < 0x800) {
-            out->append(char(0xc0 | (u >> 6)));
-        } else if (u < 0x10000) {
-            out->append(char(0xe0 | (u >> 12)));
-            out->append(char(0x80 | ((u >> 6) & 0x3f)));
-        } else {
-            out->append(char(0xf0 | (u >> 18)));
-            out->append(char(0x80 | ((u >> 12) & 0x3f)));
-            out->append(char(0x80 | ((u >> 6) & 0x3f)));
-        }
-        out->append(char(0x80 | (u & 0x3f)));
-    };
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = s[i].unicode();
-        switch (u) {
-        case u'\\':
-            out->append("\\\\", 2);
-            continue;
-        case u'\t':
-            out->append("\\t", 2);
-            continue;
-        case u'\n':
-            out->append("\\n", 2);
-            continue;
-        case u'\r':
-            out->append("\\r", 2);
-            continue;
-        case 0:
-            utf8(QChar::ReplacementCharacter);
-            continue;
-        default:
-            break;
-        }
-        if (u < 0x80) {
-            out->append(char(u));
-        } else if (QChar::isHighSurrogate(u) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            utf8(QChar::surrogateToUcs4(u, s[i + 1].unicode()));
-            ++i;
-        } else {
-            utf8(QChar::isSurrogate(u) ? char32_t(QChar::ReplacementCharacter) : char32_t(u));
-        }
+// COPY's text format (PostgreSQL): the UTF-8 bytes with their backslashes, tabs and line ends
+// escaped. (ImportRow's texts for PostgreSQL hold no U+0000.)
+void copyText(QByteArray* out, QByteArrayView utf8) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const char* escaped = c == '\\'   ? "\\\\"
+                              : c == '\t' ? "\\t"
+                              : c == '\n' ? "\\n"
+                              : c == '\r' ? "\\r"
+                                          : nullptr;
+        if (!escaped) continue;
+        out->append(utf8.sliced(from, i - from));
+        out->append(escaped, 2);
+        from = i + 1;
     }
+    out->append(utf8.sliced(from));
 }
 
-void copyNumber(QByteArray* out, double v) {
-    char digits[32];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), v).ptr;
-    out->append(digits, end - digits);
-}
-
-void copyValue(QByteArray* out, const QVariant& v) {
-    if (v.isNull())
+void copyValue(QByteArray* out, const ImportRow& row, const ImportRow::Value& v) {
+    switch (v.kind) {
+    case ImportRow::Kind::Null:
         out->append("\\N", 2);
-    else if (v.typeId() == QMetaType::Double)
-        copyNumber(out, v.toDouble());
-    else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        out->append(QByteArray::number(v.toLongLong()));
-    else
-        copyText(out, v.toString());
+        break;
+    case ImportRow::Kind::Integer:
+        out->append(QByteArray::number(v.integer));
+        break;
+    case ImportRow::Kind::Real: {
+        // The shortest text that reads back as the same double.
+        char digits[32];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), v.real).ptr;
+        out->append(digits, end - digits);
+        break;
+    }
+    case ImportRow::Kind::Text:
+        copyText(out, row.text(v));
+        break;
+    }
 }
 
 } // namespace
@@ -1253,77 +1334,61 @@ IncidentStore::Failure IncidentStore::postgresFailure(const QString& code) {
 
 const IncidentStore::CopyStatements& IncidentStore::copyStatements() {
     static const CopyStatements s = [] {
-        QStringList names{quoted(QStringLiteral("id"))};
-        for (const QString& c :
-             exportColumns() + QStringList{QStringLiteral("imported_at")} + derivedColumns())
-            names.append(quoted(c));
+        QStringList incident{quoted(QStringLiteral("id"))}, channel;
+        for (const QString& c : incidentColumns())
+            incident.append(quoted(c));
+        for (const QString& c : channelColumns())
+            channel.append(quoted(c));
         CopyStatements made;
         made.lookUp = "SELECT \"record_sha256\", \"file\" FROM \"incidents\" WHERE \"record_sha256\" = ANY "
                       "($1::text[])";
         made.ids = "SELECT nextval(pg_get_serial_sequence('\"incidents\"', 'id')) FROM generate_series(1, "
                    "$1::integer)";
         made.incidents = QStringLiteral("COPY \"incidents\" (%1) FROM STDIN")
-                             .arg(names.join(QStringLiteral(", ")))
+                             .arg(incident.join(QStringLiteral(", ")))
                              .toUtf8();
         made.status =
             "COPY \"status\" (\"incident\", \"status\", \"changed_by\", \"changed_at\", \"note\") FROM STDIN";
-        made.channels =
-            "COPY \"channels\" (\"incident\", \"row_number\", \"channel\", \"ad_state\", \"level\", "
-            "\"level_kind\", \"cber\", \"cber_kind\", \"mer\", \"mer_kind\") FROM STDIN";
+        made.channels = QStringLiteral("COPY \"channels\" (%1) FROM STDIN")
+                            .arg(channel.join(QStringLiteral(", ")))
+                            .toUtf8();
         return made;
     }();
     return s;
 }
 
-bool IncidentStore::copyRows(qint64 id, const QStringList& cells, const QString& importedAt,
-                             QByteArray* incidents, QByteArray* status, QByteArray* channels,
-                             QString* error) const {
-    // file, record_sha256 and the values: exportColumns() (not made for every row).
-    constexpr qsizetype columns = 2 + kKeyedFieldCount;
-    if (cells.size() != columns) {
-        *error = QStringLiteral("an incident of %1 values, not %2").arg(cells.size()).arg(columns);
+bool IncidentStore::copyRows(qint64 id, const QString& file, const QString& recordSha256,
+                             QByteArrayView record, const QString& importedAt, QByteArray* incidents,
+                             QByteArray* status, QByteArray* channels, QString* error) const {
+    if (record.size() != kRecordSize) {
+        *error = QStringLiteral("a record of %1 bytes, not %2").arg(record.size()).arg(kRecordSize);
         return false;
     }
-    const QStringList values = cells.mid(2, kKeyedFieldCount);
-    const Derived d = derive(values, m_judged);
+    // The values addIncident() stores.
+    const ImportRow row = importRow(file, recordSha256, record, importedAt, 0, m_judged, true);
     const QByteArray number = QByteArray::number(id);
-    QByteArray& row = *incidents;
-    row.append(number);
-    for (const QString& c : cells) {
-        row.append('\t');
-        copyText(&row, c);
+    incidents->append(number);
+    for (const ImportRow::Value& v : row.incident) {
+        incidents->append('\t');
+        copyValue(incidents, row, v);
     }
-    for (const QVariant& v : {QVariant(importedAt), QVariant(0), d.measuredOn, d.latitude, d.longitude,
-                              QVariant(d.channelCount), d.worstMer, QVariant(statusWord(IncidentStatus::New)),
-                              QVariant(searchTextOf(cells.value(0), values))}) {
-        row.append('\t');
-        copyValue(&row, v);
-    }
-    for (const QVariant& w : d.worst) {
-        row.append('\t');
-        copyValue(&row, w);
-    }
-    row.append(d.belowNorm ? "\t1" : "\t0");
-    row.append(d.coordinatesUnparsed ? "\t1\n" : "\t0\n");
+    incidents->append('\n');
 
+    static const QByteArray kNew = statusWord(IncidentStatus::New).toUtf8();
     status->append(number);
     status->append('\t');
-    copyText(status, statusWord(IncidentStatus::New));
+    status->append(kNew);
     status->append('\t');
-    copyText(status, m_user);
+    copyText(status, m_user.toUtf8());
     status->append('\t');
-    copyText(status, importedAt);
+    copyValue(status, row, row.incident[kImportedAt]);
     status->append("\t\n");
 
-    for (const norm::ChannelJudgement& r : d.rows) {
+    for (const ImportRow::ChannelValues& c : row.channels) {
         channels->append(number);
-        channels->append('\t');
-        channels->append(QByteArray::number(r.row));
-        for (const QVariant& v :
-             {QVariant(r.channel), QVariant(r.adState), numberOf(r.level), kindWord(r.level),
-              numberOf(r.cber), kindWord(r.cber), numberOf(r.mer), kindWord(r.mer)}) {
+        for (const ImportRow::Value& v : c) {
             channels->append('\t');
-            copyValue(channels, v);
+            copyValue(channels, row, v);
         }
         channels->append('\n');
     }

@@ -52,6 +52,7 @@
 #include "norm/norm.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -66,6 +67,8 @@ class QSqlQuery;
 #include <optional>
 
 namespace morvex::exporting {
+
+struct ImportRow;
 
 inline constexpr int kSchemaVersion = 4;
 
@@ -183,6 +186,10 @@ public:
     // record already stored is found by its SHA-256 alone: cells() is called for a new one only.
     Added addIncident(const QString& recordSha256, const std::function<QStringList()>& cells,
                       const QString& importedAt, qint64* id, QString* storedAs, QString* error);
+    // The same from the bytes of record 1 as the file holds them (kRecordSize of them; any other
+    // length is Refused), decoded straight into the statement's values.
+    Added addIncident(const QString& recordSha256, const QString& file, QByteArrayView record,
+                      const QString& importedAt, qint64* id, QString* storedAs, QString* error);
     // One picture of the incident just added; pictureCount is set once all are in.
     bool addPicture(qint64 incident, const QString& name, const QByteArray& bytes, QString* error);
     bool setPictureCount(qint64 incident, int count, QString* error);
@@ -203,10 +210,11 @@ public:
     };
     static const CopyStatements& copyStatements();
     // The rows of one new incident in COPY's text format, appended: its incident row with this id
-    // (the same values addIncident() stores), its status row and its channel rows. False, with the
-    // reason, for a row of the wrong length.
-    bool copyRows(qint64 id, const QStringList& cells, const QString& importedAt, QByteArray* incidents,
-                  QByteArray* status, QByteArray* channels, QString* error) const;
+    // (the values addIncident() stores for these record bytes), its status row and its channel
+    // rows. False, with the reason, for a record of the wrong size.
+    bool copyRows(qint64 id, const QString& file, const QString& recordSha256, QByteArrayView record,
+                  const QString& importedAt, QByteArray* incidents, QByteArray* status, QByteArray* channels,
+                  QString* error) const;
     // What kind of failure a PostgreSQL SQLSTATE is (see lastFailure()).
     static Failure postgresFailure(const QString& sqlState);
 
@@ -315,6 +323,11 @@ private:
     Added insert(const Incoming& incident, const QString& importedAt, QString* storedAs, QString* error);
     Added insertRow(const QStringList& cells, const QString& importedAt, int pictureCount, qint64* id,
                     QString* storedAs, QString* error);
+    // The incident's row, its status and its channel rows.
+    Added insertValues(const ImportRow& row, qint64* id, QString* storedAs, QString* error);
+    Added insertLite(const ImportRow& row, qint64* id, QString* storedAs, QString* error);
+    // Notes the failure of an SQLite step of the import (result: its code); false.
+    bool failedLite(int result, QString* error);
     // Notes the failure of q (its kind, its reason in *error); false.
     bool failed(const QSqlQuery& q, QString* error);
     // Runs step inside the running import, or in a transaction of its own.

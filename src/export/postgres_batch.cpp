@@ -114,7 +114,7 @@ PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const 
             continue;
         }
         // The same record twice in the batch: the second is the first's.
-        known.insert(files[i].recordSha256, files[i].cells.value(0));
+        known.insert(files[i].recordSha256, files[i].file);
         stored->append(Stored{true, {}});
         fresh.append(i);
     }
@@ -136,7 +136,8 @@ PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const 
         for (qsizetype k = 0; k < fresh.size(); ++k) {
             const BatchFile& f = files[fresh[k]];
             // A row that cannot be stored as it is: each file on its own says which.
-            if (!m_store.copyRows(ids[k], f.cells, importedAt, &incidents, &status, &channels, error))
+            if (!m_store.copyRows(ids[k], f.file, f.recordSha256, f.record, importedAt, &incidents, &status,
+                                  &channels, error))
                 return undo();
         }
         for (const auto& [statement, rows] :

@@ -31,7 +31,8 @@ namespace morvex::exporting {
 // One file of a batch, read and decoded.
 struct BatchFile {
     QString recordSha256;
-    QStringList cells; // one row of exportColumns()
+    QString file;      // as the incident's "file" names it
+    QByteArray record; // record 1, kRecordSize bytes
 };
 
 class PostgresBatch {

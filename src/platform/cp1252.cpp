@@ -32,6 +32,29 @@ QString decodeCp1252(QByteArrayView bytes) {
     return out;
 }
 
+void appendCp1252AsUtf8(QByteArrayView bytes, QByteArray* utf8) {
+    const qsizetype start = utf8->size();
+    // At most three bytes of UTF-8 a character (U+20AC and the other characters of 0x80-0x9F).
+    utf8->resize(start + 3 * bytes.size());
+    char* d = utf8->data() + start;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80) {
+            *d++ = byte;
+            continue;
+        }
+        const char16_t u = b < 0xA0 ? kHigh[b - 0x80] : char16_t(b);
+        if (u < 0x800) {
+            *d++ = static_cast<char>(0xC0 | (u >> 6));
+        } else {
+            *d++ = static_cast<char>(0xE0 | (u >> 12));
+            *d++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        }
+        *d++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    utf8->truncate(d - utf8->constData());
+}
+
 QByteArray encodeCp1252(const QString& text) {
     QByteArray out;
     out.reserve(text.size());

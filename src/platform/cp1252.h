@@ -13,5 +13,7 @@ namespace morvex {
 // character outside the Basic Multilingual Plane).
 QString decodeCp1252(QByteArrayView bytes);
 QByteArray encodeCp1252(const QString& text);
+// The same text as decodeCp1252(bytes), appended to *utf8 as UTF-8 (no QString on the way).
+void appendCp1252AsUtf8(QByteArrayView bytes, QByteArray* utf8);
 
 } // namespace morvex

@@ -3,18 +3,24 @@
 // on a real SQLite file of 300 made-up incidents (more than one page of the table).
 
 #include "desk/date_box.h"
+#include "desk/desk_imports.h"
 #include "desk/filter_bar.h"
 #include "desk/incident_table_model.h"
 #include "desk/incident_table_view.h"
 #include "desk/incidents_pane.h"
 #include "desk/map_pane.h"
+#include "desk/store_opener.h"
 #include "desk_fixture.h"
 #include "export/map_reader.h"
 #include "norm/norm.h"
+#include "platform/settings_store.h"
+#include "scripted_prompts.h"
+#include "settings/settings_catalogue.h"
 #include "test_services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,6 +83,13 @@ private slots:
     void mapReaderListsCoordinatesThatDoNotParse();
     void mapReaderSaysWhyItCouldNotRead();
     void mapPaneFillsAndNamesItsDots();
+
+    void theLastDatabaseIsRememberedWithoutItsPassword();
+    void aFileThatIsNoDatabaseIsNamedInTheRefusal();
+
+    void importsGoIntoTheOpenStoreAndAreSummed();
+    void anEndedImportIsSaid_data();
+    void anEndedImportIsSaid();
 
 private:
     QTemporaryDir m_dir;
@@ -429,6 +442,160 @@ void TestDeskParts::mapPaneFillsAndNamesItsDots() {
     QCOMPARE(pane.view()->points().size(), qsizetype(inLleida - addresses));
     pane.forgetStore();
     QCOMPARE(pane.labelOf(dot.id), QString());
+}
+
+// ---- opening -------------------------------------------------------------------------------
+
+void TestDeskParts::theLastDatabaseIsRememberedWithoutItsPassword() {
+    test::TestServices services;
+    test::ScriptedPrompts prompts;
+    StoreOpener opener(Lang::Spanish, services.services(), prompts);
+    QVERIFY(!opener.last());
+
+    // A file by its absolute path, and its folder for the next question.
+    opener.remember(exporting::DatabaseTarget::sqlite(QStringLiteral("grupo.db")));
+    const auto file = opener.last();
+    QVERIFY(file);
+    QCOMPARE(file->sqliteFile(), QDir::current().absoluteFilePath(QStringLiteral("grupo.db")));
+    QCOMPARE(opener.lastFolder(), QDir::current().absolutePath());
+    QCOMPARE(opener.lastConnection(), QString());
+
+    // A server by its connection text, every value whole (quotes, backslashes, blanks), the
+    // password nowhere.
+    QString error;
+    const auto server = exporting::DatabaseTarget::postgres(
+        QStringLiteral("host=db1 port=5433 dbname='mesa de l\\'equip' user=marta password='x\\'y\\\\z w'"),
+        &error);
+    QVERIFY2(server, qPrintable(error));
+    opener.remember(*server);
+    const QString stored = readSetting(*services.settings, setting::DeskLastDatabase);
+    QVERIFY(!stored.contains(QStringLiteral("password")));
+    QVERIFY(!stored.contains(QStringLiteral("z w")));
+    const auto again = opener.last();
+    QVERIFY(again);
+    auto withoutPassword = server->postgresOptions();
+    withoutPassword.removeIf([](const auto& option) { return option.first == QLatin1String("password"); });
+    QCOMPARE(again->postgresOptions(), withoutPassword);
+    QVERIFY(again->postgresOptions().contains({QStringLiteral("dbname"), QStringLiteral("mesa de l'equip")}));
+    QCOMPARE(opener.lastConnection(), StoreOpener::connectionText(*server, false));
+    QCOMPARE(opener.lastFolder(), services.folders->homeFolder());
+
+    // A remembered text that is no longer one is no database.
+    writeSetting(*services.settings, setting::DeskLastDatabase, QStringLiteral("postgres:host='db1"));
+    QVERIFY(!opener.last());
+}
+
+void TestDeskParts::aFileThatIsNoDatabaseIsNamedInTheRefusal() {
+    test::TestServices services;
+    test::ScriptedPrompts prompts; // no password is asked for a file
+    StoreOpener opener(Lang::Spanish, services.services(), prompts);
+    const QString path = m_dir.filePath(QStringLiteral("notas.txt"));
+    QFile notes(path);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("Esto no es una base de datos, son las notas de la semana.\n");
+    notes.close();
+    QString error;
+    QVERIFY(!opener.open(nullptr, exporting::DatabaseTarget::sqlite(path), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("No se pudo abrir")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("notas.txt")), qPrintable(error));
+    const auto store = opener.open(nullptr, exporting::DatabaseTarget::sqlite(m_db), &error);
+    QVERIFY2(store && store->isOpen(), qPrintable(error));
+}
+
+// ---- imports -------------------------------------------------------------------------------
+
+void TestDeskParts::importsGoIntoTheOpenStoreAndAreSummed() {
+    test::TestServices services;
+    DeskImports imports(Lang::Spanish, services.services());
+    QSignalSpy messages(&imports, &DeskImports::message);
+    QSignalSpy added(&imports, &DeskImports::added);
+
+    // Nothing open: the box says so, and nothing runs.
+    services.dialogs.script = {MsgAnswer::Ok};
+    imports.importPaths({m_dir.path()});
+    QCOMPARE(services.dialogs.shown.size(), 1);
+    QVERIFY(services.dialogs.shown[0].text.startsWith(QStringLiteral("Ninguna base de datos abierta")));
+    QVERIFY(!imports.panel()->busy());
+
+    QTemporaryDir dir;
+    QString error;
+    exporting::IncidentStore store;
+    QVERIFY2(store.open(exporting::DatabaseTarget::sqlite(dir.filePath(QStringLiteral("nueva.db"))), &error),
+             qPrintable(error));
+    const QString drop = dir.filePath(QStringLiteral("recibidas"));
+    QVERIFY(QDir().mkpath(drop));
+    QVERIFY(test::writeFixtureFile(1, drop + QStringLiteral("/una.dat")));
+    QVERIFY(test::writeFixtureFile(2, drop + QStringLiteral("/otra.dat")));
+    QFile junk(drop + QStringLiteral("/rota.dat"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("no es un registro");
+    junk.close();
+
+    imports.setStore(&store);
+    imports.importPaths({drop});
+    QVERIFY(added.wait(30000));
+    QCOMPARE(messages.last().value(0).toString(),
+             QStringLiteral("3 archivos leídos, 2 incidencias añadidas, 1 no importados"));
+    QCOMPARE(services.dialogs.shown.size(), 1);
+
+    // The same files again add nothing (the two already stored are not failures), and say so.
+    imports.importPaths({drop});
+    QTRY_VERIFY_WITH_TIMEOUT(messages.size() == 2 && !imports.panel()->busy(), 30000);
+    QCOMPARE(messages.last().value(0).toString(),
+             QStringLiteral("3 archivos leídos, 0 incidencias añadidas, 1 no importados"));
+    QCOMPARE(added.size(), 1);
+    imports.stop();
+}
+
+void TestDeskParts::anEndedImportIsSaid_data() {
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<bool>("inbox");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("box");
+    const QString failed =
+        QStringLiteral("La importación en \"mesa.db\" se detuvo después de 4 archivos: disk I/O error");
+    QTest::newRow("failed") << true << false << false << 9 << failed << true;
+    // The inbox tries again at its next look: a box every few seconds would help nobody.
+    QTest::newRow("failed, inbox") << true << false << true << 9 << failed << false;
+    QTest::newRow("stopped") << false << true << false << 9
+                             << QStringLiteral("Importación detenida: 4 de 9 archivos leídos, 3 incidencias "
+                                               "añadidas, 1 no importados")
+                             << false;
+    QTest::newRow("done") << false << false << false << 4
+                          << QStringLiteral("4 archivos leídos, 3 incidencias añadidas, 1 no importados")
+                          << false;
+    QTest::newRow("nothing found") << false << false << true << 0 << QString() << false;
+}
+
+void TestDeskParts::anEndedImportIsSaid() {
+    QFETCH(bool, failed);
+    QFETCH(bool, cancelled);
+    QFETCH(bool, inbox);
+    QFETCH(int, total);
+    QFETCH(QString, said);
+    QFETCH(bool, box);
+    test::TestServices services;
+    DeskImports imports(Lang::Spanish, services.services());
+    QSignalSpy messages(&imports, &DeskImports::message);
+    ImportResult result;
+    result.job.target = exporting::DatabaseTarget::sqlite(QStringLiteral("mesa.db"));
+    result.job.inbox = inbox;
+    result.summary.failed = failed;
+    result.summary.cancelled = cancelled;
+    result.summary.error = QStringLiteral("disk I/O error");
+    result.summary.total = total;
+    result.summary.read = total == 0 ? 0 : 4;
+    result.summary.added = total == 0 ? 0 : 3;
+    result.summary.skipped = total == 0 ? 0 : 1;
+    if (box) services.dialogs.script = {MsgAnswer::Ok};
+    // As the panel's worker ends it.
+    emit imports.panel()->finished(result);
+    QCOMPARE(messages.size(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty()) QCOMPARE(messages.first().value(0).toString(), said);
+    QCOMPARE(services.dialogs.shown.size(), box ? 1 : 0);
+    if (box) QCOMPARE(services.dialogs.shown[0].text, said);
 }
 
 QTEST_MAIN(TestDeskParts)

@@ -344,16 +344,28 @@ void TestExport::sqliteImportIsDailyAndAddsEachRecordOnce() {
 // One run is one transaction: when the second file cannot be stored, the first is not kept either.
 void TestExport::aFileTheDatabaseRefusesIsSkippedAlone_data() {
     QTest::addColumn<bool>("postgres");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("postgres") << true;
+    // Where the rule refuses: the incident's row, or its channel rows (after its row and status
+    // were written).
+    QTest::addColumn<bool>("channels");
+    QTest::newRow("sqlite incident") << false << false;
+    QTest::newRow("sqlite channel rows") << false << true;
+    QTest::newRow("postgres incident") << true << false;
+    QTest::newRow("postgres channel rows") << true << true;
 }
 
 // The operator's own rule refuses one file of the run: that file is rolled back alone and named,
 // the files before and after it are imported, and the run says a file was skipped.
 void TestExport::aFileTheDatabaseRefusesIsSkippedAlone() {
     QFETCH(bool, postgres);
+    QFETCH(bool, channels);
     if (postgres && !m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
     Inbox in;
+    if (channels) {
+        QJsonObject catalan = in.catalan;
+        catalan.insert(QStringLiteral("Frecuencias_Canal11"), QStringLiteral("33"));
+        catalan.insert(QStringLiteral("Frecuencias_Canal12"), QStringLiteral("34"));
+        in.writeWithTool(in.b, catalan);
+    }
     const QString pg = postgres ? m_cluster.createDatabase() : QString();
     const DatabaseTarget target =
         postgres ? postgresTarget(pg) : DatabaseTarget::sqlite(in.path(QStringLiteral("strict.db")));
@@ -365,22 +377,31 @@ void TestExport::aFileTheDatabaseRefusesIsSkippedAlone() {
     }
     // A rule that refuses Catalan company names.
     if (postgres) {
-        QCOMPARE(m_cluster.execAsSuperuser(
-                     pg, QStringLiteral("CREATE FUNCTION no_catalan() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                                        "BEGIN IF NEW.\"Instaladora_empresa\" LIKE 'Instal%' THEN RAISE "
-                                        "EXCEPTION 'no Catalan companies'; END IF; RETURN NEW; END $$; "
-                                        "CREATE TRIGGER no_catalan BEFORE INSERT ON incidents FOR EACH ROW "
-                                        "EXECUTE FUNCTION no_catalan()")),
-                 QString());
+        const QString company = channels ? QStringLiteral("(SELECT \"Instaladora_empresa\" FROM incidents "
+                                                          "WHERE id = NEW.incident)")
+                                         : QStringLiteral("NEW.\"Instaladora_empresa\"");
+        QCOMPARE(
+            m_cluster.execAsSuperuser(
+                pg, QStringLiteral("CREATE FUNCTION no_catalan() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                   "BEGIN IF %1 LIKE 'Instal%' THEN RAISE "
+                                   "EXCEPTION 'no Catalan companies'; END IF; RETURN NEW; END $$; "
+                                   "CREATE TRIGGER no_catalan BEFORE INSERT ON %2 FOR EACH ROW "
+                                   "EXECUTE FUNCTION no_catalan()")
+                        .arg(company, channels ? QStringLiteral("channels") : QStringLiteral("incidents"))),
+            QString());
     } else {
         QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("strict"));
         sql.setDatabaseName(target.sqliteFile());
         QVERIFY(sql.open());
         QSqlQuery q(sql);
-        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER no_catalan BEFORE INSERT ON incidents WHEN "
-                                       "NEW.\"Instaladora_empresa\" LIKE 'Instal%' BEGIN SELECT RAISE(ABORT, "
-                                       "'no Catalan companies'); END")),
-                 qPrintable(q.lastError().text()));
+        const QString sqlRule =
+            channels ? QStringLiteral("CREATE TRIGGER no_catalan BEFORE INSERT ON channels WHEN (SELECT "
+                                      "\"Instaladora_empresa\" FROM incidents WHERE id = NEW.incident) LIKE "
+                                      "'Instal%' BEGIN SELECT RAISE(ABORT, 'no Catalan companies'); END")
+                     : QStringLiteral("CREATE TRIGGER no_catalan BEFORE INSERT ON incidents WHEN "
+                                      "NEW.\"Instaladora_empresa\" LIKE 'Instal%' BEGIN SELECT RAISE(ABORT, "
+                                      "'no Catalan companies'); END");
+        QVERIFY2(q.exec(sqlRule), qPrintable(q.lastError().text()));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("strict"));
     const QString c = in.path(QStringLiteral("c.dat"));
@@ -407,6 +428,12 @@ void TestExport::aFileTheDatabaseRefusesIsSkippedAlone() {
     QSqlQuery q(store.database());
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM status")) && q.next());
     QCOMPARE(q.value(0).toInt(), 2);
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM channels")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1); // faro.dat's one row
+    QVERIFY(q.exec(QStringLiteral(
+                "SELECT COUNT(*) FROM incidents WHERE \"Instaladora_empresa\" LIKE 'Instal%'")) &&
+            q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
 }
 
 void TestExport::skippedFiles_data() {

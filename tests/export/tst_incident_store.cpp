@@ -5,11 +5,13 @@
 #include "export/incident_store.h"
 #include "pg_test_cluster.h"
 #include "record/field_catalogue.h"
+#include "record/incident_record.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void importKeepsPicturesAndStatus();
     void importIsOneTransaction_data() { engines(); }
     void importIsOneTransaction();
+    void recordBytesStoreWhatTheirCellsStore_data() { engines(); }
+    void recordBytesStoreWhatTheirCellsStore();
     void belowNormInSqlIsTheJudgement_data() { engines(); }
     void belowNormInSqlIsTheJudgement();
     void opensWhileAnImportRuns_data() { engines(); }
@@ -612,6 +616,93 @@ void TestIncidentStore::importIsOneTransaction() {
     store.close();
     QVERIFY(store.open(t, &error));
     QCOMPARE(column(store, QStringLiteral("SELECT COUNT(*) FROM incidents")), QStringList{"0"});
+}
+
+// The import hands the store a data file's record as bytes, which it decodes straight into its
+// statement's values; a caller with the values as texts goes the other way. Both must store the
+// same rows, whatever the record holds: no channel row, all ten, characters of the code page
+// beyond ASCII, a NUL byte (PostgreSQL's texts cannot hold one).
+void TestIncidentStore::recordBytesStoreWhatTheirCellsStore() {
+    QFETCH(bool, postgres);
+    QList<IncidentRecord> records{IncidentRecord::blankForm(), IncidentRecord::blankForm(),
+                                  IncidentRecord::blankForm()};
+    IncidentRecord& full = records[1];
+    const QStringList levels{"46", "<40", ">75", "65 dBµV", "alto", "60", "70,5", "−3", "1E1", ""};
+    for (int r = 0; r < 10; ++r) {
+        const ChannelRowControls& c = kChannelRows[std::size_t(r)];
+        full.setField(fieldIndexOfControl(c.channel), QString::number(21 + r));
+        full.setField(fieldIndexOfControl(c.level), levels[r]);
+        full.setField(fieldIndexOfControl(c.mer), r % 2 ? QStringLiteral("<30") : QStringLiteral("20"));
+        full.setField(fieldIndexOfControl(c.cber),
+                      r % 3 ? QStringLiteral("3,4E-3") : QStringLiteral(">1E-6"));
+        full.setField(fieldIndexOfControl(c.analogDigital), QString::number(r % 3));
+    }
+    full.setField(fieldIndexOfKey("Instaladora_empresa"), QStringLiteral("  Instal·lacions Peña € “Nord”  "));
+    full.setField(fieldIndexOfKey("Instaladora_observaciones"), QStringLiteral("41.38, 2.17"));
+    full.setField(fieldIndexOfKey("Ubicacion_Fecha"), QStringLiteral("05/03/2012"));
+    QByteArray bytes = records[2].bytes();
+    bytes[kFields[std::size_t(fieldIndexOfKey("Instaladora_web"))].offset + 3] = '\0';
+    records[2] = IncidentRecord::fromBytes(bytes);
+    records[2].setField(fieldIndexOfKey("Instaladora_observaciones"), QStringLiteral("Calle Mayor 3"));
+
+    const QString at = QStringLiteral("2026-12-22T10:00:00Z");
+    const DatabaseTarget byBytes = freshTarget(postgres), byCells = freshTarget(postgres);
+    IncidentStore a, b;
+    QString error, storedAs;
+    QVERIFY2(a.open(byBytes, &error) && b.open(byCells, &error), qPrintable(error));
+    QVERIFY(a.beginImport(&error) && b.beginImport(&error));
+    for (int i = 0; i < records.size(); ++i) {
+        const QString file = QStringLiteral("in/%1.dat").arg(i);
+        ExportRow row;
+        row.record = records[i];
+        row.sha256 = sha256(records[i].bytes());
+        qint64 id = 0;
+        QVERIFY2(a.beginFile(&error), qPrintable(error));
+        QCOMPARE(a.addIncident(row.sha256, file, records[i].bytes(), at, &id, &storedAs, &error),
+                 IncidentStore::Added::Added);
+        QVERIFY(a.endFile(true, &error));
+        QCOMPARE(b.add({row.cells(file), {}}, at, &storedAs, &error), IncidentStore::Added::Added);
+    }
+    // A record of another length is refused, not stored.
+    qint64 id = 0;
+    QCOMPARE(a.addIncident(QStringLiteral("00"), QStringLiteral("x.dat"), QByteArray(100, ' '), at, &id,
+                           &storedAs, &error),
+             IncidentStore::Added::Refused);
+    QVERIFY(a.commitImport(&error) && b.commitImport(&error));
+
+    auto rows = [](IncidentStore& s, const QString& sql) {
+        QList<QVariantList> all;
+        QSqlQuery q(s.database());
+        if (!q.exec(sql)) qWarning("%s", qPrintable(q.lastError().text()));
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < q.record().count(); ++c)
+                row.append(q.value(c));
+            all.append(row);
+        }
+        return all;
+    };
+    for (const char* sql :
+         {"SELECT * FROM incidents ORDER BY id", "SELECT * FROM channels ORDER BY incident, row_number",
+          "SELECT * FROM status ORDER BY id"}) {
+        const QList<QVariantList> got = rows(a, QString::fromLatin1(sql)),
+                                  expected = rows(b, QString::fromLatin1(sql));
+        QCOMPARE(got.size(), expected.size());
+        for (int r = 0; r < got.size(); ++r)
+            for (int c = 0; c < got[r].size(); ++c) {
+                // The same value of the same kind (an integer is not a real, NULL is not '').
+                QCOMPARE(got[r][c].metaType(), expected[r][c].metaType());
+                QCOMPARE(got[r][c], expected[r][c]);
+            }
+    }
+    QCOMPARE(column(a, QStringLiteral("SELECT COUNT(*) FROM channels")), QStringList{"10"});
+    QCOMPARE(column(a, QStringLiteral("SELECT channel_count FROM incidents ORDER BY id")),
+             (QStringList{"0", "10", "0"}));
+    QCOMPARE(column(a, QStringLiteral("SELECT \"Instaladora_empresa\" FROM incidents WHERE id = 2")),
+             QStringList{QStringLiteral("Instal·lacions Peña € “Nord”")});
+    const QString web =
+        column(a, QStringLiteral("SELECT \"Instaladora_web\" FROM incidents WHERE id = 3")).value(0);
+    QCOMPARE(web.contains(postgres ? QChar(QChar::ReplacementCharacter) : QChar(0)), true);
 }
 
 // The desk filters "below norm" in SQL; it must say what judgeChannels() says, for any limits.

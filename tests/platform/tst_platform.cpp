@@ -53,6 +53,10 @@ void TestPlatform::everyByteSurvivesARoundTrip() {
     // The five unassigned bytes map to the C1 controls of the same value.
     for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
         QCOMPARE(decoded.at(b).unicode(), char16_t(b));
+    // Straight to UTF-8, after what is already there: the same text.
+    QByteArray utf8("before|");
+    appendCp1252AsUtf8(all, &utf8);
+    QCOMPARE(utf8, "before|" + decoded.toUtf8());
 }
 
 void TestPlatform::codePageCharacters_data() {
@@ -72,6 +76,9 @@ void TestPlatform::codePageCharacters() {
     QFETCH(QByteArray, bytes);
     QCOMPARE(encodeCp1252(text), bytes);
     QCOMPARE(decodeCp1252(bytes), text);
+    QByteArray utf8;
+    appendCp1252AsUtf8(bytes, &utf8);
+    QCOMPARE(utf8, text.toUtf8());
 }
 
 void TestPlatform::charactersOutsideTheCodePageBecomeQuestionMarks() {
