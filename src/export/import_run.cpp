@@ -165,8 +165,8 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
     std::iota(order.begin(), order.end(), qsizetype(0));
     // The files without pictures, which may go to the server in batches.
     QList<bool> batchable(files.size(), false);
+    QStringList keys(files.size()); // each record's SHA-256, as the first read found it
     if (store.isPostgres()) {
-        QStringList keys(files.size());
         QList<qsizetype> readable;
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (cancelled()) break;
@@ -196,6 +196,7 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
     // failed (error).
     auto storeAlone = [&](qsizetype index) {
         const bundle::ReceivedPath& file = files[index];
+        if (hooks.starting) hooks.starting(file.path);
         Step step = Step::Fatal;
         QString detail;
         for (int attempt = 1; attempt <= kImportAttempts; ++attempt) {
@@ -238,12 +239,33 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
     auto flush = [&] {
         if (pending.isEmpty()) return true;
         QList<PostgresBatch::Stored> stored;
-        switch (batch.write(pending, importedAt, &stored, &error)) {
+        // Each new file read again (not a word to the database meanwhile): its record, unless it
+        // is no longer what the first read found.
+        const PostgresBatch::ReadRecord again = [&](qsizetype k) {
+            const bundle::ReceivedPath& file = files[pendingIndex[k]];
+            if (hooks.starting) hooks.starting(file.path);
+            const bundle::ReceivedFile read = bundle::readReceivedFile(file);
+            return read.ok && read.incident.pictures.isEmpty() &&
+                           read.incident.recordSha256 == pending[k].recordSha256
+                       ? read.incident.record
+                       : QByteArray();
+        };
+        switch (batch.write(pending, importedAt, again, &stored, &error)) {
         case PostgresBatch::Result::Written:
-            for (qsizetype k = 0; k < pendingIndex.size(); ++k)
-                report(pendingIndex[k],
-                       stored[k].added ? FileOutcome::Result::Added : FileOutcome::Result::AlreadyThere,
-                       stored[k].storedAs);
+            for (qsizetype k = 0; k < pendingIndex.size(); ++k) {
+                switch (stored[k].what) {
+                case PostgresBatch::Stored::What::Added:
+                    report(pendingIndex[k], FileOutcome::Result::Added, {});
+                    break;
+                case PostgresBatch::Stored::What::AlreadyThere:
+                    report(pendingIndex[k], FileOutcome::Result::AlreadyThere, stored[k].storedAs);
+                    break;
+                case PostgresBatch::Stored::What::SetAside:
+                    // Changed since it was first read: on its own, as it is now.
+                    if (!storeAlone(pendingIndex[k])) return false;
+                    break;
+                }
+            }
             break;
         case PostgresBatch::Result::Refused:
             for (const qsizetype index : pendingIndex)
@@ -260,24 +282,13 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
     for (const qsizetype index : order) {
         if (cancelled()) break;
         const bundle::ReceivedPath& file = files[index];
-        if (hooks.starting) hooks.starting(file.path);
         if (batches && batchable[index]) {
-            const bundle::ReceivedFile read = bundle::readReceivedFile(file);
-            if (read.ok && read.incident.pictures.isEmpty()) {
-                pending.append({read.incident.recordSha256, file.path, read.incident.record});
-                pendingIndex.append(index);
-                if (pending.size() < hooks.batchFiles) continue;
-                if (!flush()) return fail(error);
-            } else {
-                // Changed since it was first read: on its own, in its place.
-                if (!flush()) return fail(error);
-                if (!read.ok)
-                    report(index, FileOutcome::Result::Skipped, read.reason);
-                else if (!storeAlone(index))
-                    return fail(error);
-            }
-        } else {
-            if (!flush() || !storeAlone(index)) return fail(error);
+            pending.append({keys[index], file.path});
+            pendingIndex.append(index);
+            if (pending.size() < hooks.batchFiles) continue;
+            if (!flush()) return fail(error);
+        } else if (!flush() || !storeAlone(index)) {
+            return fail(error);
         }
         if (hooks.commitEvery > 0 && sinceCommit.elapsed() >= hooks.commitEvery) {
             if (!store.commitImport(&error) || !store.beginImport(&error)) return fail(error);

@@ -20,6 +20,8 @@ using PgResult = std::unique_ptr<PGresult, ClearResult>;
 constexpr char kSavepoint[] = "SAVEPOINT \"morvex_batch\"";
 constexpr char kRollBack[] = "ROLLBACK TO SAVEPOINT \"morvex_batch\"";
 constexpr char kRelease[] = "RELEASE SAVEPOINT \"morvex_batch\"";
+// Incident rows are sent on once this many bytes of them are ready.
+constexpr qsizetype kSendAt = 8 * 1024;
 
 // One line of a libpq message ("server closed the connection unexpectedly\n\tThis probably ...").
 QString oneLine(const char* message) {
@@ -58,7 +60,7 @@ PostgresBatch::PostgresBatch(IncidentStore& store) : m_store(store) {
 }
 
 PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const QString& importedAt,
-                                           QList<Stored>* stored, QString* error) {
+                                           const ReadRecord& read, QList<Stored>* stored, QString* error) {
     auto* c = static_cast<PGconn*>(m_connection);
     stored->clear();
     if (!c) {
@@ -107,15 +109,17 @@ PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const 
                          QString::fromUtf8(PQgetvalue(r.get(), row, 1)));
     }
     QList<qsizetype> fresh;
+    QHash<QString, qsizetype> first; // of the records new to the database, the file that brings it
     for (qsizetype i = 0; i < files.size(); ++i) {
         const auto at = known.constFind(files[i].recordSha256);
         if (at != known.constEnd()) {
-            stored->append(Stored{false, at.value()});
+            stored->append(Stored{Stored::What::AlreadyThere, at.value()});
             continue;
         }
         // The same record twice in the batch: the second is the first's.
         known.insert(files[i].recordSha256, files[i].file);
-        stored->append(Stored{true, {}});
+        first.insert(files[i].recordSha256, i);
+        stored->append(Stored{Stored::What::Added, {}});
         fresh.append(i);
     }
 
@@ -131,18 +135,51 @@ PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const 
             for (int row = 0; row < PQntuples(r.get()); ++row)
                 ids.append(QByteArray(PQgetvalue(r.get(), row, 0)).toLongLong());
         }
-        // 3. Their rows.
+        // 3. Their incident rows, each file read again as the rows before it are on their way: the
+        //    server stores those meanwhile. Their status and channel rows after them.
+        {
+            const PgResult r(PQexec(c, sql.incidents.constData()));
+            if (PQresultStatus(r.get()) != PGRES_COPY_IN) return failed(r.get());
+        }
         QByteArray incidents, status, channels;
-        for (qsizetype k = 0; k < fresh.size(); ++k) {
-            const BatchFile& f = files[fresh[k]];
+        bool sent = true, refused = false;
+        QString reason;
+        auto send = [&] {
+            if (!incidents.isEmpty() && PQputCopyData(c, incidents.constData(), int(incidents.size())) != 1)
+                sent = false;
+            incidents.clear();
+        };
+        for (qsizetype k = 0; k < fresh.size() && sent; ++k) {
+            const qsizetype i = fresh[k];
+            const QByteArray record = read(i);
+            if (record.isEmpty()) {
+                (*stored)[i].what = Stored::What::SetAside;
+                continue;
+            }
             // A row that cannot be stored as it is: each file on its own says which.
-            if (!m_store.copyRows(ids[k], f.file, f.recordSha256, f.record, importedAt, &incidents, &status,
-                                  &channels, error))
+            if (!m_store.copyRows(ids[k], files[i].file, files[i].recordSha256, record, importedAt,
+                                  &incidents, &status, &channels, &reason)) {
+                refused = true;
+                break;
+            }
+            if (incidents.size() >= kSendAt) send();
+        }
+        send();
+        if (!sent || PQputCopyEnd(c, refused ? "a row that cannot be stored" : nullptr) != 1)
+            return failed(nullptr);
+        {
+            const PgResult r(PQgetResult(c));
+            const bool ok = PQresultStatus(r.get()) == PGRES_COMMAND_OK;
+            while (PgResult more{PQgetResult(c)})
+                ;
+            if (refused) {
+                *error = reason;
                 return undo();
+            }
+            if (!ok) return failed(r.get());
         }
         for (const auto& [statement, rows] :
-             {std::pair{&sql.incidents, &incidents}, std::pair{&sql.status, &status},
-              std::pair{&sql.channels, &channels}}) {
+             {std::pair{&sql.status, &status}, std::pair{&sql.channels, &channels}}) {
             if (rows->isEmpty()) continue;
             {
                 const PgResult r(PQexec(c, statement->constData()));
@@ -150,12 +187,19 @@ PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const 
             }
             if (PQputCopyData(c, rows->constData(), int(rows->size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
                 return failed(nullptr);
-            PgResult r(PQgetResult(c));
+            const PgResult r(PQgetResult(c));
             const bool ok = PQresultStatus(r.get()) == PGRES_COMMAND_OK;
             // The end of the statement's results.
             while (PgResult more{PQgetResult(c)})
                 ;
             if (!ok) return failed(r.get());
+        }
+        // A copy of a file set aside goes with it.
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const auto at = first.constFind(files[i].recordSha256);
+            if (at != first.constEnd() && at.value() != i &&
+                (*stored)[at.value()].what == Stored::What::SetAside)
+                (*stored)[i].what = Stored::What::SetAside;
         }
     }
 

@@ -8,6 +8,8 @@
 //   2. the ids of the new incidents, from the table's own sequence;
 //   3. the new incidents, their status rows and their channel rows, each table in one COPY
 //      (libpq's COPY FROM STDIN, on the connection Qt opened: the same session and transaction).
+//      Each new file is read again and decoded while the incident rows before it are on their
+//      way, so the server stores those meanwhile. Files already there are not read again.
 //
 // The whole batch runs under a savepoint of its own. When the database refuses any part of it
 // (a value, a constraint or a trigger of the operator's, a deadlock, a record stored meanwhile
@@ -26,13 +28,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace morvex::exporting {
 
-// One file of a batch, read and decoded.
+// One file of a batch, as its first read found it.
 struct BatchFile {
     QString recordSha256;
-    QString file;      // as the incident's "file" names it
-    QByteArray record; // record 1, kRecordSize bytes
+    QString file; // as the incident's "file" names it
 };
 
 class PostgresBatch {
@@ -45,16 +48,25 @@ public:
 
     // What became of one file of a written batch.
     struct Stored {
-        bool added = false; // otherwise already there
-        QString storedAs;   // already there: the file the stored record came from
+        enum class What {
+            Added,
+            AlreadyThere, // storedAs: the file the stored record came from
+            SetAside,     // no longer what its first read found: for the caller to store on its own
+        } what = What::Added;
+        QString storedAs;
     };
     enum class Result {
-        Written, // every file added or already there: *stored, one per file in order
+        Written, // *stored: one per file, in order
         Refused, // the database refused something of it: nothing of the batch is kept
         Failed,  // the database failed (*error): the import's transaction is lost
     };
-    Result write(const QList<BatchFile>& files, const QString& importedAt, QList<Stored>* stored,
-                 QString* error);
+    // Reads file k of the batch again for its new incident: its record's bytes (kRecordSize of
+    // them), or none when the file is no longer what its first read found (another record, now
+    // with pictures, unreadable). Called while the batch's rows go to the server: it may not use
+    // the database.
+    using ReadRecord = std::function<QByteArray(qsizetype k)>;
+    Result write(const QList<BatchFile>& files, const QString& importedAt, const ReadRecord& read,
+                 QList<Stored>* stored, QString* error);
 
 private:
     IncidentStore& m_store;

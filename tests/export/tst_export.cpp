@@ -857,16 +857,26 @@ void TestExport::twoImportsAtOnce() {
 
 void TestExport::postgresBatchesAsFileByFile_data() {
     QTest::addColumn<int>("count");
-    QTest::addColumn<QList<int>>("refused"); // files the operator's rule refuses
-    QTest::addColumn<QList<int>>("before");  // files imported by an earlier run
-    QTest::addColumn<QList<int>>("copied");  // files given twice (a copy of the same record)
-    QTest::addColumn<int>("statements");     // statements that add incidents in batches; -1: not counted
-    QTest::newRow("250 files: three batches") << 250 << QList<int>{} << QList<int>{} << QList<int>{} << 3;
-    QTest::newRow("one refused among many") << 150 << QList<int>{77} << QList<int>{} << QList<int>{} << -1;
+    QTest::addColumn<QList<int>>("refused");  // files the operator's rule refuses
+    QTest::addColumn<QList<int>>("before");   // files imported by an earlier run
+    QTest::addColumn<QList<int>>("copied");   // files given twice (a copy of the same record)
+    QTest::addColumn<QList<int>>("changed");  // files written over between their first and second read
+    QTest::addColumn<int>("statements");      // statements that add incidents in batches; -1: not counted
+    QTest::addColumn<QList<int>>("outcomes"); // added, already there, skipped
+    const QList<int> none;
+    QTest::newRow("250 files: three batches")
+        << 250 << none << none << none << none << 3 << QList<int>{250, 0, 0};
+    QTest::newRow("one refused among many")
+        << 150 << QList<int>{77} << none << none << none << -1 << QList<int>{149, 0, 1};
     QTest::newRow("already there inside a batch")
-        << 120 << QList<int>{} << QList<int>{5, 60, 61} << QList<int>{10, 90} << -1;
+        << 120 << none << QList<int>{5, 60, 61} << QList<int>{10, 90} << none << -1 << QList<int>{117, 5, 0};
+    // A copy of a refused file is refused too.
     QTest::newRow("refused, already there and copies together")
-        << 230 << QList<int>{0, 150, 229} << QList<int>{1, 151} << QList<int>{2, 150} << -1;
+        << 230 << QList<int>{0, 150, 229} << QList<int>{1, 151} << QList<int>{2, 150} << none << -1
+        << QList<int>{225, 3, 4};
+    // Into one new record: the first of them is added, the others are already there.
+    QTest::newRow("changed between its two reads")
+        << 130 << none << none << QList<int>{40} << QList<int>{40, 41, 120} << -1 << QList<int>{129, 2, 0};
 }
 
 // On PostgreSQL files without pictures go to the server a hundred at a time: every file has the
@@ -878,7 +888,9 @@ void TestExport::postgresBatchesAsFileByFile() {
     QFETCH(QList<int>, refused);
     QFETCH(QList<int>, before);
     QFETCH(QList<int>, copied);
+    QFETCH(QList<int>, changed);
     QFETCH(int, statements);
+    QFETCH(QList<int>, outcomes);
     if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
     QTemporaryDir dir;
     QList<bundle::ReceivedPath> files;
@@ -948,6 +960,25 @@ void TestExport::postgresBatchesAsFileByFile() {
                 "FUNCTION counted()"));
         if (!setUp.isEmpty()) qWarning("%s", qPrintable(setUp));
         const QString prefix = dir.path() + QLatin1Char('/');
+        // The second time a changed file is about to be read (to be stored), it holds another record.
+        QHash<QString, int> reads;
+        QByteArray other = fileBytes(files.last().path);
+        other[100] = 'Z';
+        hooks.starting = [&](const QString& path) {
+            const int n = ++reads[path];
+            for (const int i : changed)
+                if (n == 2 && path == files[i].path) {
+                    QFile f(path);
+                    if (!f.open(QIODevice::WriteOnly) || f.write(other) != other.size())
+                        qWarning("cannot change %s", qPrintable(path));
+                }
+        };
+        const QList<QByteArray> unchanged = [&] {
+            QList<QByteArray> all;
+            for (const int i : changed)
+                all.append(fileBytes(files[i].path));
+            return all;
+        }();
         hooks.outcome = [&](const FileOutcome& o) {
             result.outcomes.append(QStringLiteral("%1 %2 %3")
                                        .arg(o.index)
@@ -955,6 +986,12 @@ void TestExport::postgresBatchesAsFileByFile() {
                                        .arg(QString(o.detail).remove(prefix)));
         };
         result.summary = importFiles(store, files, QStringLiteral("2026-12-22T05:30:15Z"), hooks);
+        // As they were, for the other run.
+        for (qsizetype k = 0; k < changed.size(); ++k) {
+            QFile f(files[changed[k]].path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(unchanged[k]) != unchanged[k].size())
+                qWarning("cannot restore");
+        }
         std::sort(result.outcomes.begin(), result.outcomes.end(), [](const QString& a, const QString& b) {
             return a.section(QLatin1Char(' '), 0, 0).toInt() < b.section(QLatin1Char(' '), 0, 0).toInt();
         });
@@ -976,12 +1013,8 @@ void TestExport::postgresBatchesAsFileByFile() {
 
     // One at a time, as before: the refused files skipped with the rule's words, the rest stored.
     QVERIFY(!alone.summary.failed && !batched.summary.failed);
-    // A copy of a refused file is refused too.
-    const qsizetype copiesRefused =
-        std::count_if(copied.begin(), copied.end(), [&](int i) { return refused.contains(i); });
-    QCOMPARE(alone.summary.skipped, refused.size() + copiesRefused);
-    QCOMPARE(alone.summary.already, before.size() + copied.size() - copiesRefused);
-    QCOMPARE(alone.summary.added, count - refused.size() - before.size());
+    QCOMPARE((QList<qsizetype>{alone.summary.added, alone.summary.already, alone.summary.skipped}),
+             (QList<qsizetype>{outcomes[0], outcomes[1], outcomes[2]}));
     for (const int i : refused)
         QVERIFY2(alone.outcomes[i].startsWith(QStringLiteral("%1 2 ").arg(i)) &&
                      alone.outcomes[i].contains(QStringLiteral("no refused companies")),
