@@ -7,7 +7,8 @@
 //    start from a copy of one empty database made by the tool's own schema creation: the same
 //    indexes, FTS5 index and triggers), in one transaction, with the tool's journal settings.
 //    CPU time (user + system) of each child; then the rows of the two databases are compared
-//    (ATTACH, EXCEPT both ways, with each value's type: incidents, channels, status, pictures).
+//    (ATTACH, EXCEPT both ways, with each value's type: incidents, channels, status, pictures,
+//    the duplicates' flags).
 //    Then the same 10,000 files imported again (all of them already in the database) against
 //    the first import.
 // 2. The same 10,000 files into PostgreSQL by the real morvex-tool, paired with psql's \copy of
@@ -26,7 +27,8 @@
 //
 // The files are made in a temporary folder, removed at the end. Each holds a different
 // incident: 0 to 10 channel rows of exact values, bounds ("<40", ">5E-3") and units, analogue
-// and digital, a measurement date, decimal coordinates or an address, accented names.
+// and digital, a measurement date, decimal coordinates or an address, accented names; one in
+// thirty the duplicate of another (same place and day).
 
 #include "bench_common.h"
 #include "export/database_target.h"
@@ -60,6 +62,9 @@ QStringList makeFiles(const QString& dir, int count) {
     const QStringList cbers{"1E-4", ">5E-3", "2,1E-3", "<1E-8", ""};
     QStringList files;
     for (int i = 0; i < count; ++i) {
+        // Every thirtieth incident was measured where and when the third before it was: its
+        // duplicate.
+        const int j = i % 30 == 0 && i >= 30 ? i - 3 : i;
         IncidentRecord r = IncidentRecord::blankForm();
         auto set = [&](const char* key, const QString& v) { r.setField(fieldIndexOfKey(key), v); };
         set("Instaladora_empresa", QStringLiteral("Antenas \"Norte\", %1").arg(i));
@@ -68,10 +73,10 @@ QStringList makeFiles(const QString& dir, int count) {
         set("Ubicacion_SeñalRecibe", i % 2 ? QStringLiteral("TDT") : QStringLiteral("Satélite"));
         set("Tecnicos_Comentario", QStringLiteral("Línea uno\r\nLínea dos %1").arg(i));
         set("Ubicacion_Fecha", QStringLiteral("%1/%2/20%3")
-                                   .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                                   .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                   .arg(10 + i % 15));
-        set("Instaladora_observaciones", i % 3 == 0 ? QStringLiteral("41.%1, 2.%2").arg(i % 997).arg(i % 991)
+                                   .arg(1 + j % 28, 2, 10, QLatin1Char('0'))
+                                   .arg(1 + j % 12, 2, 10, QLatin1Char('0'))
+                                   .arg(10 + j % 15));
+        set("Instaladora_observaciones", i % 3 == 0 ? QStringLiteral("41.%1, 2.%2").arg(j % 997).arg(j % 991)
                                          : i % 3 == 1 ? QStringLiteral("Calle Mayor %1").arg(i)
                                                       : QString());
         const int rows = i % 11;
@@ -140,7 +145,7 @@ bool sameRows(const QString& toolDb, const QString& baselineDb) {
             std::printf("cannot compare the databases: %s\n", qPrintable(q.lastError().text()));
         } else {
             same = true;
-            for (const char* table : {"incidents", "channels", "status", "pictures"}) {
+            for (const char* table : {"incidents", "channels", "status", "pictures", "with_duplicates"}) {
                 QStringList columns;
                 q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table)));
                 while (q.next()) {

@@ -29,7 +29,10 @@ set(CPACK_STRIP_FILES ON)
 # image and printing plug-ins come with the libraries found.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # "Preparar envío" hands the bundle to the mail program through xdg-email, run as a program.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, xdg-utils")
+# libzip is loaded when a bundle is first read or written, so no linker sees it either: its
+# package is named from its soname (libzip.so.4: libzip4).
+string(REGEX REPLACE "^lib(.+)\\.so\\.([0-9]+)$" "lib\\1\\2" libzip_package "${MORVEX_LIBZIP_SONAME}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, ${libzip_package}, xdg-utils")
 # "Arial" resolves to a metric-compatible font; the message boxes' buttons in Spanish and Catalan.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
 include(CPack)

@@ -8,7 +8,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <string_view>
 
 namespace morvex::bundle {
 
@@ -16,13 +15,11 @@ FileKind receivedKind(QByteArrayView head, QByteArrayView tail, qint64 size) {
     if (looksLikeZip(head)) return FileKind::Bundle;
     // A ZIP file's local or central header inside the first record: a bundle with bytes put in
     // front (a record's text never holds the control characters 3, 4, 1 and 2).
-    // (One pass of memchr for each "PK": the import reads every file's head twice.)
-    const std::string_view text(head.data(), std::size_t(head.size()));
-    for (std::size_t at = text.find("PK"); at != std::string_view::npos && at + 3 < text.size();
-         at = text.find("PK", at + 1)) {
-        const char a = text[at + 2], b = text[at + 3];
-        if ((a == 3 && b == 4) || (a == 1 && b == 2)) return FileKind::Bundle;
-    }
+    // One pass from each 'P' (found by memchr), not a search for each signature.
+    for (qsizetype at = head.indexOf('P'); at >= 0 && at + 3 < head.size(); at = head.indexOf('P', at + 1))
+        if (head[at + 1] == 'K' &&
+            ((head[at + 2] == 3 && head[at + 3] == 4) || (head[at + 2] == 1 && head[at + 3] == 2)))
+            return FileKind::Bundle;
     // The end of the file: the tail, or the head when the whole file is in it.
     const QByteArrayView end = tail.isEmpty() && size <= head.size() ? head : tail;
     if (endsLikeZip(end.size() > kZipTailSize ? end.last(kZipTailSize) : end)) return FileKind::Bundle;

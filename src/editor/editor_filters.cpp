@@ -1,24 +1,14 @@
-// The key filters of txtFields: typed characters only, each box by its index.
+// The key filters of txtFields (key_filters.h).
 
 #include "editor/incident_editor.h"
 
-#include "editor/core/key_filter_table.h"
 #include "editor/editor_controls.h"
-#include "settings/settings_catalogue.h"
+#include "editor/key_filters.h"
 
 namespace morvex {
 
 void IncidentEditor::wireKeyFilters() {
-    for (LimitedLineEdit* box : findChildren<LimitedLineEdit*>()) {
-        const KeyFilter filter = keyFilterOf(txtFieldsIndex(box->objectName()));
-        if (filter.kind == KeyFilterKind::None) continue;
-        box->setKeyFilter([filter](int code) { return filterTypedCode(filter, code); },
-                          [this, kind = filter.kind](int) {
-                              m_services.dialogs->message(keyFilterWarning(kind, m_lang),
-                                                          MsgIcon::Exclamation, MsgButtons::Ok,
-                                                          keyFilterTitle(kind, m_lang, programFileTitle()));
-                          });
-    }
+    installKeyFilters(findChildren<LimitedLineEdit*>(), m_lang, m_services.dialogs);
 }
 
 } // namespace morvex

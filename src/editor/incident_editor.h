@@ -22,10 +22,15 @@ namespace morvex {
 
 class ChannelRowPass;
 class EditorMarkers;
+class Pelnor_FRM;
+
+// The pieces of the print panel, sending, the transfer, the aids and the links.
+class AboutLinks;
+class FieldAids;
 class FormTransfer;
 class IncidentSending;
 class PrintPanel;
-class Pelnor_FRM;
+
 struct IncidentIdentity;
 
 // The incident form, Qor_Emp_Castellano_FRM or Qor_Emp_Catalan_FRM: one class, two languages
@@ -312,7 +317,10 @@ private:
     // ---- about: private state of editor_about_links.cpp ------------------------------------------
     void connectAboutLinks();
     void closeAboutWindow();
-    QPointer<QWidget> m_aboutWindow; // a Pelnor_FRM
+    AboutLinks* m_aboutLinks = nullptr; // about_links.h
+
+    // ---- field aids and key filters (editor_aids.cpp, editor_filters.cpp) ----
+    FieldAids* m_fieldAids = nullptr; // field_aids.h; the key filters: key_filters.h
 };
 
 } // namespace morvex

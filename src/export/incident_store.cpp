@@ -175,7 +175,7 @@ struct IncidentStore::Statements {
 
     // SQLite.
     sqlite3* handle = nullptr;
-    LiteStatement liteIncident, liteLookup, liteStatus;
+    LiteStatement liteIncident, liteLookup, liteStatus, liteSavepoint, liteRelease, liteRollbackTo;
     std::array<LiteStatement, 11> liteChannels;
     QByteArray user, importedAt; // UTF-8, for the status rows
 
@@ -777,6 +777,16 @@ QString likeCondition(const QString& needle, QVariantList* binds) {
 
 QString IncidentStore::textCondition(const QString& typed, QVariantList* binds, TextUse use) const {
     const QString needle = typed.trimmed().toLower();
+    // One or two characters on PostgreSQL, which its trigram index cannot look up: none of the
+    // texts holds them when they are not among the pieces of the texts ("search_pieces").
+    if (isPostgres() && !needle.isEmpty() && needle.toUcs4().size() <= 2) {
+        QSqlQuery probe(m_db);
+        probe.setForwardOnly(true);
+        if (probe.prepare(QStringLiteral("SELECT 1 FROM \"search_pieces\" WHERE \"piece\" = ?"))) {
+            probe.addBindValue(needle);
+            if (probe.exec() && !probe.next() && !probe.lastError().isValid()) return QStringLiteral("0 = 1");
+        }
+    }
     // On PostgreSQL a LIKE, for which the planner takes the trigram index (three characters or
     // more) where there is one; without the index, and for a text of two lines, a LIKE too.
     if (!m_textIndex || isPostgres() || needle.contains(QLatin1Char('\n')))
@@ -997,7 +1007,10 @@ bool IncidentStore::prepareImport(QString* error) {
                                QStringLiteral(") VALUES ") + tuples(incidentColumns().size(), 1) +
                                QStringLiteral(" ON CONFLICT (\"record_sha256\") DO NOTHING"),
                            &why) ||
-            !s.prepareLite(&s.liteLookup, lookup, &why) || !s.prepareLite(&s.liteStatus, status, &why))
+            !s.prepareLite(&s.liteLookup, lookup, &why) || !s.prepareLite(&s.liteStatus, status, &why) ||
+            !s.prepareLite(&s.liteSavepoint, QStringLiteral("SAVEPOINT \"morvex_file\""), &why) ||
+            !s.prepareLite(&s.liteRelease, QStringLiteral("RELEASE SAVEPOINT \"morvex_file\""), &why) ||
+            !s.prepareLite(&s.liteRollbackTo, QStringLiteral("ROLLBACK TO SAVEPOINT \"morvex_file\""), &why))
             return fail(why);
         return true;
     }
@@ -1441,20 +1454,30 @@ bool IncidentStore::setPictureCount(qint64 incident, int count, QString* error) 
     return true;
 }
 
-bool IncidentStore::beginFile(QString* error) {
-    if (exec(QStringLiteral("SAVEPOINT \"morvex_file\""), error)) return true;
+bool IncidentStore::fileStep(sqlite3_stmt* prepared, const QString& sql, QString* error) {
+    if (prepared) {
+        const int rc = sqlite3_step(prepared);
+        sqlite3_reset(prepared);
+        if (rc == SQLITE_DONE) return true;
+        failedLite(rc, error);
+    } else if (exec(sql, error)) {
+        return true;
+    }
     m_lastFailure = Failure::Database;
     return false;
 }
 
+bool IncidentStore::beginFile(QString* error) {
+    return fileStep(m_statements ? m_statements->liteSavepoint.get() : nullptr,
+                    QStringLiteral("SAVEPOINT \"morvex_file\""), error);
+}
+
 bool IncidentStore::endFile(bool keep, QString* error) {
-    if (!keep && !exec(QStringLiteral("ROLLBACK TO SAVEPOINT \"morvex_file\""), error)) {
-        m_lastFailure = Failure::Database;
+    sqlite3_stmt* rollback = m_statements ? m_statements->liteRollbackTo.get() : nullptr;
+    sqlite3_stmt* release = m_statements ? m_statements->liteRelease.get() : nullptr;
+    if (!keep && !fileStep(rollback, QStringLiteral("ROLLBACK TO SAVEPOINT \"morvex_file\""), error))
         return false;
-    }
-    if (exec(QStringLiteral("RELEASE SAVEPOINT \"morvex_file\""), error)) return true;
-    m_lastFailure = Failure::Database;
-    return false;
+    return fileStep(release, QStringLiteral("RELEASE SAVEPOINT \"morvex_file\""), error);
 }
 
 bool IncidentStore::write(const std::function<bool(QString*)>& step, QString* error) {
@@ -1534,7 +1557,7 @@ bool IncidentStore::commitImport(QString* error) {
         return false;
     }
     lock.finish();
-    if (!markDuplicates(m_idsBefore, error)) {
+    if (!markDuplicates(m_idsBefore, error) || (isPostgres() && !notePieces(m_idsBefore, error))) {
         m_lastFailure = Failure::Database;
         rollbackImport();
         return false;

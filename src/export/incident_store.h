@@ -31,6 +31,9 @@
 //   norm_limits one row: the limits "below_norm" was judged with (re-judged by judgeAgainst()).
 //   incidents_search  (SQLite) an FTS5 trigram index over "search_text", kept by triggers; on
 //               PostgreSQL a pg_trgm index on "search_text" where the extension can be made.
+//   search_pieces  (PostgreSQL, since version 4) "piece": every one or two characters that
+//               stand in some "search_text" (the trigram index cannot look those up). Added
+//               by each import; a text is never changed or removed, so none is ever stale.
 //   pictures    "incident" (incidents.id), "name", "bytes", "sha256"; key (incident, name).
 //   status      "id", "incident", "status" ('new', 'in progress', 'closed'), "changed_by",
 //               "changed_at" (UTC, ISO 8601), "note". One row per change; the import writes 'new'.
@@ -63,6 +66,7 @@
 #include <functional>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 #include <memory>
 #include <optional>
 
@@ -328,6 +332,9 @@ private:
     Added insertLite(const ImportRow& row, qint64* id, QString* storedAs, QString* error);
     // Notes the failure of an SQLite step of the import (result: its code); false.
     bool failedLite(int result, QString* error);
+    // A file's savepoint step: the prepared statement (SQLite) or the SQL; a failure is the
+    // database's.
+    bool fileStep(sqlite3_stmt* prepared, const QString& sql, QString* error);
     // Notes the failure of q (its kind, its reason in *error); false.
     bool failed(const QSqlQuery& q, QString* error);
     // Runs step inside the running import, or in a transaction of its own.
@@ -343,6 +350,9 @@ private:
     // Version 4: "with_duplicates" and the index of places and dates, filled for the incidents
     // already stored.
     bool createVersion4(QString* error);
+    // Adds to "search_pieces" (PostgreSQL) the pieces of the texts of the incidents with an id
+    // above `after`.
+    bool notePieces(qint64 after, QString* error);
     // Adds to "with_duplicates" the incidents with an id above `after` that have a duplicate,
     // and those duplicates.
     bool markDuplicates(qint64 after, QString* error);

@@ -86,85 +86,64 @@ double metresBetween(double lat1, double lon1, double lat2, double lon2) {
 // north or south), for the database to narrow the candidates; the distance decides.
 constexpr double kBoxLatitude = 0.001, kBoxLongitude = 0.002;
 
-// An incident with a place and a date: one whose duplicates are looked for.
-struct Placed {
-    qint64 id = 0;
-    double latitude = 0, longitude = 0;
-    QDate measuredOn;
-};
+// The most rows one INSERT writes (each value is bound).
+constexpr qsizetype kRowsAtOnce = 100;
+// How many incidents one look-up of neighbours asks about (by their ids).
+constexpr qint64 kIdsAtOnce = 500;
 
-// How many incidents one look-up of neighbours asks about.
-constexpr qsizetype kPlacedAtOnce = 200;
-
-// Calls found(a, b, metres, days, q) for every other incident b measured within kDuplicateMetres
-// and kDuplicateDays of one of `placed` (q is on b's row: its id, latitude, longitude and
-// measured_on, then `more`). The database narrows the candidates by "incidents_near": the
-// latitude's thousandths (those of the box around a, and one more on each side for rounding),
-// then the box's longitudes and the dates; the distance decides.
-bool nearPairs(const QSqlDatabase& db, const QList<Placed>& placed, const QString& more,
-               const std::function<void(const Placed&, qint64, double, int, const QSqlQuery&)>& found,
+// Calls found(a, b, metres, days, q) for every pair of an incident a that `which` (a condition
+// on "a", its values `whichValues`) lets through and another incident b measured within
+// kDuplicateMetres and kDuplicateDays of it. q is on the pair's row: a's id, latitude, longitude,
+// measured_on, then the same of b, then `more` (of b). The database narrows the candidates by
+// "incidents_near": the latitude's thousandths (those of the box around a, and one more on each
+// side for rounding), then the box's longitudes and the dates; the distance decides.
+bool nearPairs(const QSqlDatabase& db, bool postgres, const QString& which, const QVariantList& whichValues,
+               const QString& more,
+               const std::function<void(qint64, qint64, double, int, const QSqlQuery&)>& found,
                QString* error) {
-    QHash<qint64, qsizetype> at;
-    for (qsizetype from = 0; from < placed.size(); from += kPlacedAtOnce) {
-        const qsizetype n = std::min(kPlacedAtOnce, placed.size() - from);
-        QStringList rows;
-        QVariantList values;
-        at.clear();
-        for (qsizetype i = from; i < from + n; ++i) {
-            const Placed& a = placed[i];
-            at.insert(a.id, i);
-            rows.append(QStringLiteral(
-                "(CAST(? AS BIGINT), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS "
-                "DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS "
-                "TEXT), CAST(? AS TEXT))"));
-            values << a.id << a.latitude << a.latitude - kBoxLatitude << a.latitude + kBoxLatitude
-                   << a.longitude - kBoxLongitude << a.longitude + kBoxLongitude
-                   << a.measuredOn.addDays(-kDuplicateDays).toString(Qt::ISODate)
-                   << a.measuredOn.addDays(kDuplicateDays).toString(Qt::ISODate);
-        }
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!run(q,
-                 QStringLiteral(
-                     "WITH a (id, latitude, lat_low, lat_high, lon_low, lon_high, day_low, day_high) "
-                     "AS (VALUES ") +
-                     rows.join(QStringLiteral(", ")) +
-                     QStringLiteral("), k (d) AS (VALUES (-2), (-1), (0), (1), (2)) SELECT a.id, b.\"id\", "
-                                    "b.\"latitude\", b.\"longitude\", b.\"measured_on\"") +
-                     more +
-                     QStringLiteral(
-                         " FROM a CROSS JOIN k JOIN \"incidents\" b ON CAST(b.\"latitude\" * 1000 AS "
-                         "INTEGER) = CAST(a.latitude * 1000 AS INTEGER) + k.d AND b.\"longitude\" BETWEEN "
-                         "a.lon_low AND a.lon_high AND b.\"measured_on\" BETWEEN a.day_low AND a.day_high "
-                         "AND b.\"latitude\" BETWEEN a.lat_low AND a.lat_high AND b.\"id\" <> a.id"),
-                 values, error))
-            return false;
-        while (q.next()) {
-            const Placed& a = placed[at.value(q.value(0).toLongLong())];
-            const QDate day = QDate::fromString(q.value(4).toString(), Qt::ISODate);
-            if (!day.isValid()) continue;
-            const int days = int(std::abs(a.measuredOn.daysTo(day)));
-            if (days > kDuplicateDays) continue;
-            const double metres =
-                metresBetween(a.latitude, a.longitude, q.value(2).toDouble(), q.value(3).toDouble());
-            if (metres > kDuplicateMetres) continue;
-            found(a, q.value(1).toLongLong(), metres, days, q);
-        }
-        if (q.lastError().isValid()) {
-            *error = reasonOf(q.lastError());
-            return false;
-        }
-    }
-    return true;
-}
-
-// The incidents with a place and a date among those the SELECT gives (id, latitude, longitude,
-// measured_on).
-bool placedOf(QSqlQuery& q, QList<Placed>* placed, QString* error) {
+    const QString days = QString::number(kDuplicateDays);
+    const QString low =
+        postgres ? QStringLiteral("to_char(CAST(a.\"measured_on\" AS DATE) - %1, 'YYYY-MM-DD')").arg(days)
+                 : QStringLiteral("date(a.\"measured_on\", '-%1 days')").arg(days);
+    const QString high =
+        postgres ? QStringLiteral("to_char(CAST(a.\"measured_on\" AS DATE) + %1, 'YYYY-MM-DD')").arg(days)
+                 : QStringLiteral("date(a.\"measured_on\", '+%1 days')").arg(days);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(
+            q,
+            QStringLiteral(
+                "WITH k (d) AS (VALUES (-2), (-1), (0), (1), (2)) SELECT a.\"id\", a.\"latitude\", "
+                "a.\"longitude\", a.\"measured_on\", b.\"id\", b.\"latitude\", b.\"longitude\", "
+                "b.\"measured_on\"") +
+                more +
+                QStringLiteral(" FROM \"incidents\" a CROSS JOIN k JOIN \"incidents\" b ON "
+                               "CAST(a.\"latitude\" * 1000 AS "
+                               "INTEGER) + k.d BETWEEN CAST((a.\"latitude\" - ?) * 1000 AS INTEGER) AND "
+                               "CAST((a.\"latitude\" + ?) * 1000 AS INTEGER) AND CAST(b.\"latitude\" * "
+                               "1000 AS INTEGER) = CAST(a.\"latitude\" * 1000 AS INTEGER) + k.d AND "
+                               "b.\"longitude\" BETWEEN a.\"longitude\" - ? AND a.\"longitude\" + ? AND "
+                               "b.\"measured_on\" BETWEEN ") +
+                low + QStringLiteral(" AND ") + high +
+                QStringLiteral(" AND b.\"latitude\" BETWEEN a.\"latitude\" - ? AND a.\"latitude\" + ? AND "
+                               "b.\"id\" <> a.\"id\" WHERE a.\"latitude\" IS NOT NULL AND a.\"longitude\" IS "
+                               "NOT NULL AND a.\"measured_on\" IS NOT NULL AND ") +
+                which,
+            QVariantList{kBoxLatitude, kBoxLatitude, kBoxLongitude, kBoxLongitude, kBoxLatitude,
+                         kBoxLatitude} +
+                whichValues,
+            error))
+        return false;
     while (q.next()) {
-        Placed p{q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble(),
-                 QDate::fromString(q.value(3).toString(), Qt::ISODate)};
-        if (p.measuredOn.isValid()) placed->append(p);
+        const QDate da = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+        const QDate db = QDate::fromString(q.value(7).toString(), Qt::ISODate);
+        if (!da.isValid() || !db.isValid()) continue;
+        const int apart = int(std::abs(da.daysTo(db)));
+        if (apart > kDuplicateDays) continue;
+        const double metres = metresBetween(q.value(1).toDouble(), q.value(2).toDouble(),
+                                            q.value(5).toDouble(), q.value(6).toDouble());
+        if (metres > kDuplicateMetres) continue;
+        found(q.value(0).toLongLong(), q.value(4).toLongLong(), metres, apart, q);
     }
     if (!q.lastError().isValid()) return true;
     *error = reasonOf(q.lastError());
@@ -383,24 +362,16 @@ std::optional<QList<Duplicate>> IncidentStore::duplicatesOf(qint64 incident, QSt
         d.measuredOn = q.value(5).toString();
     }
     q.finish();
-    if (!run(q,
-             QStringLiteral("SELECT \"id\", \"latitude\", \"longitude\", \"measured_on\" FROM "
-                            "\"incidents\" WHERE \"id\" = ? AND \"latitude\" IS NOT NULL AND "
-                            "\"longitude\" IS NOT NULL AND \"measured_on\" IS NOT NULL"),
-             {incident}, error))
-        return std::nullopt;
-    QList<Placed> placed;
-    if (!placedOf(q, &placed, error)) return std::nullopt;
-    q.finish();
     if (!nearPairs(
-            m_db, placed, QStringLiteral(", b.\"Instaladora_empresa\", b.\"Instaladora_localidad\""),
-            [&](const Placed&, qint64 b, double metres, int days, const QSqlQuery& row) {
+            m_db, isPostgres(), QStringLiteral("a.\"id\" = ?"), {incident},
+            QStringLiteral(", b.\"Instaladora_empresa\", b.\"Instaladora_localidad\""),
+            [&](qint64, qint64 b, double metres, int days, const QSqlQuery& row) {
                 Duplicate& d = entry(b);
                 d.metres = metres;
                 d.days = days;
-                d.company = row.value(5).toString();
-                d.town = row.value(6).toString();
-                d.measuredOn = row.value(4).toString();
+                d.company = row.value(8).toString();
+                d.town = row.value(9).toString();
+                d.measuredOn = row.value(7).toString();
             },
             error))
         return std::nullopt;
@@ -444,7 +415,57 @@ bool IncidentStore::createVersion4(QString* error) {
     };
     for (const QString& sql : statements)
         if (!exec(sql, error)) return false;
+    if (isPostgres() &&
+        (!exec(QStringLiteral("CREATE TABLE \"search_pieces\" (\"piece\" TEXT PRIMARY KEY)"), error) ||
+         !notePieces(0, error)))
+        return false;
     return markDuplicates(0, error);
+}
+
+bool IncidentStore::notePieces(qint64 after, QString* error) {
+    QSet<QString> pieces;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    for (qint64 from = after;;) {
+        if (!run(q,
+                 QStringLiteral("SELECT \"id\", \"search_text\" FROM \"incidents\" WHERE \"id\" > ? ORDER BY "
+                                "\"id\" LIMIT 500"),
+                 {from}, error))
+            return false;
+        qint64 last = from;
+        while (q.next()) {
+            last = q.value(0).toLongLong();
+            const QList<uint> text = q.value(1).toString().toUcs4();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                pieces.insert(QString::fromUcs4(reinterpret_cast<const char32_t*>(text.constData()) + i, 1));
+                if (i + 1 < text.size())
+                    pieces.insert(
+                        QString::fromUcs4(reinterpret_cast<const char32_t*>(text.constData()) + i, 2));
+            }
+        }
+        if (q.lastError().isValid()) {
+            *error = reasonOf(q.lastError());
+            return false;
+        }
+        q.finish();
+        if (last == from) break;
+        from = last;
+    }
+    QStringList all(pieces.begin(), pieces.end());
+    std::sort(all.begin(), all.end());
+    for (qsizetype from = 0; from < all.size(); from += kRowsAtOnce) {
+        QVariantList values;
+        for (qsizetype i = from; i < std::min(all.size(), from + kRowsAtOnce); ++i)
+            values.append(all[i]);
+        QStringList rows(values.size(), QStringLiteral("(?)"));
+        QSqlQuery insert(m_db);
+        if (!run(insert,
+                 QStringLiteral("INSERT INTO \"search_pieces\" (\"piece\") VALUES ") +
+                     rows.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT (\"piece\") DO NOTHING"),
+                 values, error))
+            return false;
+    }
+    return true;
 }
 
 bool IncidentStore::markDuplicates(qint64 after, QString* error) {
@@ -453,9 +474,9 @@ bool IncidentStore::markDuplicates(qint64 after, QString* error) {
         QList<qint64> ids(flagged.begin(), flagged.end());
         std::sort(ids.begin(), ids.end());
         flagged.clear();
-        for (qsizetype from = 0; from < ids.size(); from += kPlacedAtOnce) {
+        for (qsizetype from = 0; from < ids.size(); from += kRowsAtOnce) {
             QVariantList values;
-            for (qsizetype i = from; i < std::min(ids.size(), from + kPlacedAtOnce); ++i)
+            for (qsizetype i = from; i < std::min(ids.size(), from + kRowsAtOnce); ++i)
                 values.append(ids[i]);
             QStringList rows(values.size(), QStringLiteral("(?)"));
             QSqlQuery insert(m_db);
@@ -483,39 +504,25 @@ bool IncidentStore::markDuplicates(qint64 after, QString* error) {
     }
     q.finish();
     if (!flag()) return false;
-    for (qint64 from = after;;) {
-        if (!run(q,
-                 QStringLiteral("SELECT \"id\", \"latitude\", \"longitude\", \"measured_on\" FROM "
-                                "\"incidents\" WHERE \"id\" > ? AND \"latitude\" IS NOT NULL AND "
-                                "\"longitude\" IS NOT NULL AND \"measured_on\" IS NOT NULL ORDER BY \"id\" "
-                                "LIMIT %1")
-                     .arg(kPlacedAtOnce),
-                 {from}, error))
-            return false;
-        QList<Placed> placed;
-        qint64 last = from;
-        while (q.next()) {
-            last = q.value(0).toLongLong();
-            const QDate day = QDate::fromString(q.value(3).toString(), Qt::ISODate);
-            if (day.isValid()) placed.append({last, q.value(1).toDouble(), q.value(2).toDouble(), day});
-        }
-        if (q.lastError().isValid()) {
-            *error = reasonOf(q.lastError());
-            return false;
-        }
-        q.finish();
-        if (last == from) return true;
-        from = last;
+    if (!run(q, QStringLiteral("SELECT MAX(\"id\") FROM \"incidents\""), {}, error) || !q.next()) {
+        if (error->isEmpty()) *error = reasonOf(q.lastError());
+        return false;
+    }
+    const qint64 highest = q.value(0).toLongLong();
+    q.finish();
+    for (qint64 from = after; from < highest; from += kIdsAtOnce) {
         if (!nearPairs(
-                m_db, placed, {},
-                [&](const Placed& a, qint64 b, double, int, const QSqlQuery&) {
-                    flagged.insert(a.id);
+                m_db, isPostgres(), QStringLiteral("a.\"id\" > ? AND a.\"id\" <= ?"),
+                {from, from + kIdsAtOnce}, {},
+                [&](qint64 a, qint64 b, double, int, const QSqlQuery&) {
+                    flagged.insert(a);
                     flagged.insert(b);
                 },
                 error) ||
             !flag())
             return false;
     }
+    return true;
 }
 
 } // namespace morvex::exporting

@@ -309,7 +309,7 @@ void TestIncidentStore::schemaOfItsOwnInASharedDatabase() {
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'incidencias' ORDER BY 1")),
         (QStringList{"assignees", "channels", "comments", "import_failures", "incidents", "morvex_schema",
-                     "norm_limits", "pictures", "status", "with_duplicates"}));
+                     "norm_limits", "pictures", "search_pieces", "status", "with_duplicates"}));
     QCOMPARE(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                      "'public'")),
@@ -379,6 +379,7 @@ void TestIncidentStore::upgradesToVersion4() {
     QStringList older{QStringLiteral("DROP TABLE with_duplicates"),
                       QStringLiteral("DROP INDEX incidents_near"),
                       QStringLiteral("CREATE INDEX incidents_latitude ON incidents (latitude)")};
+    if (postgres) older << QStringLiteral("DROP TABLE search_pieces");
     if (version < 3) {
         // Version 2: no verdicts, no limits, no text index, three indexes without the id.
         if (postgres)
