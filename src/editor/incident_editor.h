@@ -34,7 +34,10 @@ class PrintPanel;
 struct IncidentIdentity;
 
 // The incident form, Qor_Emp_Castellano_FRM or Qor_Emp_Catalan_FRM: one class, two languages
-// that differ in their texts only. Controls are found by their names (objectName).
+// that differ in their texts only. Controls are found by their names (objectName). The widget
+// composes the pieces that do the work (the form, the modes, the markers, the checks, the row
+// pass, the session, the transfer, the print panel, sending) and keeps the names the form is
+// known by as forwards to them.
 class IncidentEditor : public QWidget {
     Q_OBJECT
 public:

@@ -400,6 +400,26 @@ void EditorForm::fromRecord(const IncidentRecord& record) {
                     setControlValue(w, textForControl(record.value(int(i))));
 }
 
+void EditorForm::clear(QWidget& area) {
+    for (QLineEdit* edit : area.findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(edit->parentWidget())) edit->setText(QString());
+    for (QPlainTextEdit* edit : area.findChildren<QPlainTextEdit*>())
+        edit->setPlainText(QString());
+    for (QComboBox* combo : area.findChildren<QComboBox*>()) {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(QString());
+    }
+    const auto grey = [this](const char* name) {
+        if (auto* box = control<QCheckBox>(QString::fromLatin1(name)))
+            box->setCheckState(Qt::PartiallyChecked);
+    };
+    grey("Check_MismaAntena");
+    grey("Check_ExisteCobertura");
+    for (const ChannelRowControls& row : kChannelRows)
+        grey(row.analogDigital);
+    grey("Check1");
+}
+
 // ---- the editor's forwards --------------------------------------------------------------------
 
 QWidget* IncidentEditor::indexedControl(const QString& name) const {

@@ -50,6 +50,11 @@ public:
     // date first, then combo boxes, then check boxes.
     void fromRecord(const IncidentRecord& record);
 
+    // Empties every text and combo box within `area` (the host, or a part of it), then greys
+    // the two questions, the rows' analogue/digital boxes and last the channel flag Check1,
+    // which emptying a channel box has just set.
+    void clear(QWidget& area);
+
 private:
     void build(const QString& coordinatesPage);
     void index(QWidget* control);

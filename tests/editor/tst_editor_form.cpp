@@ -41,6 +41,7 @@ private Q_SLOTS:
     void everyTableControlIsIndexedOnItsHost();
     void theIndexNeverNamesAControlWrongly();
     void recordThroughAFormWithoutAnEditor();
+    void clearingEmptiesAndGreysLast();
 };
 
 void TstEditorForm::everyTableControlIsIndexedOnItsHost_data() {
@@ -135,6 +136,31 @@ void TstEditorForm::recordThroughAFormWithoutAnEditor() {
     for (std::size_t i = 0; i < kFields.size(); ++i)
         QVERIFY2(back.field(int(i)) == sample.field(int(i)), kFields[i].control);
     QCOMPARE(back.bytes(), sample.bytes());
+}
+
+// Clearing empties the boxes and greys the check boxes, the channel flag last: emptying the
+// channel boxes sets it, and it must end grey all the same.
+void TstEditorForm::clearingEmptiesAndGreysLast() {
+    QWidget host;
+    EditorForm form(host, Lang::Spanish, QString());
+    IncidentRecord filled = IncidentRecord::blankForm();
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        if (kFields[i].kind == FieldKind::Text || kFields[i].kind == FieldKind::Combo)
+            filled.setField(int(i), QStringLiteral("7"));
+        else if (kFields[i].kind == FieldKind::Check)
+            filled.setField(int(i), QStringLiteral("1"));
+    filled.setField(fieldIndexOfControl("Label_fecha"), QStringLiteral("05/03/2012"));
+    form.fromRecord(filled);
+    auto* note = new QPlainTextEdit(&host); // not the form's: cleared all the same
+    note->setPlainText(QStringLiteral("n"));
+    form.clear(host);
+    QCOMPARE(form.control<QCheckBox>(QStringLiteral("Check1"))->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(note->toPlainText(), QString());
+    IncidentRecord back;
+    form.toRecord(back);
+    IncidentRecord expected = IncidentRecord::blankForm();
+    expected.setField(fieldIndexOfControl("Label_fecha"), QStringLiteral("05/03/2012")); // no box: it stays
+    QCOMPARE(back.bytes(), expected.bytes());
 }
 
 QTEST_MAIN(TstEditorForm)
