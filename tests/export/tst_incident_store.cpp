@@ -67,6 +67,8 @@ private Q_SLOTS:
     void importIsOneTransaction();
     void recordBytesStoreWhatTheirCellsStore_data() { engines(); }
     void recordBytesStoreWhatTheirCellsStore();
+    void measurementDates_data();
+    void measurementDates();
     void belowNormInSqlIsTheJudgement_data() { engines(); }
     void belowNormInSqlIsTheJudgement();
     void opensWhileAnImportRuns_data() { engines(); }
@@ -75,7 +77,7 @@ private Q_SLOTS:
     void aReaderDoesNotHoldUpAnImport();
     void newLimitsDuringAnImportDoNotWait_data() { engines(); }
     void newLimitsDuringAnImportDoNotWait();
-    void duplicatesAreFlaggedByEachImport_data() { engines(); }
+    void duplicatesAreFlaggedByEachImport_data();
     void duplicatesAreFlaggedByEachImport();
     void importsCommittingAtOnceFlagEachOther();
     void serverGoneMidImport();
@@ -706,6 +708,54 @@ void TestIncidentStore::recordBytesStoreWhatTheirCellsStore() {
     QCOMPARE(web.contains(postgres ? QChar(QChar::ReplacementCharacter) : QChar(0)), true);
 }
 
+void TestIncidentStore::measurementDates_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: NULL
+    QTest::newRow("plain") << "05/03/2012"
+                           << "2012-03-05";
+    QTest::newRow("blanks around") << " 05/03/2012  "
+                                   << "2012-03-05";
+    QTest::newRow("leap day") << "29/02/2012"
+                              << "2012-02-29";
+    QTest::newRow("no leap day") << "29/02/2011"
+                                 << "";
+    QTest::newRow("31 February") << "31/02/2012"
+                                 << "";
+    QTest::newRow("day 0") << "00/01/2012"
+                           << "";
+    QTest::newRow("month 13") << "01/13/2012"
+                              << "";
+    QTest::newRow("year 0") << "01/01/0000"
+                            << "";
+    QTest::newRow("ISO") << "2012-03-05"
+                         << "";
+    QTest::newRow("letters") << "aa/bb/cccc"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    // Forms other than ten characters are read as Qt's parser reads them.
+    const QDate short_ = QDate::fromString(QStringLiteral("5/3/2012"), QStringLiteral("dd/MM/yyyy"));
+    QTest::newRow("one digit") << "5/3/2012" << (short_.isValid() ? short_.toString(Qt::ISODate) : QString());
+}
+
+// The measurement date the desk sorts and filters by.
+void TestIncidentStore::measurementDates() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    IncidentStore store;
+    QString error, storedAs;
+    QVERIFY2(store.open(freshTarget(false), &error), qPrintable(error));
+    QVERIFY(store.beginImport(&error));
+    QCOMPARE(store.add({cellsOf(QStringLiteral("a.dat"), {{"Ubicacion_Fecha", typed}}), {}},
+                       QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY(store.commitImport(&error));
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT measured_on FROM incidents")) && q.next());
+    QCOMPARE(q.value(0).isNull(), stored.isEmpty());
+    if (!stored.isEmpty()) QCOMPARE(q.value(0).toString(), stored);
+}
+
 // The desk filters "below norm" in SQL; it must say what judgeChannels() says, for any limits.
 void TestIncidentStore::belowNormInSqlIsTheJudgement() {
     QFETCH(bool, postgres);
@@ -863,18 +913,36 @@ void TestIncidentStore::aReaderDoesNotHoldUpAnImport() {
 // The table's flag is stored by the imports: an incident gets it when a later import brings one
 // near it in place and time, or with a picture of the same bytes. Near is within 100 m and 30 days
 // (both ends included); the detail lists the same incidents.
+void TestIncidentStore::duplicatesAreFlaggedByEachImport_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<bool>("together");
+    QTest::addColumn<int>("others");
+    for (bool pg : {false, true}) {
+        const char* e = pg ? "postgres" : "sqlite";
+        // Many new ones at once are found in memory, a few by each one's neighbours.
+        QTest::addRow("%s: in one import", e) << pg << true << 0;
+        QTest::addRow("%s: in two imports", e) << pg << false << 0;
+        QTest::addRow("%s: the second of two small", e) << pg << false << 40;
+    }
+}
+
 void TestIncidentStore::duplicatesAreFlaggedByEachImport() {
     QFETCH(bool, postgres);
+    QFETCH(bool, together);
+    QFETCH(int, others);
     const DatabaseTarget t = freshTarget(postgres);
     auto placed = [](const char* file, const char* where, const char* day) {
         return cellsOf(QString::fromLatin1(file), {{"Instaladora_observaciones", QString::fromLatin1(where)},
                                                    {"Ubicacion_Fecha", QString::fromLatin1(day)}});
     };
     const QByteArray photo("the same bytes");
-    const QList<IncidentStore::Incoming> first{
+    QList<IncidentStore::Incoming> first{
         {placed("a", "41.5000,2.1000", "01/06/2012"), {}},
         {placed("b", "43.0000,-8.0000", "01/06/2012"), {}},
         {placed("f", "42.0000,2.0000", "01/06/2012"), {}},
+        // 40 days apart at one place.
+        {placed("x", "41.7000,2.1000", "01/06/2012"), {}},
+        {placed("y", "41.7000,2.1000", "11/07/2012"), {}},
         {cellsOf(QStringLiteral("p"), {{"Instaladora_empresa", QStringLiteral("P")}}),
          {{QStringLiteral("p.jpg"), photo}}},
     };
@@ -885,9 +953,17 @@ void TestIncidentStore::duplicatesAreFlaggedByEachImport() {
         // 31 days after f at its place; 101 m north of f on its day.
         {placed("g", "42.0000,2.0000", "02/07/2012"), {}},
         {placed("h", "42.00091,2.0000", "01/06/2012"), {}},
+        // Between x and y: both are its duplicates.
+        {placed("z", "41.7000,2.1000", "21/06/2012"), {}},
         {cellsOf(QStringLiteral("q"), {{"Instaladora_empresa", QStringLiteral("Q")}}),
          {{QStringLiteral("q.jpg"), photo}}},
     };
+    // Far from each other and from the rest.
+    for (int i = 0; i < others; ++i)
+        first.append(
+            {placed(qPrintable(QStringLiteral("o%1").arg(i)),
+                    qPrintable(QStringLiteral("%1,-9.0000").arg(30 + i * 0.01, 0, 'f', 2)), "01/06/2012"),
+             {}});
     QString error, storedAs;
     IncidentStore store;
     QVERIFY2(store.open(t, &error), qPrintable(error));
@@ -903,10 +979,14 @@ void TestIncidentStore::duplicatesAreFlaggedByEachImport() {
         return column(store, QStringLiteral("SELECT i.file FROM with_duplicates w JOIN incidents i ON i.id = "
                                             "w.incident ORDER BY i.file"));
     };
-    QVERIFY2(import(first), qPrintable(error));
-    QCOMPARE(flagged(), QStringList{});
-    QVERIFY2(import(second), qPrintable(error));
-    QCOMPARE(flagged(), (QStringList{"a", "c", "e", "p", "q"}));
+    if (together) {
+        QVERIFY2(import(first + second), qPrintable(error));
+    } else {
+        QVERIFY2(import(first), qPrintable(error));
+        QCOMPARE(flagged(), QStringList{});
+        QVERIFY2(import(second), qPrintable(error));
+    }
+    QCOMPARE(flagged(), (QStringList{"a", "c", "e", "p", "q", "x", "y", "z"}));
 
     const QStringList files = column(store, QStringLiteral("SELECT file FROM incidents ORDER BY id"));
     QList<qint64> ids;
