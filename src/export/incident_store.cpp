@@ -847,8 +847,9 @@ void IncidentStore::findTextIndex() {
             q.next();
     } else {
         // A database made where SQLite had FTS5, opened where it has not, searches without it.
-        if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'incidents_search'")) &&
-            q.next()) {
+        m_textTable =
+            q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'incidents_search'")) && q.next();
+        if (m_textTable) {
             q.finish();
             // The index's trigrams, listed by a table of this connection only (nothing written).
             m_textIndex =
@@ -1045,8 +1046,14 @@ bool IncidentStore::beginImport(QString* error) {
         *error = QStringLiteral("an import is already running on this connection");
         return false;
     }
-    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
+    // Each file's savepoint keeps the pages it changes in a journal of its own: in memory while
+    // an import runs, not in a temporary file (the setting drops this connection's temporary
+    // tables, made again when the import ends).
+    if (!isPostgres()) exec(QStringLiteral("PRAGMA temp_store = MEMORY"), nullptr);
+    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) {
+        endImportSettings();
         return false;
+    }
     m_inTransaction = true;
     // The incidents this import adds are those above the highest id now (a PostgreSQL sequence
     // gives out higher ids only; SQLite's writer is alone).
@@ -1555,7 +1562,8 @@ bool IncidentStore::commitImport(QString* error) {
         return false;
     }
     lock.finish();
-    if (!markDuplicates(m_idsBefore, error) || (isPostgres() && !notePieces(m_idsBefore, error))) {
+    if (!indexTexts(m_idsBefore, error) || !markDuplicates(m_idsBefore, error) ||
+        (isPostgres() && !notePieces(m_idsBefore, error))) {
         m_lastFailure = Failure::Database;
         rollbackImport();
         return false;
@@ -1565,13 +1573,33 @@ bool IncidentStore::commitImport(QString* error) {
         return false;
     }
     m_inTransaction = false;
+    endImportSettings();
     return true;
+}
+
+void IncidentStore::endImportSettings() {
+    if (isPostgres() || !isOpen()) return;
+    exec(QStringLiteral("PRAGMA temp_store = DEFAULT"), nullptr);
+    findTextIndex();
+}
+
+bool IncidentStore::indexTexts(qint64 after, QString* error) {
+    // SQLite's text index (PostgreSQL's trigram index keeps itself); each text with two line
+    // ends after it, as textCondition() expects.
+    if (isPostgres() || !m_textTable) return true;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO \"incidents_search\" (rowid, \"search_text\") SELECT \"id\", "
+                             "\"search_text\" || char(10, 10) FROM \"incidents\" WHERE \"id\" > ?"));
+    q.addBindValue(after);
+    return q.exec() || failed(q, error);
 }
 
 void IncidentStore::rollbackImport() {
     m_statements.reset();
+    const bool running = m_inTransaction;
     if (m_inTransaction && isOpen()) exec(QStringLiteral("ROLLBACK"), nullptr);
     m_inTransaction = false;
+    if (running) endImportSettings();
 }
 
 bool IncidentStore::setStatus(qint64 incident, IncidentStatus status, const QString& note,

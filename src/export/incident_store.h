@@ -367,6 +367,13 @@ private:
     Failure m_lastFailure = Failure::Database;
     norm::NormLimits m_judged;
     bool m_textIndex = false; // an FTS5 table (SQLite) or a trigram index (PostgreSQL)
+    bool m_textTable = false; // SQLite: the database has the FTS5 table, which the import fills
+    // The texts of the incidents above `after` into SQLite's text index (the import's, at its
+    // commit).
+    bool indexTexts(qint64 after, QString* error);
+    // After an import on SQLite: temporary storage as it was, this connection's temporary tables
+    // made again.
+    void endImportSettings();
     QString m_textNote;
 };
 
