@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -154,14 +155,19 @@ QColor colour(int r, int g, int b) {
     return QColor(r, g, b);
 }
 
-// The form's background: a gradient from blue to white, painted where exposed.
+// The form's background: a gradient from blue to white, painted where exposed, in bands of 8
+// lines (the program's way too: a larger fill is split over the toolkit's pool of threads,
+// whose start would count against this window).
 class GradientForm final : public QWidget {
 protected:
     void paintEvent(QPaintEvent* event) override {
         QLinearGradient gradient(0, 0, width(), height() / 5);
         gradient.setColorAt(0, colour(61, 149, 255));
         gradient.setColorAt(1, Qt::white);
-        QPainter(this).fillRect(event->rect(), gradient);
+        QPainter painter(this);
+        const QRect r = event->rect();
+        for (int top = r.top(); top <= r.bottom(); top += 8)
+            painter.fillRect(QRect(r.left(), top, r.width(), std::min(8, r.bottom() + 1 - top)), gradient);
     }
 };
 

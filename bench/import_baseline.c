@@ -409,26 +409,6 @@ static long dayNumber(const char* d) {
     return era * 146097 + doe - 719468;
 }
 
-static void isoOfDay(long z, char out[11]) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const long d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9;
-    const long y = yoe + era * 400 + (m <= 2);
-    const long parts[3][2] = {{y, 4}, {m, 2}, {d, 2}};
-    char* o = out;
-    for (int k = 0; k < 3; ++k) {
-        if (k) *o++ = '-';
-        for (long w = parts[k][1], v = parts[k][0]; w > 0; --w)
-            o[w - 1] = (char)('0' + (v % 10)), v /= 10;
-        o += parts[k][1];
-    }
-    *o = 0;
-}
-
 static double metresBetween(double lat1, double lon1, double lat2, double lon2) {
     const double rad = M_PI / 180.0, dLat = (lat2 - lat1) * rad, dLon = (lon2 - lon1) * rad;
     const double a =
@@ -436,9 +416,7 @@ static double metresBetween(double lat1, double lon1, double lat2, double lon2) 
     return 2 * 6371000.0 * asin(fmin(1.0, sqrt(a)));
 }
 
-#define AT_ONCE 200
-#define NEAR_METRES 100
-#define NEAR_DAYS 30
+#define IDS_AT_ONCE 500
 
 static void flag(sqlite3* db, sqlite3_stmt* insert, sqlite3_int64 id) {
     sqlite3_bind_int64(insert, 1, id);
@@ -447,8 +425,8 @@ static void flag(sqlite3* db, sqlite3_stmt* insert, sqlite3_int64 id) {
 }
 
 /* The incidents added after `after` that have a duplicate (a picture of the same bytes, or one
- * measured within 100 m and 30 days), and those duplicates, into "with_duplicates": the same
- * look-ups the tool makes before its commit, through the "incidents_near" index. */
+ * measured within 100 m and 30 days), and those duplicates, into "with_duplicates": the tool's
+ * own look-ups before its commit (src/export/incident_work.cpp), through "incidents_near". */
 static void markDuplicates(sqlite3* db, sqlite3_int64 after) {
     sqlite3_stmt* insert =
         prepare(db, "INSERT INTO with_duplicates (incident) VALUES (?) ON CONFLICT (incident) DO NOTHING");
@@ -461,81 +439,39 @@ static void markDuplicates(sqlite3* db, sqlite3_int64 after) {
         flag(db, insert, sqlite3_column_int64(q, 1));
     }
     sqlite3_finalize(q);
-    sqlite3_stmt* placed =
-        prepare(db, "SELECT id, latitude, longitude, measured_on FROM incidents WHERE id > ? AND "
-                    "latitude IS NOT NULL AND longitude IS NOT NULL AND measured_on IS NOT NULL "
-                    "ORDER BY id LIMIT 200");
-    sqlite3_stmt* near[AT_ONCE + 1] = {NULL};
-    struct {
-        sqlite3_int64 id;
-        double lat, lon;
-        long day;
-    } batch[AT_ONCE];
-    for (sqlite3_int64 from = after;;) {
-        int n = 0;
-        sqlite3_bind_int64(placed, 1, from);
-        while (sqlite3_step(placed) == SQLITE_ROW) {
-            batch[n].id = sqlite3_column_int64(placed, 0);
-            batch[n].lat = sqlite3_column_double(placed, 1);
-            batch[n].lon = sqlite3_column_double(placed, 2);
-            batch[n].day = dayNumber((const char*)sqlite3_column_text(placed, 3));
-            from = batch[n++].id;
-        }
-        sqlite3_reset(placed);
-        if (!n) break;
-        if (!near[n]) {
-            char* sql = malloc(64 * 1024);
-            int at = sprintf(
-                sql,
-                "WITH a (id, latitude, lat_low, lat_high, lon_low, lon_high, day_low, day_high) AS (VALUES ");
-            for (int i = 0; i < n; ++i)
-                at +=
-                    sprintf(sql + at,
-                            "%s(CAST(? AS BIGINT), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), "
-                            "CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE "
-                            "PRECISION), CAST(? AS TEXT), CAST(? AS TEXT))",
-                            i ? ", " : "");
-            sprintf(sql + at,
-                    "), k (d) AS (VALUES (-2), (-1), (0), (1), (2)) SELECT a.id, b.id, b.latitude, "
-                    "b.longitude, b.measured_on FROM a CROSS JOIN k JOIN incidents b ON "
-                    "CAST(b.latitude * 1000 AS INTEGER) = CAST(a.latitude * 1000 AS INTEGER) + k.d AND "
-                    "b.longitude BETWEEN a.lon_low AND a.lon_high AND b.measured_on BETWEEN a.day_low AND "
-                    "a.day_high AND b.latitude BETWEEN a.lat_low AND a.lat_high AND b.id <> a.id");
-            near[n] = prepare(db, sql);
-            free(sql);
-        }
-        sqlite3_stmt* s = near[n];
-        char days[2 * AT_ONCE][11];
-        for (int i = 0, p = 0; i < n; ++i) {
-            sqlite3_bind_int64(s, ++p, batch[i].id);
-            sqlite3_bind_double(s, ++p, batch[i].lat);
-            sqlite3_bind_double(s, ++p, batch[i].lat - 0.001);
-            sqlite3_bind_double(s, ++p, batch[i].lat + 0.001);
-            sqlite3_bind_double(s, ++p, batch[i].lon - 0.002);
-            sqlite3_bind_double(s, ++p, batch[i].lon + 0.002);
-            isoOfDay(batch[i].day - NEAR_DAYS, days[2 * i]);
-            isoOfDay(batch[i].day + NEAR_DAYS, days[2 * i + 1]);
-            sqlite3_bind_text(s, ++p, days[2 * i], 10, SQLITE_STATIC);
-            sqlite3_bind_text(s, ++p, days[2 * i + 1], 10, SQLITE_STATIC);
-        }
-        int first = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const sqlite3_int64 a = sqlite3_column_int64(s, 0), b = sqlite3_column_int64(s, 1);
-            while (batch[first].id != a) /* the rows come back in no promised order */
-                first = (first + 1) % n;
-            const long day = dayNumber((const char*)sqlite3_column_text(s, 4));
-            if (labs(day - batch[first].day) > NEAR_DAYS) continue;
-            if (metresBetween(batch[first].lat, batch[first].lon, sqlite3_column_double(s, 2),
-                              sqlite3_column_double(s, 3)) > NEAR_METRES)
+    q = prepare(db, "SELECT MAX(id) FROM incidents");
+    const sqlite3_int64 highest = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : 0;
+    sqlite3_finalize(q);
+    sqlite3_stmt* near = prepare(
+        db,
+        "WITH k (d) AS (VALUES (-2), (-1), (0), (1), (2)) SELECT a.id, a.latitude, a.longitude, "
+        "a.measured_on, b.id, b.latitude, b.longitude, b.measured_on FROM incidents a CROSS JOIN k JOIN "
+        "incidents b ON CAST(a.latitude * 1000 AS INTEGER) + k.d BETWEEN CAST((a.latitude - ?) * 1000 AS "
+        "INTEGER) AND CAST((a.latitude + ?) * 1000 AS INTEGER) AND CAST(b.latitude * 1000 AS INTEGER) = "
+        "CAST(a.latitude * 1000 AS INTEGER) + k.d AND b.longitude BETWEEN a.longitude - ? AND a.longitude + "
+        "? "
+        "AND b.measured_on BETWEEN date(a.measured_on, '-30 days') AND date(a.measured_on, '+30 days') AND "
+        "b.latitude BETWEEN a.latitude - ? AND a.latitude + ? AND b.id <> a.id WHERE a.latitude IS NOT NULL "
+        "AND a.longitude IS NOT NULL AND a.measured_on IS NOT NULL AND a.id > ? AND a.id <= ?");
+    const double box[6] = {0.001, 0.001, 0.002, 0.002, 0.001, 0.001};
+    for (int k = 0; k < 6; ++k)
+        sqlite3_bind_double(near, k + 1, box[k]);
+    for (sqlite3_int64 from = after; from < highest; from += IDS_AT_ONCE) {
+        sqlite3_bind_int64(near, 7, from);
+        sqlite3_bind_int64(near, 8, from + IDS_AT_ONCE);
+        while (sqlite3_step(near) == SQLITE_ROW) {
+            const long apart = labs(dayNumber((const char*)sqlite3_column_text(near, 3)) -
+                                    dayNumber((const char*)sqlite3_column_text(near, 7)));
+            if (apart > 30) continue;
+            if (metresBetween(sqlite3_column_double(near, 1), sqlite3_column_double(near, 2),
+                              sqlite3_column_double(near, 5), sqlite3_column_double(near, 6)) > 100)
                 continue;
-            flag(db, insert, a);
-            flag(db, insert, b);
+            flag(db, insert, sqlite3_column_int64(near, 0));
+            flag(db, insert, sqlite3_column_int64(near, 4));
         }
-        sqlite3_reset(s);
+        sqlite3_reset(near);
     }
-    for (int n = 1; n <= AT_ONCE; ++n)
-        if (near[n]) sqlite3_finalize(near[n]);
-    sqlite3_finalize(placed);
+    sqlite3_finalize(near);
     sqlite3_finalize(insert);
 }
 

@@ -56,6 +56,10 @@ IncidentsPane::IncidentsPane(Lang lang, const Services& services, QWidget* paren
             });
 }
 
+IncidentsPane::~IncidentsPane() {
+    if (m_count && !m_count->parent()) delete m_count;
+}
+
 bool IncidentsPane::refresh(const exporting::IncidentStore& store, const norm::NormLimits& limits,
                             bool countNow, QString* error) {
     settle();

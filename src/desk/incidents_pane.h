@@ -9,11 +9,12 @@
 #include "lang/lang.h"
 #include "platform/services.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
-class QLabel;
 class QTimer;
 
 namespace morvex::desk {
@@ -30,6 +31,8 @@ public:
     static constexpr int kCountPause = 400;
 
     IncidentsPane(Lang lang, const Services& services, QWidget* parent = nullptr);
+    // The count label goes with the status bar once placed there; one never placed, with this.
+    ~IncidentsPane() override;
 
     FilterBar* filters() const { return m_filters; }
     IncidentTableModel* model() const { return m_model; }
@@ -72,7 +75,7 @@ private:
     IncidentTableModel* m_model;
     IncidentTableView* m_table;
     ColumnChooser* m_columns;
-    QLabel* m_count;
+    QPointer<QLabel> m_count;
     QTimer* m_countPending;
 };
 

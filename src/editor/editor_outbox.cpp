@@ -3,9 +3,9 @@
 #include "editor/incident_editor.h"
 
 #include "editor/incident_sending.h"
+#include "editor/outbox_link.h"
 #include "lang/outbox_texts.h"
 #include "outbox/outbox.h"
-#include "outbox/outbox_window.h"
 
 #include <QAbstractButton>
 #include <QIcon>
@@ -34,8 +34,13 @@ void IncidentEditor::connectSending() {
 }
 
 void IncidentEditor::connectOutbox() {
-    if (auto* open = control<QAbstractButton>(QStringLiteral("Com_enviadas")))
-        connect(open, &QAbstractButton::clicked, this, &IncidentEditor::Com_enviadas_Click);
+    OutboxLink::Form form;
+    form.focusAway = [this] { focusToAnular(); };
+    form.place = [this](QWidget* window) { showChildWindow(window); };
+    form.sendAgain = [this](const QString& path) { m_sending->sendAgain(path); };
+    form.startFrom = [this](const QByteArray& record) { return startIncidentFrom(record); };
+    m_outboxLink = new OutboxLink(
+        m_lang, m_services, control<QAbstractButton>(QStringLiteral("Com_enviadas")), std::move(form), this);
 }
 
 void IncidentEditor::showStatus(const QString& text) {
@@ -68,30 +73,11 @@ void IncidentEditor::showChildWindow(QWidget* child) {
 }
 
 void IncidentEditor::Com_enviadas_Click() {
-    focusToAnular();
-    if (QWidget* open = m_outboxWindow.data()) {
-        if (auto* window = qobject_cast<outbox::OutboxWindow*>(open)) window->refresh();
-        auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
-        if (sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-        QWidget* frame = sub ? static_cast<QWidget*>(sub) : open;
-        frame->showNormal();
-        frame->raise();
-        frame->activateWindow();
-        return;
-    }
-    auto* window = new outbox::OutboxWindow(m_lang, m_services);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->onSendAgain = [this](const QString& path) { m_sending->sendAgain(path); };
-    window->onNewIncident = [this, guard = QPointer<outbox::OutboxWindow>(window)](const QByteArray& record) {
-        if (startIncidentFrom(record) && guard) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(guard->parentWidget()))
-                sub->close();
-            else
-                guard->close();
-        }
-    };
-    m_outboxWindow = window;
-    showChildWindow(window);
+    m_outboxLink->open();
+}
+
+QWidget* IncidentEditor::outboxWindow() const {
+    return m_outboxLink->window();
 }
 
 bool IncidentEditor::startIncidentFrom(const QByteArray& chosenRecord) {
@@ -104,9 +90,7 @@ bool IncidentEditor::startIncidentFrom(const QByteArray& chosenRecord) {
     }
     // The form's incident is lost unless it went out: its very record is in the outbox.
     recordFromControls();
-    bool sent = identityOf(m_record, {}).isEmpty();
-    for (const outbox::SentIncident& s : outbox::listOutbox(dataFolder()))
-        if (s.ok && s.record == m_record.bytes()) sent = true;
+    const bool sent = m_sending->wentOut(m_record);
     QString text = ot::replaceForm.in(m_lang).arg(company);
     if (!sent) text += QStringLiteral("\n\n") + ot::replaceUnsent.in(m_lang);
     if (m_services.dialogs->message(text, sent ? MsgIcon::Information : MsgIcon::Exclamation,

@@ -30,6 +30,7 @@ class FieldAids;
 class FormTransfer;
 class HelpPanel;
 class IncidentSending;
+class OutboxLink;
 class PrintPanel;
 
 struct IncidentIdentity;
@@ -214,7 +215,7 @@ public:
     // Click of Com_enviadas: the window of sent incidents; one window, a second click brings it
     // to the front.
     void Com_enviadas_Click();
-    QWidget* outboxWindow() const { return m_outboxWindow.data(); }
+    QWidget* outboxWindow() const;
     // A new incident that keeps the company's section of `chosen` and nothing else; asks first
     // (and not while editing). True when the form holds it now.
     bool startIncidentFrom(const QByteArray& chosenRecord);
@@ -310,7 +311,7 @@ private:
     // ---- sending, the status line and the outbox ----
     IncidentSending* m_sending = nullptr;
     QString m_statusText;
-    QPointer<QWidget> m_outboxWindow;
+    OutboxLink* m_outboxLink = nullptr; // the window of sent incidents (outbox_link.h)
     // The editor's sub-window or the editor itself opens a child window beside it in the host.
     void showChildWindow(QWidget* child);
     // Sending, with what it asks of the form (focus, save, record, report, status line).

@@ -78,6 +78,13 @@ IncidentIdentity IncidentSending::currentIdentity() const {
     return identityOf(m_form.record(), outbox::readIncidentStart(folder()));
 }
 
+bool IncidentSending::wentOut(const IncidentRecord& record) const {
+    if (identityOf(record, {}).isEmpty()) return true;
+    for (const outbox::SentIncident& s : outbox::listOutbox(folder()))
+        if (s.ok && s.record == record.bytes()) return true;
+    return false;
+}
+
 void IncidentSending::incidentStarted() {
     outbox::writeIncidentStart(folder(), m_services.clock->now());
 }

@@ -36,6 +36,10 @@ public:
     // A bundle of the outbox handed to the mail program once more, unchanged.
     void sendAgain(const QString& bundlePath);
 
+    // Whether the incident of this record went out: its very record is in the outbox (or the
+    // record holds no incident at all).
+    bool wentOut(const IncidentRecord& record) const;
+
     // The incident in the form: when it was started, its date and company.
     IncidentIdentity currentIdentity() const;
     // "Empezar" starts an incident now; the clearing button leaves none.

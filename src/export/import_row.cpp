@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace morvex::exporting {
@@ -34,13 +36,48 @@ void keep(std::optional<double>* slot, double v, bool lowest) {
     if (!*slot || (lowest ? v < **slot : v > **slot)) *slot = v;
 }
 
+// Where the values derive() reads stand among the 118 (looked up once).
+struct Indices {
+    int date = exportValueIndex("Ubicacion_Fecha");
+    int coordinates = exportValueIndex("Instaladora_observaciones");
+    std::array<int, std::size(kSearchedFields)> searched = [] {
+        std::array<int, std::size(kSearchedFields)> a{};
+        for (std::size_t k = 0; k < a.size(); ++k)
+            a[k] = exportValueIndex(kSearchedFields[k]);
+        return a;
+    }();
+};
+const Indices& indices() {
+    static const Indices i;
+    return i;
+}
+
+// The measurement date "dd/MM/yyyy" as "yyyy-MM-dd", or a null text. The common form of ten
+// characters is read by hand; anything else goes to QDate's parser, which decides.
+QString isoDate(const QString& typed) {
+    const QString t = typed.trimmed();
+    auto digit = [&](qsizetype i) { return t[i] >= u'0' && t[i] <= u'9' ? t[i].unicode() - u'0' : -1; };
+    if (t.size() == 10 && t[2] == u'/' && t[5] == u'/') {
+        int v[8], k = 0;
+        for (qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9})
+            v[k++] = digit(i);
+        if (std::all_of(std::begin(v), std::end(v), [](int x) { return x >= 0; })) {
+            const int day = v[0] * 10 + v[1], month = v[2] * 10 + v[3];
+            const int year = v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7];
+            if (!QDate::isValid(year, month, day)) return {};
+            QString iso = t.sliced(6, 4) + u'-' + t.sliced(3, 2) + u'-' + t.sliced(0, 2);
+            return iso;
+        }
+    }
+    const QDate date = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
 Derived derive(const QStringList& values, const norm::NormLimits& limits) {
     using MeasureKind = norm::MeasuredValue::Kind;
     Derived d;
-    const QDate date = QDate::fromString(values.value(exportValueIndex("Ubicacion_Fecha")).trimmed(),
-                                         QStringLiteral("dd/MM/yyyy"));
-    if (date.isValid()) d.measuredOn = date.toString(Qt::ISODate);
-    const QString coordinates = values.value(exportValueIndex("Instaladora_observaciones"));
+    d.measuredOn = isoDate(values.value(indices().date));
+    const QString coordinates = values.value(indices().coordinates);
     if (const auto p = parseCoordinates(coordinates)) {
         d.latitude = p->latitude;
         d.longitude = p->longitude;
@@ -212,11 +249,11 @@ const QStringList& channelColumns() {
 }
 
 QString searchTextOf(const QString& file, const QStringList& values) {
-    QStringList parts;
-    for (const char* key : kSearchedFields)
-        parts.append(values.value(exportValueIndex(key)));
-    parts.append(file);
-    return parts.join(QLatin1Char('\n')).toLower();
+    QString text;
+    for (int index : indices().searched)
+        text += values.value(index) + u'\n';
+    text += file;
+    return std::move(text).toLower();
 }
 
 ImportRow importRow(const QStringList& cells, const QString& importedAt, int pictureCount,

@@ -6,9 +6,12 @@
 #include <QImage>
 
 #include <QPalette>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace morvex {
 
@@ -89,75 +92,107 @@ std::vector<GradientPoint> lineSteps(GradientPoint to) {
 // crosses, so in a row line k's pixel stands k pixels beside line 0's, and no two lines share a
 // pixel: each row is the run of the lines' colours, shifted to where line 0 crosses it (flat
 // lines the same by columns). The same pixels as plotLine line by line, written once each
-// (a line is about twice the picture's diagonal, most of it outside). False when the lines are
-// not of that kind.
-bool plotSweep(QImage& image, const std::vector<GradientLine>& lines) {
+// (a line is about twice the picture's diagonal, most of it outside), and each row on its own.
+struct Sweep {
+    static constexpr int kNone = std::numeric_limits<int>::min();
+    // Flat lines: neighbouring columns where line 0 crosses the same row.
+    struct Run {
+        int from, to, crossing;
+    };
+    int width = 0;
+    bool byRows = false;
+    int dir = 1;
+    std::vector<int> crossing; // where line 0 crosses each row (each column), or kNone
+    std::vector<QRgb> colours; // line k's
+    std::vector<Run> runs;
+};
+
+// None when the lines are not of that kind.
+std::optional<Sweep> sweepOf(const std::vector<GradientLine>& lines, int w, int h) {
     const qsizetype n = qsizetype(lines.size());
     const GradientPoint first = lines.front().from;
     const GradientPoint shape{lines.front().to.x - first.x, lines.front().to.y - first.y};
     const GradientPoint step =
         n > 1 ? GradientPoint{lines[1].from.x - first.x, lines[1].from.y - first.y} : GradientPoint{1, 0};
-    const bool byRows = step.y == 0 && std::abs(step.x) == 1;
-    if (!byRows && !(step.x == 0 && std::abs(step.y) == 1)) return false;
+    Sweep s;
+    s.width = w;
+    s.byRows = step.y == 0 && std::abs(step.x) == 1;
+    if (!s.byRows && !(step.x == 0 && std::abs(step.y) == 1)) return std::nullopt;
     for (qsizetype k = 0; k < n; ++k) {
         const GradientLine& l = lines[std::size_t(k)];
         if (l.from.x != first.x + int(k) * step.x || l.from.y != first.y + int(k) * step.y ||
             l.to.x - l.from.x != shape.x || l.to.y - l.from.y != shape.y)
-            return false;
+            return std::nullopt;
     }
-    const int w = image.width();
-    const int h = image.height();
     // Where line 0 crosses each row (each column): its offset there, at most one pixel.
-    const int rows = byRows ? h : w;
-    constexpr int kNone = std::numeric_limits<int>::min();
-    std::vector<int> crossing(std::size_t(rows), kNone);
+    const int rows = s.byRows ? h : w;
+    s.crossing.assign(std::size_t(rows), Sweep::kNone);
     for (const GradientPoint& p : lineSteps(shape)) {
-        const int along = byRows ? first.y + p.y : first.x + p.x;
+        const int along = s.byRows ? first.y + p.y : first.x + p.x;
         if (along < 0 || along >= rows) continue;
-        int& at = crossing[std::size_t(along)];
-        if (at != kNone) return false; // two pixels in one row: not a line of this kind
-        at = byRows ? first.x + p.x : first.y + p.y;
+        int& at = s.crossing[std::size_t(along)];
+        if (at != Sweep::kNone) return std::nullopt; // two pixels in one row: not a line of this kind
+        at = s.byRows ? first.x + p.x : first.y + p.y;
     }
-    std::vector<QRgb> colours(static_cast<std::size_t>(n));
+    s.colours.resize(static_cast<std::size_t>(n));
     for (qsizetype k = 0; k < n; ++k)
-        colours[std::size_t(k)] = toQColor(lines[std::size_t(k)].colour).rgb();
-    QRgb* const pixels = reinterpret_cast<QRgb*>(image.bits());
-    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const int dir = byRows ? step.x : step.y;
-    if (byRows) {
-        for (int y = 0; y < h; ++y) {
-            const int base = crossing[std::size_t(y)];
-            if (base == kNone) continue;
+        s.colours[std::size_t(k)] = toQColor(lines[std::size_t(k)].colour).rgb();
+    s.dir = s.byRows ? step.x : step.y;
+    if (!s.byRows)
+        for (int x = 0; x < w;) {
+            const int at = s.crossing[std::size_t(x)];
+            int end = x + 1;
+            while (end < w && s.crossing[std::size_t(end)] == at)
+                ++end;
+            if (at != Sweep::kNone) s.runs.push_back({x, end, at});
+            x = end;
+        }
+    return s;
+}
+
+// The picture's rows from `top` down, into the rows of `band` (as wide as the picture).
+void plotSweepRows(const Sweep& s, QImage& band, int top) {
+    const qsizetype n = qsizetype(s.colours.size());
+    const int w = s.width;
+    const int dir = s.dir;
+    QRgb* const pixels = reinterpret_cast<QRgb*>(band.bits());
+    const qsizetype stride = band.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (int i = 0; i < band.height(); ++i) {
+        const int y = top + i;
+        QRgb* const row = pixels + qsizetype(i) * stride;
+        if (s.byRows) {
+            if (y < 0 || y >= int(s.crossing.size())) continue;
+            const int base = s.crossing[std::size_t(y)];
+            if (base == Sweep::kNone) continue;
             // Line k's pixel stands at base + k * dir, inside while 0 <= that < w.
             const qsizetype kFrom =
                 std::max<qsizetype>(0, dir > 0 ? -qsizetype(base) : qsizetype(base) - w + 1);
             const qsizetype kTo = std::min<qsizetype>(n, dir > 0 ? qsizetype(w) - base : qsizetype(base) + 1);
             if (kFrom >= kTo) continue;
-            QRgb* const row = pixels + qsizetype(y) * stride;
             if (dir > 0)
-                std::copy(colours.begin() + kFrom, colours.begin() + kTo, row + base + kFrom);
+                std::copy(s.colours.begin() + kFrom, s.colours.begin() + kTo, row + base + kFrom);
             else
-                std::reverse_copy(colours.begin() + kFrom, colours.begin() + kTo, row + base - (kTo - 1));
+                std::reverse_copy(s.colours.begin() + kFrom, s.colours.begin() + kTo, row + base - (kTo - 1));
+            continue;
         }
-        return true;
+        // Flat lines: line k crosses column x at row crossing[x] + k * dir, so in row y column x
+        // takes line (y - crossing[x]) * dir, the same for a run of columns (written a run at a
+        // time: column by column, each pixel would be a row's length away from the last).
+        for (const Sweep::Run& run : s.runs) {
+            const qsizetype k = qsizetype(y - run.crossing) * dir;
+            if (k >= 0 && k < n) std::fill(row + run.from, row + run.to, s.colours[std::size_t(k)]);
+        }
     }
-    // Flat lines: line k crosses column x at row crossing[x] + k * dir.
-    for (int x = 0; x < w; ++x) {
-        const int base = crossing[std::size_t(x)];
-        if (base == kNone) continue;
-        const qsizetype kFrom = std::max<qsizetype>(0, dir > 0 ? -qsizetype(base) : qsizetype(base) - h + 1);
-        const qsizetype kTo = std::min<qsizetype>(n, dir > 0 ? qsizetype(h) - base : qsizetype(base) + 1);
-        QRgb* const column = pixels + x;
-        for (qsizetype k = kFrom; k < kTo; ++k)
-            column[(base + dir * k) * stride] = colours[std::size_t(k)];
-    }
-    return true;
 }
 
 } // namespace
 
 void plotGradientLines(QImage& image, const std::vector<GradientLine>& lines) {
-    if (lines.empty() || plotSweep(image, lines)) return;
+    if (lines.empty()) return;
+    if (const std::optional<Sweep> sweep = sweepOf(lines, image.width(), image.height())) {
+        plotSweepRows(*sweep, image, 0);
+        return;
+    }
     for (const GradientLine& line : lines)
         plotLine(image, line.from, line.to, toQColor(line.colour).rgb());
 }
@@ -168,6 +203,16 @@ bool drawGradient(const CGradient& gradient, PictureBox& box) {
     if (w <= 1 || h <= 1) return false;
     const std::vector<GradientLine> lines = gradient.lines(w, h);
     if (lines.empty()) return false;
+    if (std::optional<Sweep> sweep = sweepOf(lines, w, h)) {
+        // Its rows one by one, over the box's colour, made as the box paints them.
+        auto rows = std::make_shared<const Sweep>(std::move(*sweep));
+        const QColor background = box.background();
+        box.drawPicture(QSize(w, h), [rows, background](QImage& band, int top) {
+            band.fill(background);
+            plotSweepRows(*rows, band, top);
+        });
+        return true;
+    }
     const bool updates = box.updatesEnabled();
     box.setUpdatesEnabled(false);
     plotGradientLines(box.canvas(), lines);

@@ -26,12 +26,19 @@ bool isUnitOf(QStringView rest, Measure measure) {
 }
 
 // A decimal number: optional sign, digits with at most one decimal point or comma, optional
-// exponent. Returns the characters used, 0 when there is no number.
-qsizetype scanNumber(QStringView s, QString* normalised) {
+// exponent, written out in C form into *normalised. Returns the characters used, 0 when there is
+// no number. (The caller's text is at most 64 characters: the number fits the buffer.)
+struct Number {
+    std::array<char16_t, 80> text{};
+    qsizetype size = 0;
+    void add(char16_t c) { text[std::size_t(size++)] = c; }
+    QStringView view() const { return QStringView(text.data(), size); }
+};
+
+qsizetype scanNumber(QStringView s, Number* n) {
     qsizetype i = 0;
-    QString n;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-' || s[i] == u'\u2212')) {
-        if (s[i] != u'+') n += QLatin1Char('-');
+        if (s[i] != u'+') n->add(u'-');
         ++i;
     }
     qsizetype digits = 0;
@@ -39,11 +46,11 @@ qsizetype scanNumber(QStringView s, QString* normalised) {
     for (; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c >= u'0' && c <= u'9') {
-            n += c;
+            n->add(c.unicode());
             ++digits;
         } else if ((c == u'.' || c == u',') && !point) {
             point = true;
-            n += QLatin1Char('.');
+            n->add(u'.');
         } else {
             break;
         }
@@ -51,19 +58,17 @@ qsizetype scanNumber(QStringView s, QString* normalised) {
     if (!digits) return 0;
     if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
         qsizetype j = i + 1;
-        QString e = QStringLiteral("e");
+        n->add(u'e');
         if (j < s.size() && (s[j] == u'+' || s[j] == u'-' || s[j] == u'\u2212')) {
-            if (s[j] != u'+') e += QLatin1Char('-');
+            if (s[j] != u'+') n->add(u'-');
             ++j;
         }
         const qsizetype first = j;
         while (j < s.size() && s[j] >= u'0' && s[j] <= u'9')
-            e += s[j++];
+            n->add(s[j++].unicode());
         if (j == first) return 0; // "1E" or "1E-": not a number
-        n += e;
         i = j;
     }
-    *normalised = n;
     return i;
 }
 
@@ -89,13 +94,14 @@ MeasuredValue parseMeasuredValue(QStringView typed, Measure measure) {
     }
     while (i < s.size() && s[i].isSpace())
         ++i;
-    QString number;
+    Number number;
     const qsizetype used = scanNumber(s.mid(i), &number);
     if (!used) return v;
     QStringView rest = s.mid(i + used).trimmed();
     if (!rest.isEmpty() && !isUnitOf(rest, measure)) return v;
     bool ok = false;
-    const double value = QLocale::c().toDouble(number, &ok);
+    static const QLocale c = QLocale::c();
+    const double value = c.toDouble(number.view(), &ok);
     if (!ok || !std::isfinite(value)) return v;
     v.kind = kind;
     v.value = value;

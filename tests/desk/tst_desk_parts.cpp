@@ -4,6 +4,7 @@
 
 #include "desk/date_box.h"
 #include "desk/desk_imports.h"
+#include "desk/detail_pane.h"
 #include "desk/filter_bar.h"
 #include "desk/incident_table_model.h"
 #include "desk/incident_table_view.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,6 +85,8 @@ private slots:
     void mapReaderListsCoordinatesThatDoNotParse();
     void mapReaderSaysWhyItCouldNotRead();
     void mapPaneFillsAndNamesItsDots();
+
+    void detailPaneShowsOneIncidentAndSavesItsStatus();
 
     void theLastDatabaseIsRememberedWithoutItsPassword();
     void aFileThatIsNoDatabaseIsNamedInTheRefusal();
@@ -442,6 +446,48 @@ void TestDeskParts::mapPaneFillsAndNamesItsDots() {
     QCOMPARE(pane.view()->points().size(), qsizetype(inLleida - addresses));
     pane.forgetStore();
     QCOMPARE(pane.labelOf(dot.id), QString());
+}
+
+// ---- the detail ----------------------------------------------------------------------------
+
+void TestDeskParts::detailPaneShowsOneIncidentAndSavesItsStatus() {
+    test::TestServices services;
+    DetailPane pane(Lang::Spanish, services.services());
+    QSignalSpy changed(&pane, &DetailPane::statusChanged);
+    auto* heading = pane.findChild<QLabel*>(QStringLiteral("deskHeading"));
+    auto* save = pane.findChild<QPushButton*>(QStringLiteral("deskSaveStatus"));
+    QVERIFY(!save->isEnabled());
+
+    QString error;
+    const qint64 id = 12;
+    const auto stored = m_store.incident(id, &error);
+    QVERIFY2(stored, qPrintable(error));
+    QVERIFY2(pane.showIncident(m_store, id, norm::NormLimits(), &error), qPrintable(error));
+    QCOMPARE(pane.incidentShown(), std::optional<qint64>(id));
+    QVERIFY(heading->text().startsWith(value(stored->values, "Instaladora_empresa") + QStringLiteral(" — ")));
+    QVERIFY(!pane.findChild<QPlainTextEdit*>(QStringLiteral("deskReport"))->toPlainText().isEmpty());
+
+    // Its status, saved from the pane alone: stored with the note, said once.
+    auto* status = pane.findChild<QComboBox*>(QStringLiteral("deskStatus"));
+    status->setCurrentIndex(status->findData(QStringLiteral("in progress")));
+    pane.findChild<QLineEdit*>(QStringLiteral("deskStatusNote"))
+        ->setText(QStringLiteral("  Visita el lunes "));
+    save->click();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().value(0).toLongLong(), id);
+    const auto after = m_store.incident(id, &error);
+    QVERIFY(after);
+    QCOMPARE(after->history.last().status, IncidentStatus::InProgress);
+    QCOMPARE(after->history.last().note, QStringLiteral("Visita el lunes"));
+    QVERIFY(m_store.setStatus(id, IncidentStatus::New, QString(), QStringLiteral("2012-04-01T12:00:00Z"),
+                              &error));
+
+    // An incident that is not there empties the pane: nothing left to save into.
+    QVERIFY(!pane.showIncident(m_store, 999999, norm::NormLimits(), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(pane.incidentShown(), std::nullopt);
+    QVERIFY(!save->isEnabled());
+    QVERIFY(pane.findChild<QPlainTextEdit*>(QStringLiteral("deskReport"))->toPlainText().isEmpty());
 }
 
 // ---- opening -------------------------------------------------------------------------------

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void nothingIsMadeWithoutAnAddressOrASave_data();
     void nothingIsMadeWithoutAnAddressOrASave();
     void aDamagedBundleIsNotSentAgain();
+    void wentOutOnlyWithItsVeryRecord();
 };
 
 // The form is saved first; the bundle in the outbox holds that very record; the mail program
@@ -122,6 +123,21 @@ void TstIncidentSending::aDamagedBundleIsNotSentAgain() {
     QCOMPARE(s.ts.dialogs.shown.first().icon, MsgIcon::Critical);
     QVERIFY(s.ts.textQuestions.isEmpty());
     QVERIFY(s.ts.shell.drafts.isEmpty());
+}
+
+// An incident went out when its very record is in the outbox: an edit after the sending makes
+// it another one; a record without an incident has nothing to lose.
+void TstIncidentSending::wentOutOnlyWithItsVeryRecord() {
+    Sender s;
+    QVERIFY(s.sending->wentOut(IncidentRecord::blankForm()));
+    QVERIFY(!s.sending->wentOut(s.record));
+    s.ts.textAnswers = {QStringLiteral("grupo@example.org")};
+    QVERIFY(!s.sending->prepare().isEmpty());
+    QVERIFY(s.sending->wentOut(s.record));
+    IncidentRecord edited = s.record;
+    edited.setField(fieldIndexOfControl("txtFields(42)"), QStringLiteral("47"));
+    QVERIFY(!s.sending->wentOut(edited));
+    QTRY_COMPARE(s.ts.shell.mailAnswers, 1);
 }
 
 QTEST_MAIN(TstIncidentSending)

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void importIsOneTransaction();
     void recordBytesStoreWhatTheirCellsStore_data() { engines(); }
     void recordBytesStoreWhatTheirCellsStore();
+    void measurementDates_data();
+    void measurementDates();
     void belowNormInSqlIsTheJudgement_data() { engines(); }
     void belowNormInSqlIsTheJudgement();
     void opensWhileAnImportRuns_data() { engines(); }
@@ -704,6 +706,54 @@ void TestIncidentStore::recordBytesStoreWhatTheirCellsStore() {
     const QString web =
         column(a, QStringLiteral("SELECT \"Instaladora_web\" FROM incidents WHERE id = 3")).value(0);
     QCOMPARE(web.contains(postgres ? QChar(QChar::ReplacementCharacter) : QChar(0)), true);
+}
+
+void TestIncidentStore::measurementDates_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: NULL
+    QTest::newRow("plain") << "05/03/2012"
+                           << "2012-03-05";
+    QTest::newRow("blanks around") << " 05/03/2012  "
+                                   << "2012-03-05";
+    QTest::newRow("leap day") << "29/02/2012"
+                              << "2012-02-29";
+    QTest::newRow("no leap day") << "29/02/2011"
+                                 << "";
+    QTest::newRow("31 February") << "31/02/2012"
+                                 << "";
+    QTest::newRow("day 0") << "00/01/2012"
+                           << "";
+    QTest::newRow("month 13") << "01/13/2012"
+                              << "";
+    QTest::newRow("year 0") << "01/01/0000"
+                            << "";
+    QTest::newRow("ISO") << "2012-03-05"
+                         << "";
+    QTest::newRow("letters") << "aa/bb/cccc"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    // Forms other than ten characters are read as Qt's parser reads them.
+    const QDate short_ = QDate::fromString(QStringLiteral("5/3/2012"), QStringLiteral("dd/MM/yyyy"));
+    QTest::newRow("one digit") << "5/3/2012" << (short_.isValid() ? short_.toString(Qt::ISODate) : QString());
+}
+
+// The measurement date the desk sorts and filters by.
+void TestIncidentStore::measurementDates() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    IncidentStore store;
+    QString error, storedAs;
+    QVERIFY2(store.open(freshTarget(false), &error), qPrintable(error));
+    QVERIFY(store.beginImport(&error));
+    QCOMPARE(store.add({cellsOf(QStringLiteral("a.dat"), {{"Ubicacion_Fecha", typed}}), {}},
+                       QStringLiteral("2026-12-22T10:00:00Z"), &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY(store.commitImport(&error));
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec(QStringLiteral("SELECT measured_on FROM incidents")) && q.next());
+    QCOMPARE(q.value(0).isNull(), stored.isEmpty());
+    if (!stored.isEmpty()) QCOMPARE(q.value(0).toString(), stored);
 }
 
 // The desk filters "below norm" in SQL; it must say what judgeChannels() says, for any limits.
