@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace morvex::exporting {
 
@@ -148,6 +149,77 @@ bool nearPairs(const QSqlDatabase& db, bool postgres, const QString& which, cons
     if (!q.lastError().isValid()) return true;
     *error = reasonOf(q.lastError());
     return false;
+}
+
+// When the new incidents are at least this share of all (by ids), markDuplicates() reads every
+// incident with a place and a date once and finds the pairs in memory, rather than asking the
+// database for each new one's neighbours (about that many times dearer per incident).
+constexpr qint64 kSweepShare = 8;
+
+// The incidents with an id above `after` that are near some other incident in place and time,
+// and those others, into *flagged: every incident with a place and a date read once (by ranges of
+// ids), sorted by the latitude's thousandths and the longitude, each new one's box looked up by
+// binary search. The same test as nearPairs(): the box in degrees, the days, the distance.
+bool sweepNear(const QSqlDatabase& db, qint64 after, qint64 highest, QSet<qint64>* flagged, QString* error) {
+    struct Entry {
+        qint64 cell = 0, id = 0;
+        double latitude = 0, longitude = 0;
+        qint64 day = 0;
+        bool flagged = false;
+    };
+    auto cellOf = [](double latitude) { return qint64(std::floor(latitude * 1000)); };
+    std::vector<Entry> all;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    constexpr qint64 kRange = 100000;
+    for (qint64 from = 0; from < highest; from += kRange) {
+        if (!run(q,
+                 QStringLiteral(
+                     "SELECT \"id\", \"latitude\", \"longitude\", \"measured_on\" FROM \"incidents\" "
+                     "WHERE \"id\" > ? AND \"id\" <= ? AND \"latitude\" IS NOT NULL AND "
+                     "\"longitude\" IS NOT NULL AND \"measured_on\" IS NOT NULL"),
+                 {from, from + kRange}, error))
+            return false;
+        while (q.next()) {
+            const QDate day = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+            if (!day.isValid()) continue;
+            const double latitude = q.value(1).toDouble();
+            all.push_back({cellOf(latitude), q.value(0).toLongLong(), latitude, q.value(2).toDouble(),
+                           day.toJulianDay(), false});
+        }
+        if (q.lastError().isValid()) {
+            *error = reasonOf(q.lastError());
+            return false;
+        }
+        q.finish();
+    }
+    auto before = [](const Entry& a, const Entry& b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.longitude < b.longitude;
+    };
+    std::sort(all.begin(), all.end(), before);
+    for (Entry& a : all) {
+        if (a.id <= after) continue;
+        const double latLow = a.latitude - kBoxLatitude, latHigh = a.latitude + kBoxLatitude;
+        const double lonLow = a.longitude - kBoxLongitude, lonHigh = a.longitude + kBoxLongitude;
+        for (qint64 cell = cellOf(latLow); cell <= cellOf(latHigh); ++cell) {
+            Entry key;
+            key.cell = cell;
+            key.longitude = lonLow;
+            for (auto b = std::lower_bound(all.begin(), all.end(), key, before);
+                 b != all.end() && b->cell == cell && b->longitude <= lonHigh; ++b) {
+                // A new one finds its own pairs; one flagged already needs nothing more.
+                if (&*b == &a || (a.flagged && (b->id > after || b->flagged))) continue;
+                if (b->latitude < latLow || b->latitude > latHigh ||
+                    std::abs(a.day - b->day) > kDuplicateDays ||
+                    metresBetween(a.latitude, a.longitude, b->latitude, b->longitude) > kDuplicateMetres)
+                    continue;
+                a.flagged = b->flagged = true;
+            }
+        }
+    }
+    for (const Entry& e : all)
+        if (e.flagged) flagged->insert(e.id);
+    return true;
 }
 
 const char* const kSharedPictures =
@@ -510,6 +582,14 @@ bool IncidentStore::markDuplicates(qint64 after, QString* error) {
     }
     const qint64 highest = q.value(0).toLongLong();
     q.finish();
+    if (!run(q, QStringLiteral("SELECT COUNT(*) FROM \"incidents\" WHERE \"id\" > ?"), {after}, error) ||
+        !q.next()) {
+        if (error->isEmpty()) *error = reasonOf(q.lastError());
+        return false;
+    }
+    const qint64 added = q.value(0).toLongLong();
+    q.finish();
+    if (added * kSweepShare >= highest) return sweepNear(m_db, after, highest, &flagged, error) && flag();
     for (qint64 from = after; from < highest; from += kIdsAtOnce) {
         if (!nearPairs(
                 m_db, isPostgres(), QStringLiteral("a.\"id\" > ? AND a.\"id\" <= ?"),

@@ -77,7 +77,7 @@ private Q_SLOTS:
     void aReaderDoesNotHoldUpAnImport();
     void newLimitsDuringAnImportDoNotWait_data() { engines(); }
     void newLimitsDuringAnImportDoNotWait();
-    void duplicatesAreFlaggedByEachImport_data() { engines(); }
+    void duplicatesAreFlaggedByEachImport_data();
     void duplicatesAreFlaggedByEachImport();
     void importsCommittingAtOnceFlagEachOther();
     void serverGoneMidImport();
@@ -913,18 +913,36 @@ void TestIncidentStore::aReaderDoesNotHoldUpAnImport() {
 // The table's flag is stored by the imports: an incident gets it when a later import brings one
 // near it in place and time, or with a picture of the same bytes. Near is within 100 m and 30 days
 // (both ends included); the detail lists the same incidents.
+void TestIncidentStore::duplicatesAreFlaggedByEachImport_data() {
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<bool>("together");
+    QTest::addColumn<int>("others");
+    for (bool pg : {false, true}) {
+        const char* e = pg ? "postgres" : "sqlite";
+        // Many new ones at once are found in memory, a few by each one's neighbours.
+        QTest::addRow("%s: in one import", e) << pg << true << 0;
+        QTest::addRow("%s: in two imports", e) << pg << false << 0;
+        QTest::addRow("%s: the second of two small", e) << pg << false << 40;
+    }
+}
+
 void TestIncidentStore::duplicatesAreFlaggedByEachImport() {
     QFETCH(bool, postgres);
+    QFETCH(bool, together);
+    QFETCH(int, others);
     const DatabaseTarget t = freshTarget(postgres);
     auto placed = [](const char* file, const char* where, const char* day) {
         return cellsOf(QString::fromLatin1(file), {{"Instaladora_observaciones", QString::fromLatin1(where)},
                                                    {"Ubicacion_Fecha", QString::fromLatin1(day)}});
     };
     const QByteArray photo("the same bytes");
-    const QList<IncidentStore::Incoming> first{
+    QList<IncidentStore::Incoming> first{
         {placed("a", "41.5000,2.1000", "01/06/2012"), {}},
         {placed("b", "43.0000,-8.0000", "01/06/2012"), {}},
         {placed("f", "42.0000,2.0000", "01/06/2012"), {}},
+        // 40 days apart at one place.
+        {placed("x", "41.7000,2.1000", "01/06/2012"), {}},
+        {placed("y", "41.7000,2.1000", "11/07/2012"), {}},
         {cellsOf(QStringLiteral("p"), {{"Instaladora_empresa", QStringLiteral("P")}}),
          {{QStringLiteral("p.jpg"), photo}}},
     };
@@ -935,9 +953,17 @@ void TestIncidentStore::duplicatesAreFlaggedByEachImport() {
         // 31 days after f at its place; 101 m north of f on its day.
         {placed("g", "42.0000,2.0000", "02/07/2012"), {}},
         {placed("h", "42.00091,2.0000", "01/06/2012"), {}},
+        // Between x and y: both are its duplicates.
+        {placed("z", "41.7000,2.1000", "21/06/2012"), {}},
         {cellsOf(QStringLiteral("q"), {{"Instaladora_empresa", QStringLiteral("Q")}}),
          {{QStringLiteral("q.jpg"), photo}}},
     };
+    // Far from each other and from the rest.
+    for (int i = 0; i < others; ++i)
+        first.append(
+            {placed(qPrintable(QStringLiteral("o%1").arg(i)),
+                    qPrintable(QStringLiteral("%1,-9.0000").arg(30 + i * 0.01, 0, 'f', 2)), "01/06/2012"),
+             {}});
     QString error, storedAs;
     IncidentStore store;
     QVERIFY2(store.open(t, &error), qPrintable(error));
@@ -953,10 +979,14 @@ void TestIncidentStore::duplicatesAreFlaggedByEachImport() {
         return column(store, QStringLiteral("SELECT i.file FROM with_duplicates w JOIN incidents i ON i.id = "
                                             "w.incident ORDER BY i.file"));
     };
-    QVERIFY2(import(first), qPrintable(error));
-    QCOMPARE(flagged(), QStringList{});
-    QVERIFY2(import(second), qPrintable(error));
-    QCOMPARE(flagged(), (QStringList{"a", "c", "e", "p", "q"}));
+    if (together) {
+        QVERIFY2(import(first + second), qPrintable(error));
+    } else {
+        QVERIFY2(import(first), qPrintable(error));
+        QCOMPARE(flagged(), QStringList{});
+        QVERIFY2(import(second), qPrintable(error));
+    }
+    QCOMPARE(flagged(), (QStringList{"a", "c", "e", "p", "q", "x", "y", "z"}));
 
     const QStringList files = column(store, QStringLiteral("SELECT file FROM incidents ORDER BY id"));
     QList<qint64> ids;
