@@ -19,7 +19,7 @@ esac
 
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
           fonts-liberation fontconfig qt6-translations-l10n
-          libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev python3 dpkg-dev file
+          libqt6sql6-sqlite libqt6sql6-psql libpq-dev libsqlite3-dev python3 dpkg-dev file
           libcups2-dev libzip-dev zlib1g-dev pkg-config xdg-utils unzip
           qt6-charts-dev libqt6opengl6-dev gmt-gshhg-low netcdf-bin)
 # The real-session tests (tests/session/) run the program in an X server of their own with a

@@ -4,14 +4,16 @@
  *   import_baseline LAYOUT DB FILE...
  *
  * DB is a database the tool's own schema creation made (same tables, indexes, FTS5 index and its
- * triggers); it is opened as the tool opens it (foreign keys on, write-ahead log) and every file
+ * triggers); it is opened as the tool opens it (foreign keys on, write-ahead log, temporary storage
+ * in memory as during the tool's import) and every file
  * goes in one transaction (BEGIN IMMEDIATE ... COMMIT), as the tool's import does. For each file:
  * read its first record, SHA-256 of it, look the record up by its hash, and when it is new decode
  * it into the same column values (Windows-1252 to UTF-8, blanks stripped, the measurement date,
  * the coordinates, the channel rows judged against the stored limits, their worst values, the
  * search text) and insert the incident, its 'new' status and its channel rows (all in one
- * statement) with positional parameters; before the commit, mark the new incidents that have a
- * duplicate with the tool's own look-ups. What it leaves out is what only the tool does: a
+ * statement) with positional parameters; before the commit, index their texts in the FTS5
+ * table in one statement and mark the new incidents that have a duplicate with the tool's own
+ * look-ups. What it leaves out is what only the tool does: a
  * savepoint per file, the check for bundles, the outcome of each file.
  *
  * LAYOUT (written by bench_export from the field catalogue, so both read one record layout):
@@ -530,8 +532,8 @@ int main(int argc, char** argv) {
     readLayout(argv[1]);
     sqlite3* db = NULL;
     if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, NULL) != SQLITE_OK) die("open", db);
-    if (sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL", NULL, NULL, NULL) !=
-        SQLITE_OK)
+    if (sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA temp_store = MEMORY",
+                     NULL, NULL, NULL) != SQLITE_OK)
         die("pragmas", db);
     {
         sqlite3_stmt* q = prepare(db, "SELECT level_min, level_max, mer_min, cber_max FROM norm_limits");
@@ -745,6 +747,15 @@ int main(int argc, char** argv) {
             step(db, c);
         }
         ++added;
+    }
+    /* The texts of the new incidents into the text index, in one statement, as the tool does. */
+    {
+        sqlite3_stmt* q =
+            prepare(db, "INSERT INTO incidents_search (rowid, search_text) SELECT id, search_text || "
+                        "char(10, 10) FROM incidents WHERE id > ?");
+        sqlite3_bind_int64(q, 1, before);
+        step(db, q);
+        sqlite3_finalize(q);
     }
     markDuplicates(db, before);
     if (sqlite3_exec(db, "COMMIT", NULL, NULL, NULL) != SQLITE_OK) die("commit", db);

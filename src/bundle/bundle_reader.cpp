@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 
 namespace morvex::bundle {
 
@@ -451,11 +452,14 @@ bool looksLikeZip(QByteArrayView head) {
 }
 
 bool endsLikeZip(QByteArrayView tail) {
-    // The record is 22 bytes and its comment (of the length it states) runs to the end.
-    for (qsizetype at = tail.size() - 22; at >= 0; --at) {
-        if (tail[at] != 'P' || tail[at + 1] != 'K' || tail[at + 2] != 5 || tail[at + 3] != 6) continue;
-        if (at + 22 + qFromLittleEndian<quint16>(tail.data() + at + 20) == tail.size()) return true;
-    }
+    // The record is 22 bytes and its comment (of the length it states) runs to the end. (Each
+    // signature found by memchr: every received file's end is looked at.)
+    if (tail.size() < 22) return false;
+    const std::string_view text(tail.data(), std::size_t(tail.size()) - 18);
+    for (std::size_t at = text.find("PK\x05\x06"); at != std::string_view::npos;
+         at = text.find("PK\x05\x06", at + 1))
+        if (qsizetype(at) + 22 + qFromLittleEndian<quint16>(tail.data() + at + 20) == tail.size())
+            return true;
     return false;
 }
 

@@ -136,7 +136,8 @@ public:
     // The 25 mandatory-field tests; false at the first failure, already shown and marked.
     bool Validar_Formulario();
     // Copies of the form: Start.ini (Com_copy, silent) and Edicion.ini (the copy button,
-    // which reports a failed write); the paste button reads Edicion.ini back.
+    // which reports a failed write); the paste button reads Edicion.ini back. The work is
+    // FormTransfer's (form_transfer.h).
     void Com_copy();
     bool Com_copy_directo();
     // Before a save or a copy: names, once a run, the fields whose text holds characters that
@@ -145,6 +146,8 @@ public:
     void Com_paste();
 
     // ---- lifecycle: load, activation, the data file, close -----------------------------------
+    // (the data file, the run counter and the close's decision are IncidentSession's,
+    // editor/core/incident_session.h)
 
     // The editor's load, in order: panels, language buttons, run counter and first run,
     // viewing mode, data file, background, print button caption. The data and INI files live

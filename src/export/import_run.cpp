@@ -2,6 +2,7 @@
 
 #include "bundle/bundle_reader.h"
 #include "export/export_rows.h"
+#include "export/postgres_batch.h"
 #include "record/incident_record.h"
 
 #include <QElapsedTimer>
@@ -162,8 +163,10 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
     // one order. A file that cannot be read is named at once and not read again.
     QList<qsizetype> order(files.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
+    // The files without pictures, which may go to the server in batches.
+    QList<bool> batchable(files.size(), false);
+    QStringList keys(files.size()); // each record's SHA-256, as the first read found it
     if (store.isPostgres()) {
-        QStringList keys(files.size());
         QList<qsizetype> readable;
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (cancelled()) break;
@@ -176,6 +179,7 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
                 continue;
             }
             keys[i] = f.incident.recordSha256;
+            batchable[i] = f.incident.pictures.isEmpty();
             readable.append(i);
         }
         std::stable_sort(readable.begin(), readable.end(),
@@ -187,19 +191,21 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
     if (!store.beginImport(&error)) return fail(error);
     QElapsedTimer sinceCommit;
     sinceCommit.start();
-    for (const qsizetype index : order) {
-        if (cancelled()) break;
+
+    // One file under its own savepoint, tried again after a deadlock; false when the database
+    // failed (error).
+    auto storeAlone = [&](qsizetype index) {
         const bundle::ReceivedPath& file = files[index];
         if (hooks.starting) hooks.starting(file.path);
         Step step = Step::Fatal;
         QString detail;
         for (int attempt = 1; attempt <= kImportAttempts; ++attempt) {
-            if (!store.beginFile(&error)) return fail(error);
+            if (!store.beginFile(&error)) return false;
             detail.clear();
             step = storeFile(store, file, importedAt, &detail, &error);
-            if (step == Step::Fatal) return fail(error);
+            if (step == Step::Fatal) return false;
             const bool keep = step == Step::Added || step == Step::AlreadyThere;
-            if (!store.endFile(keep, &error)) return fail(error);
+            if (!store.endFile(keep, &error)) return false;
             if (step != Step::Retry) break;
             // Another import holds what this one needs: let it finish first.
             QThread::msleep(static_cast<unsigned long>(20 * attempt * attempt));
@@ -221,11 +227,75 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
         case Step::Fatal:
             break;
         }
+        return true;
+    };
+
+    // On PostgreSQL, files without pictures go to the server in batches, in the same order. A
+    // batch the database refuses is stored again file by file, so the refused file is named alone.
+    PostgresBatch batch(store);
+    const bool batches = batch.usable() && hooks.batchFiles > 1;
+    QList<BatchFile> pending;
+    QList<qsizetype> pendingIndex;
+    auto flush = [&] {
+        if (pending.isEmpty()) return true;
+        QList<PostgresBatch::Stored> stored;
+        // Each new file read again (not a word to the database meanwhile): its record, unless it
+        // is no longer what the first read found.
+        const PostgresBatch::ReadRecord again = [&](qsizetype k) {
+            const bundle::ReceivedPath& file = files[pendingIndex[k]];
+            if (hooks.starting) hooks.starting(file.path);
+            const bundle::ReceivedFile read = bundle::readReceivedFile(file);
+            return read.ok && read.incident.pictures.isEmpty() &&
+                           read.incident.recordSha256 == pending[k].recordSha256
+                       ? read.incident.record
+                       : QByteArray();
+        };
+        switch (batch.write(pending, importedAt, again, &stored, &error)) {
+        case PostgresBatch::Result::Written:
+            for (qsizetype k = 0; k < pendingIndex.size(); ++k) {
+                switch (stored[k].what) {
+                case PostgresBatch::Stored::What::Added:
+                    report(pendingIndex[k], FileOutcome::Result::Added, {});
+                    break;
+                case PostgresBatch::Stored::What::AlreadyThere:
+                    report(pendingIndex[k], FileOutcome::Result::AlreadyThere, stored[k].storedAs);
+                    break;
+                case PostgresBatch::Stored::What::SetAside:
+                    // Changed since it was first read: on its own, as it is now.
+                    if (!storeAlone(pendingIndex[k])) return false;
+                    break;
+                }
+            }
+            break;
+        case PostgresBatch::Result::Refused:
+            for (const qsizetype index : pendingIndex)
+                if (!storeAlone(index)) return false;
+            break;
+        case PostgresBatch::Result::Failed:
+            return false;
+        }
+        pending.clear();
+        pendingIndex.clear();
+        return true;
+    };
+
+    for (const qsizetype index : order) {
+        if (cancelled()) break;
+        const bundle::ReceivedPath& file = files[index];
+        if (batches && batchable[index]) {
+            pending.append({keys[index], file.path});
+            pendingIndex.append(index);
+            if (pending.size() < hooks.batchFiles) continue;
+            if (!flush()) return fail(error);
+        } else if (!flush() || !storeAlone(index)) {
+            return fail(error);
+        }
         if (hooks.commitEvery > 0 && sinceCommit.elapsed() >= hooks.commitEvery) {
             if (!store.commitImport(&error) || !store.beginImport(&error)) return fail(error);
             sinceCommit.restart();
         }
     }
+    if (!flush()) return fail(error);
     summary.cancelled = summary.read < summary.total;
     if (!store.commitImport(&error)) return fail(error);
     return summary;

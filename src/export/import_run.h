@@ -8,7 +8,10 @@
 //      given, then take the rows' locks in one order and never wait for each other in a ring.
 //   2. Each file is imported in a savepoint of its own: a file that fails (unreadable, a
 //      damaged bundle, a value the database refuses) is rolled back alone and named, and the
-//      import goes on. A deadlock or serialization failure is tried again a few times.
+//      import goes on. A deadlock or serialization failure is tried again a few times. On
+//      PostgreSQL, files without pictures go to the server up to a hundred at a time, each
+//      batch in a savepoint of its own; a batch the database refuses is rolled back and its
+//      files are stored again one at a time as above (export/postgres_batch.h).
 //   3. The pictures of a bundle go into the database one at a time, as the reader inflates
 //      them (bundle::PictureSink): an import holds one picture at most, whatever the bundle.
 //   4. What the database itself fails at (the server gone, a full disk) ends the import; what
@@ -46,6 +49,9 @@ struct ImportSummary {
     QString error;          // why, when failed
 };
 
+// How many files without pictures go to a PostgreSQL server together.
+inline constexpr int kImportBatch = 100;
+
 struct ImportHooks {
     // Each file's outcome, as it is known (on the thread that runs the import).
     std::function<void(const FileOutcome&)> outcome;
@@ -59,6 +65,9 @@ struct ImportHooks {
     // Commit every so many milliseconds and go on in a new transaction, so that other writers
     // (a status change in the desk) do not wait for a long import; 0: one transaction.
     qint64 commitEvery = 0;
+    // PostgreSQL: up to so many files without pictures go to the server together (see
+    // export/postgres_batch.h); 1: every file on its own. The outcomes are the same.
+    int batchFiles = kImportBatch;
 };
 
 // Imports the files (as bundle::receivedPaths() walked them) into an open store. importedAt:

@@ -18,6 +18,8 @@
 
 #include <array>
 #include <atomic>
+#include <charconv>
+#include <iterator>
 
 namespace morvex::exporting {
 
@@ -81,18 +83,7 @@ IncidentStore::Failure liteFailure(int code) {
 // Whose fault a failed statement is. SQLite gives its result code, PostgreSQL its SQLSTATE.
 IncidentStore::Failure failureOf(const QSqlError& e, bool postgres) {
     const QString code = e.nativeErrorCode();
-    if (postgres) {
-        // 40001 serialization failure, 40P01 deadlock detected: the transaction may be tried again.
-        if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
-            return IncidentStore::Failure::Retry;
-        // 22 data exceptions (a text the server's encoding cannot hold), 23 constraints, 54 a
-        // program limit (a value too large), P0001 a rule of the operator's own (a trigger's
-        // RAISE): this file's values.
-        if (code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) ||
-            code.startsWith(QLatin1String("54")) || code == QLatin1String("P0001"))
-            return IncidentStore::Failure::File;
-        return IncidentStore::Failure::Database;
-    }
+    if (postgres) return IncidentStore::postgresFailure(code);
     bool ok = false;
     const int result = code.toInt(&ok);
     return ok ? liteFailure(result) : IncidentStore::Failure::Database;
@@ -856,8 +847,9 @@ void IncidentStore::findTextIndex() {
             q.next();
     } else {
         // A database made where SQLite had FTS5, opened where it has not, searches without it.
-        if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'incidents_search'")) &&
-            q.next()) {
+        m_textTable =
+            q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'incidents_search'")) && q.next();
+        if (m_textTable) {
             q.finish();
             // The index's trigrams, listed by a table of this connection only (nothing written).
             m_textIndex =
@@ -1054,8 +1046,14 @@ bool IncidentStore::beginImport(QString* error) {
         *error = QStringLiteral("an import is already running on this connection");
         return false;
     }
-    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error))
+    // Each file's savepoint keeps the pages it changes in a journal of its own: in memory while
+    // an import runs, not in a temporary file (the setting drops this connection's temporary
+    // tables, made again when the import ends).
+    if (!isPostgres()) exec(QStringLiteral("PRAGMA temp_store = MEMORY"), nullptr);
+    if (!exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) {
+        endImportSettings();
         return false;
+    }
     m_inTransaction = true;
     // The incidents this import adds are those above the highest id now (a PostgreSQL sequence
     // gives out higher ids only; SQLite's writer is alone).
@@ -1298,6 +1296,125 @@ IncidentStore::Added IncidentStore::insertLite(const ImportRow& row, qint64* idO
     return Added::Added;
 }
 
+namespace {
+
+// COPY's text format (PostgreSQL): the UTF-8 bytes with their backslashes, tabs and line ends
+// escaped. (ImportRow's texts for PostgreSQL hold no U+0000.)
+void copyText(QByteArray* out, QByteArrayView utf8) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const char* escaped = c == '\\'   ? "\\\\"
+                              : c == '\t' ? "\\t"
+                              : c == '\n' ? "\\n"
+                              : c == '\r' ? "\\r"
+                                          : nullptr;
+        if (!escaped) continue;
+        out->append(utf8.sliced(from, i - from));
+        out->append(escaped, 2);
+        from = i + 1;
+    }
+    out->append(utf8.sliced(from));
+}
+
+void copyValue(QByteArray* out, const ImportRow& row, const ImportRow::Value& v) {
+    switch (v.kind) {
+    case ImportRow::Kind::Null:
+        out->append("\\N", 2);
+        break;
+    case ImportRow::Kind::Integer:
+        out->append(QByteArray::number(v.integer));
+        break;
+    case ImportRow::Kind::Real: {
+        // The shortest text that reads back as the same double.
+        char digits[32];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), v.real).ptr;
+        out->append(digits, end - digits);
+        break;
+    }
+    case ImportRow::Kind::Text:
+        copyText(out, row.text(v));
+        break;
+    }
+}
+
+} // namespace
+
+IncidentStore::Failure IncidentStore::postgresFailure(const QString& code) {
+    // 40001 serialization failure, 40P01 deadlock detected: the transaction may be tried again.
+    if (code == QLatin1String("40001") || code == QLatin1String("40P01")) return Failure::Retry;
+    // 22 data exceptions (a text the server's encoding cannot hold), 23 constraints, 54 a
+    // program limit (a value too large), P0001 a rule of the operator's own (a trigger's
+    // RAISE): this file's values.
+    if (code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) ||
+        code.startsWith(QLatin1String("54")) || code == QLatin1String("P0001"))
+        return Failure::File;
+    return Failure::Database;
+}
+
+const IncidentStore::CopyStatements& IncidentStore::copyStatements() {
+    static const CopyStatements s = [] {
+        QStringList incident{quoted(QStringLiteral("id"))}, channel;
+        for (const QString& c : incidentColumns())
+            incident.append(quoted(c));
+        for (const QString& c : channelColumns())
+            channel.append(quoted(c));
+        CopyStatements made;
+        made.lookUp = "SELECT \"record_sha256\", \"file\" FROM \"incidents\" WHERE \"record_sha256\" = ANY "
+                      "($1::text[])";
+        made.ids = "SELECT nextval(pg_get_serial_sequence('\"incidents\"', 'id')) FROM generate_series(1, "
+                   "$1::integer)";
+        made.incidents = QStringLiteral("COPY \"incidents\" (%1) FROM STDIN")
+                             .arg(incident.join(QStringLiteral(", ")))
+                             .toUtf8();
+        made.status =
+            "COPY \"status\" (\"incident\", \"status\", \"changed_by\", \"changed_at\", \"note\") FROM STDIN";
+        made.channels = QStringLiteral("COPY \"channels\" (%1) FROM STDIN")
+                            .arg(channel.join(QStringLiteral(", ")))
+                            .toUtf8();
+        return made;
+    }();
+    return s;
+}
+
+bool IncidentStore::copyRows(qint64 id, const QString& file, const QString& recordSha256,
+                             QByteArrayView record, const QString& importedAt, QByteArray* incidents,
+                             QByteArray* status, QByteArray* channels, QString* error) const {
+    if (record.size() != kRecordSize) {
+        *error = QStringLiteral("a record of %1 bytes, not %2").arg(record.size()).arg(kRecordSize);
+        return false;
+    }
+    // The values addIncident() stores.
+    const ImportRow row = importRow(file, recordSha256, record, importedAt, 0, m_judged, true);
+    const QByteArray number = QByteArray::number(id);
+    incidents->append(number);
+    for (const ImportRow::Value& v : row.incident) {
+        incidents->append('\t');
+        copyValue(incidents, row, v);
+    }
+    incidents->append('\n');
+
+    static const QByteArray kNew = statusWord(IncidentStatus::New).toUtf8();
+    status->append(number);
+    status->append('\t');
+    status->append(kNew);
+    status->append('\t');
+    copyText(status, m_user.toUtf8());
+    status->append('\t');
+    copyValue(status, row, row.incident[kImportedAt]);
+    status->append("\t\n");
+
+    for (const ImportRow::ChannelValues& c : row.channels) {
+        channels->append(number);
+        for (const ImportRow::Value& v : c) {
+            channels->append('\t');
+            copyValue(channels, row, v);
+        }
+        channels->append('\n');
+    }
+    return true;
+}
+
 bool IncidentStore::addPicture(qint64 incident, const QString& name, const QByteArray& bytes,
                                QString* error) {
     if (!m_inTransaction || !m_statements) {
@@ -1447,7 +1564,8 @@ bool IncidentStore::commitImport(QString* error) {
         return false;
     }
     lock.finish();
-    if (!markDuplicates(m_idsBefore, error) || (isPostgres() && !notePieces(m_idsBefore, error))) {
+    if (!indexTexts(m_idsBefore, error) || !markDuplicates(m_idsBefore, error) ||
+        (isPostgres() && !notePieces(m_idsBefore, error))) {
         m_lastFailure = Failure::Database;
         rollbackImport();
         return false;
@@ -1457,13 +1575,33 @@ bool IncidentStore::commitImport(QString* error) {
         return false;
     }
     m_inTransaction = false;
+    endImportSettings();
     return true;
+}
+
+void IncidentStore::endImportSettings() {
+    if (isPostgres() || !isOpen()) return;
+    exec(QStringLiteral("PRAGMA temp_store = DEFAULT"), nullptr);
+    findTextIndex();
+}
+
+bool IncidentStore::indexTexts(qint64 after, QString* error) {
+    // SQLite's text index (PostgreSQL's trigram index keeps itself); each text with two line
+    // ends after it, as textCondition() expects.
+    if (isPostgres() || !m_textTable) return true;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO \"incidents_search\" (rowid, \"search_text\") SELECT \"id\", "
+                             "\"search_text\" || char(10, 10) FROM \"incidents\" WHERE \"id\" > ?"));
+    q.addBindValue(after);
+    return q.exec() || failed(q, error);
 }
 
 void IncidentStore::rollbackImport() {
     m_statements.reset();
+    const bool running = m_inTransaction;
     if (m_inTransaction && isOpen()) exec(QStringLiteral("ROLLBACK"), nullptr);
     m_inTransaction = false;
+    if (running) endImportSettings();
 }
 
 bool IncidentStore::setStatus(qint64 incident, IncidentStatus status, const QString& note,

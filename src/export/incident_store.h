@@ -204,6 +204,24 @@ public:
     enum class Failure { File, Retry, Database };
     Failure lastFailure() const { return m_lastFailure; }
 
+    // --- Many new incidents at once, through PostgreSQL's COPY (the batch writer's use,
+    // export/postgres_batch.h), inside the running import.
+    struct CopyStatements {
+        QByteArray lookUp; // $1 a text[] of record SHA-256s: "record_sha256", "file" of those stored
+        QByteArray ids;    // $1 a count: that many new ids of "incidents", from its own sequence
+        // COPY ... FROM STDIN in COPY's text format, for the rows of copyRows().
+        QByteArray incidents, status, channels;
+    };
+    static const CopyStatements& copyStatements();
+    // The rows of one new incident in COPY's text format, appended: its incident row with this id
+    // (the values addIncident() stores for these record bytes), its status row and its channel
+    // rows. False, with the reason, for a record of the wrong size.
+    bool copyRows(qint64 id, const QString& file, const QString& recordSha256, QByteArrayView record,
+                  const QString& importedAt, QByteArray* incidents, QByteArray* status, QByteArray* channels,
+                  QString* error) const;
+    // What kind of failure a PostgreSQL SQLSTATE is (see lastFailure()).
+    static Failure postgresFailure(const QString& sqlState);
+
     // --- The inbox's memory of the files that failed (inside an import, or on its own).
     struct FailedFile {
         QString path;
@@ -348,6 +366,13 @@ private:
     Failure m_lastFailure = Failure::Database;
     norm::NormLimits m_judged;
     bool m_textIndex = false; // an FTS5 table (SQLite) or a trigram index (PostgreSQL)
+    bool m_textTable = false; // SQLite: the database has the FTS5 table, which the import fills
+    // The texts of the incidents above `after` into SQLite's text index (the import's, at its
+    // commit).
+    bool indexTexts(qint64 after, QString* error);
+    // After an import on SQLite: temporary storage as it was, this connection's temporary tables
+    // made again.
+    void endImportSettings();
     QString m_textNote;
 };
 

@@ -487,6 +487,11 @@ bool IncidentStore::createVersion4(QString* error) {
     };
     for (const QString& sql : statements)
         if (!exec(sql, error)) return false;
+    // SQLite: the import indexes the texts of its incidents in one statement before its commit
+    // (commitImport()). Through a trigger each incident's insert ends in a statement savepoint,
+    // at which FTS5 writes out its pending terms: one index segment per incident.
+    if (!isPostgres() && !exec(QStringLiteral("DROP TRIGGER IF EXISTS \"incidents_search_insert\""), error))
+        return false;
     if (isPostgres() &&
         (!exec(QStringLiteral("CREATE TABLE \"search_pieces\" (\"piece\" TEXT PRIMARY KEY)"), error) ||
          !notePieces(0, error)))

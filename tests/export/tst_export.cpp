@@ -1,6 +1,7 @@
 #include "bundle_fixtures.h"
 #include "export/export_command.h"
 #include "export/export_rows.h"
+#include "export/import_run.h"
 #include "export/incident_store.h"
 #include "full_disk.h"
 #include "pg_test_cluster.h"
@@ -185,6 +186,8 @@ private Q_SLOTS:
     void postgresAndSqliteGiveTheSameRows();
     void twoImportsAtOnce_data();
     void twoImportsAtOnce();
+    void postgresBatchesAsFileByFile_data();
+    void postgresBatchesAsFileByFile();
     void passwordsAreNeverShown();
     void malformedConnectionTextsAreNotEchoed_data();
     void malformedConnectionTextsAreNotEchoed();
@@ -850,6 +853,178 @@ void TestExport::twoImportsAtOnce() {
     while (q.next())
         flagged.append(QFileInfo(q.value(0).toString()).fileName());
     QCOMPARE(flagged, near);
+}
+
+void TestExport::postgresBatchesAsFileByFile_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("refused");  // files the operator's rule refuses
+    QTest::addColumn<QList<int>>("before");   // files imported by an earlier run
+    QTest::addColumn<QList<int>>("copied");   // files given twice (a copy of the same record)
+    QTest::addColumn<QList<int>>("changed");  // files written over between their first and second read
+    QTest::addColumn<int>("statements");      // statements that add incidents in batches; -1: not counted
+    QTest::addColumn<QList<int>>("outcomes"); // added, already there, skipped
+    const QList<int> none;
+    QTest::newRow("250 files: three batches")
+        << 250 << none << none << none << none << 3 << QList<int>{250, 0, 0};
+    QTest::newRow("one refused among many")
+        << 150 << QList<int>{77} << none << none << none << -1 << QList<int>{149, 0, 1};
+    QTest::newRow("already there inside a batch")
+        << 120 << none << QList<int>{5, 60, 61} << QList<int>{10, 90} << none << -1 << QList<int>{117, 5, 0};
+    // A copy of a refused file is refused too.
+    QTest::newRow("refused, already there and copies together")
+        << 230 << QList<int>{0, 150, 229} << QList<int>{1, 151} << QList<int>{2, 150} << none << -1
+        << QList<int>{225, 3, 4};
+    // Into one new record: the first of them is added, the others are already there.
+    QTest::newRow("changed between its two reads")
+        << 130 << none << none << QList<int>{40} << QList<int>{40, 41, 120} << -1 << QList<int>{129, 2, 0};
+}
+
+// On PostgreSQL files without pictures go to the server a hundred at a time: every file has the
+// outcome it has one at a time (added, already there and from which file, skipped with the
+// database's own reason), the database holds the same rows, and a file refused inside a batch is
+// the only one skipped.
+void TestExport::postgresBatchesAsFileByFile() {
+    QFETCH(int, count);
+    QFETCH(QList<int>, refused);
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, copied);
+    QFETCH(QList<int>, changed);
+    QFETCH(int, statements);
+    QFETCH(QList<int>, outcomes);
+    if (!m_cluster.available()) QSKIP(qPrintable(m_cluster.reason()));
+    QTemporaryDir dir;
+    QList<bundle::ReceivedPath> files;
+    for (int i = 0; i < count; ++i) {
+        IncidentRecord r = IncidentRecord::blankForm();
+        auto set = [&](const char* key, const QString& v) { r.setField(fieldIndexOfKey(key), v); };
+        // What COPY's text must carry as it is: tabs, backslashes, line ends, letters beyond
+        // ASCII, a NUL; numbers and dates the import derives.
+        set("Instaladora_empresa", refused.contains(i) ? QStringLiteral("Rechazada %1").arg(i)
+                                   : i % 3             ? QStringLiteral("Antenas\t\"Peña\" \\%1").arg(i)
+                                                       : QStringLiteral("Instal·lacions %1 €").arg(i));
+        set("Tecnicos_Comentario", QStringLiteral("Línea uno\r\nLínea\tdos\\n %1").arg(i));
+        set("Instaladora_localidad",
+            i % 7 ? QStringLiteral("L'Hospitalet") : QString(QChar(0)) + QStringLiteral("x"));
+        set("Ubicacion_Fecha", QStringLiteral("%1/11/2026").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        set("Instaladora_observaciones",
+            i % 4 ? QStringLiteral("41.%1, 2.17").arg(i, 4, 10, QLatin1Char('0')) : QStringLiteral("cerca"));
+        set("Frecuencias_Canal11", QString::number(21 + i % 48));
+        set("Frecuencias_Check1", QStringLiteral("1"));
+        set("Frecuencias_Tension1", i % 5 ? QStringLiteral("%1,3").arg(40 + i % 40) : QStringLiteral("<35"));
+        set("Frecuencias_Mer1", QStringLiteral("%1,7").arg(15 + i % 20));
+        set("Frecuencias_Ber1", i % 2 ? QStringLiteral("1,2E-4") : QString());
+        set("Frecuencias_Canal12", i % 2 ? QString::number(60 - i % 10) : QString());
+        const QString path = dir.filePath(QStringLiteral("in%1.dat").arg(i, 3, 10, QLatin1Char('0')));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(r.bytes()) == kRecordSize);
+        files.append({path, {}});
+    }
+    for (const int i : copied) {
+        const QString copy = dir.filePath(QStringLiteral("copy%1.dat").arg(i));
+        QVERIFY(QFile::copy(files[i].path, copy));
+        files.append({copy, {}});
+    }
+    // Stored by an earlier run from a file of another name, which "already there" names.
+    QList<bundle::ReceivedPath> earlier;
+    for (const int i : before) {
+        const QString copy = dir.filePath(QStringLiteral("earlier%1.dat").arg(i));
+        QVERIFY(QFile::copy(files[i].path, copy));
+        earlier.append({copy, {}});
+    }
+
+    struct Import {
+        QStringList outcomes; // "index result detail", in the order of the files given
+        QStringList rows;     // every incident, status and channel row but its keys
+        int statements = 0;   // that added incidents
+        ImportSummary summary;
+    };
+    auto importWith = [&](int batchFiles) {
+        Import result;
+        const QString db = m_cluster.createDatabase();
+        IncidentStore store;
+        QString error;
+        if (!store.open(postgresTarget(db), &error)) qWarning("%s", qPrintable(error));
+        ImportHooks hooks;
+        hooks.batchFiles = batchFiles;
+        importFiles(store, earlier, QStringLiteral("2026-12-21T08:00:00Z"), hooks);
+        // The operator's rule, and a count of the statements that add incidents.
+        const QString setUp = m_cluster.execAsSuperuser(
+            db,
+            QStringLiteral(
+                "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+                "NEW.\"Instaladora_empresa\" LIKE 'Rechazada%' THEN RAISE EXCEPTION 'no refused companies'; "
+                "END IF; RETURN NEW; END $$; CREATE TRIGGER refuse BEFORE INSERT ON incidents FOR EACH ROW "
+                "EXECUTE FUNCTION refuse(); CREATE TABLE adding (n INTEGER); CREATE FUNCTION counted() "
+                "RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT INTO adding VALUES (1); RETURN NULL; "
+                "END $$; CREATE TRIGGER counted AFTER INSERT ON incidents FOR EACH STATEMENT EXECUTE "
+                "FUNCTION counted()"));
+        if (!setUp.isEmpty()) qWarning("%s", qPrintable(setUp));
+        const QString prefix = dir.path() + QLatin1Char('/');
+        // The second time a changed file is about to be read (to be stored), it holds another record.
+        QHash<QString, int> reads;
+        QByteArray other = fileBytes(files.last().path);
+        other[100] = 'Z';
+        hooks.starting = [&](const QString& path) {
+            const int n = ++reads[path];
+            for (const int i : changed)
+                if (n == 2 && path == files[i].path) {
+                    QFile f(path);
+                    if (!f.open(QIODevice::WriteOnly) || f.write(other) != other.size())
+                        qWarning("cannot change %s", qPrintable(path));
+                }
+        };
+        const QList<QByteArray> unchanged = [&] {
+            QList<QByteArray> all;
+            for (const int i : changed)
+                all.append(fileBytes(files[i].path));
+            return all;
+        }();
+        hooks.outcome = [&](const FileOutcome& o) {
+            result.outcomes.append(QStringLiteral("%1 %2 %3")
+                                       .arg(o.index)
+                                       .arg(int(o.result))
+                                       .arg(QString(o.detail).remove(prefix)));
+        };
+        result.summary = importFiles(store, files, QStringLiteral("2026-12-22T05:30:15Z"), hooks);
+        // As they were, for the other run.
+        for (qsizetype k = 0; k < changed.size(); ++k) {
+            QFile f(files[changed[k]].path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(unchanged[k]) != unchanged[k].size())
+                qWarning("cannot restore");
+        }
+        std::sort(result.outcomes.begin(), result.outcomes.end(), [](const QString& a, const QString& b) {
+            return a.section(QLatin1Char(' '), 0, 0).toInt() < b.section(QLatin1Char(' '), 0, 0).toInt();
+        });
+        QSqlQuery q(store.database());
+        if (!q.exec(QStringLiteral(
+                "SELECT (to_jsonb(i) - 'id')::text FROM incidents i UNION ALL SELECT i.record_sha256 || "
+                "(to_jsonb(s) - 'id' - 'incident')::text FROM status s JOIN incidents i ON i.id = s.incident "
+                "UNION ALL SELECT i.record_sha256 || (to_jsonb(c) - 'incident')::text FROM channels c JOIN "
+                "incidents i ON i.id = c.incident ORDER BY 1")))
+            qWarning("%s", qPrintable(q.lastError().text()));
+        while (q.next())
+            result.rows.append(q.value(0).toString().remove(prefix));
+        if (q.exec(QStringLiteral("SELECT count(*) FROM adding")) && q.next())
+            result.statements = q.value(0).toInt();
+        return result;
+    };
+    const Import alone = importWith(1);
+    const Import batched = importWith(kImportBatch);
+
+    // One at a time, as before: the refused files skipped with the rule's words, the rest stored.
+    QVERIFY(!alone.summary.failed && !batched.summary.failed);
+    QCOMPARE((QList<qsizetype>{alone.summary.added, alone.summary.already, alone.summary.skipped}),
+             (QList<qsizetype>{outcomes[0], outcomes[1], outcomes[2]}));
+    for (const int i : refused)
+        QVERIFY2(alone.outcomes[i].startsWith(QStringLiteral("%1 2 ").arg(i)) &&
+                     alone.outcomes[i].contains(QStringLiteral("no refused companies")),
+                 qPrintable(alone.outcomes[i]));
+    // In batches: the same, file for file and row for row.
+    QCOMPARE(batched.outcomes, alone.outcomes);
+    QCOMPARE(batched.rows.size(), alone.rows.size());
+    QCOMPARE(batched.rows, alone.rows);
+    QCOMPARE(alone.statements, alone.summary.added);
+    if (statements >= 0) QCOMPARE(batched.statements, statements);
 }
 
 // A password reaches the server from the command line, PGPASSWORD or a password file, and is

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void recordBytesStoreWhatTheirCellsStore();
     void measurementDates_data();
     void measurementDates();
+    void textIndexHoldsWhatEachCommitKept_data() { engines(); }
+    void textIndexHoldsWhatEachCommitKept();
     void belowNormInSqlIsTheJudgement_data() { engines(); }
     void belowNormInSqlIsTheJudgement();
     void opensWhileAnImportRuns_data() { engines(); }
@@ -387,7 +389,7 @@ void TestIncidentStore::upgradesToVersion4() {
         if (postgres)
             older << QStringLiteral("DROP INDEX incidents_search_trgm");
         else
-            older << QStringLiteral("DROP TRIGGER incidents_search_insert")
+            older << QStringLiteral("DROP TRIGGER IF EXISTS incidents_search_insert")
                   << QStringLiteral("DROP TRIGGER incidents_search_delete")
                   << QStringLiteral("DROP TRIGGER incidents_search_update")
                   << QStringLiteral("DROP TABLE incidents_search");
@@ -754,6 +756,58 @@ void TestIncidentStore::measurementDates() {
     QVERIFY(q.exec(QStringLiteral("SELECT measured_on FROM incidents")) && q.next());
     QCOMPARE(q.value(0).isNull(), stored.isEmpty());
     if (!stored.isEmpty()) QCOMPARE(q.value(0).toString(), stored);
+}
+
+// The import fills the text index when it commits (an import the desk runs commits every so
+// often): what each commit kept is found, a file rolled back alone is not, and an import rolled
+// back leaves nothing behind in the index either.
+void TestIncidentStore::textIndexHoldsWhatEachCommitKept() {
+    QFETCH(bool, postgres);
+    IncidentStore store;
+    QString error, storedAs;
+    QVERIFY2(store.open(freshTarget(postgres), &error), qPrintable(error));
+    const QString at = QStringLiteral("2026-12-22T10:00:00Z");
+    auto named = [](const char* file, const char* company) {
+        return IncidentStore::Incoming{
+            cellsOf(QString::fromLatin1(file), {{"Instaladora_empresa", QString::fromUtf8(company)}}), {}};
+    };
+    QVERIFY(store.beginImport(&error));
+    QCOMPARE(store.add(named("first.dat", "Antenas Roca"), at, &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY(store.beginFile(&error));
+    QCOMPARE(store.add(named("undone.dat", "Antenas Roca Sur"), at, &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY(store.endFile(false, &error));
+    QVERIFY2(store.commitImport(&error), qPrintable(error));
+    QVERIFY(store.beginImport(&error));
+    QCOMPARE(store.add(named("second.dat", "Roca i Fills"), at, &storedAs, &error),
+             IncidentStore::Added::Added);
+    QVERIFY2(store.commitImport(&error), qPrintable(error));
+    QVERIFY(store.beginImport(&error));
+    QCOMPARE(store.add(named("lost.dat", "Rocalla"), at, &storedAs, &error), IncidentStore::Added::Added);
+    store.rollbackImport();
+
+    auto found = [&](const QString& typed) {
+        QVariantList binds;
+        QSqlQuery q(store.database());
+        q.prepare(QStringLiteral("SELECT file FROM incidents WHERE ") + store.textCondition(typed, &binds) +
+                  QStringLiteral(" ORDER BY file"));
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        QStringList files;
+        if (!q.exec()) qWarning("%s", qPrintable(q.lastError().text()));
+        while (q.next())
+            files.append(q.value(0).toString());
+        return files;
+    };
+    QCOMPARE(found(QStringLiteral("roca")), (QStringList{"first.dat", "second.dat"}));
+    QCOMPARE(found(QStringLiteral("ro")), (QStringList{"first.dat", "second.dat"}));
+    QCOMPARE(found(QStringLiteral("sur")), QStringList());
+    if (!postgres) {
+        // One row of the index for each incident, no more.
+        QCOMPARE(column(store, QStringLiteral("SELECT COUNT(*) FROM incidents_search_docsize")),
+                 QStringList{"2"});
+    }
 }
 
 // The desk filters "below norm" in SQL; it must say what judgeChannels() says, for any limits.
