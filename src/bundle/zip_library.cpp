@@ -167,7 +167,16 @@ MORVEX_ZIP_FORWARD(int, zip_file_set_mtime,
 zip_int64_t zip_source_make_command_bitmap(zip_source_cmd_t first, ...) {
     zip_int64_t bitmap = ZIP_SOURCE_MAKE_COMMAND_BITMASK(first);
     va_list commands;
+    // The declaration is libzip's: its last named parameter is an enumeration, which clang warns
+    // about (it is passed as an int, as libzip's own definition reads it).
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
     va_start(commands, first);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
     for (;;) {
         const int command = va_arg(commands, int);
         if (command < 0) break;

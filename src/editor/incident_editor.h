@@ -28,6 +28,7 @@ class Pelnor_FRM;
 class AboutLinks;
 class FieldAids;
 class FormTransfer;
+class HelpPanel;
 class IncidentSending;
 class OutboxLink;
 class PrintPanel;
@@ -135,7 +136,8 @@ public:
     // The 25 mandatory-field tests; false at the first failure, already shown and marked.
     bool Validar_Formulario();
     // Copies of the form: Start.ini (Com_copy, silent) and Edicion.ini (the copy button,
-    // which reports a failed write); the paste button reads Edicion.ini back.
+    // which reports a failed write); the paste button reads Edicion.ini back. The work is
+    // FormTransfer's (form_transfer.h).
     void Com_copy();
     bool Com_copy_directo();
     // Before a save or a copy: names, once a run, the fields whose text holds characters that
@@ -144,6 +146,8 @@ public:
     void Com_paste();
 
     // ---- lifecycle: load, activation, the data file, close -----------------------------------
+    // (the data file, the run counter and the close's decision are IncidentSession's,
+    // editor/core/incident_session.h)
 
     // The editor's load, in order: panels, language buttons, run counter and first run,
     // viewing mode, data file, background, print button caption. The data and INI files live
@@ -287,6 +291,7 @@ private:
     EditorMarkers* m_markers = nullptr; // a child object of the editor
     std::unique_ptr<MandatoryCheck> m_check;
     ChannelRowPass* m_rowPass = nullptr; // a child object of the editor
+    HelpPanel* m_helpPanel = nullptr;    // a child object of the editor
     // The INI copies and the paste (form_transfer.h).
     std::unique_ptr<FormTransfer> m_transfer;
 
@@ -303,9 +308,7 @@ private:
         QPointer<QWidget> pictureWindow;
         QPointer<QObject> hostArea;
         QPointer<QObject> lastActiveDocument; // the host's last active sub-window
-        QPoint dragOffset;
-        bool dragging = false;
-        bool endedAtOnce = false; // the program was ended at once: nothing more is written
+        bool endedAtOnce = false;             // the program was ended at once: nothing more is written
     } m_modesState;
 
     // ---- sending, the status line and the outbox ----
