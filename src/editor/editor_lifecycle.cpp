@@ -2,6 +2,7 @@
 
 #include "editor/incident_editor.h"
 
+#include "editor/editor_help_panel.h"
 #include "editor/editor_markers.h"
 #include "editor/editor_rows.h"
 #include "editor/form_transfer.h"
@@ -38,6 +39,7 @@ IncidentEditor::IncidentEditor(Lang lang, const Services& services, QWidget* par
     m_check = std::make_unique<MandatoryCheck>(*m_form, *m_markers, *m_services.dialogs,
                                                [this] { requestMeasurementDate(); });
     m_rowPass = new ChannelRowPass(*m_form, *m_modes, *m_markers, *m_services.dialogs);
+    m_helpPanel = new HelpPanel(*m_form);
     m_transfer =
         std::make_unique<FormTransfer>(lang, services, [this](const QString& name) { return control(name); });
     connectSending();

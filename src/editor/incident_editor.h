@@ -28,6 +28,7 @@ class Pelnor_FRM;
 class AboutLinks;
 class FieldAids;
 class FormTransfer;
+class HelpPanel;
 class IncidentSending;
 class OutboxLink;
 class PrintPanel;
@@ -290,6 +291,7 @@ private:
     EditorMarkers* m_markers = nullptr; // a child object of the editor
     std::unique_ptr<MandatoryCheck> m_check;
     ChannelRowPass* m_rowPass = nullptr; // a child object of the editor
+    HelpPanel* m_helpPanel = nullptr;    // a child object of the editor
     // The INI copies and the paste (form_transfer.h).
     std::unique_ptr<FormTransfer> m_transfer;
 
@@ -306,9 +308,7 @@ private:
         QPointer<QWidget> pictureWindow;
         QPointer<QObject> hostArea;
         QPointer<QObject> lastActiveDocument; // the host's last active sub-window
-        QPoint dragOffset;
-        bool dragging = false;
-        bool endedAtOnce = false; // the program was ended at once: nothing more is written
+        bool endedAtOnce = false;             // the program was ended at once: nothing more is written
     } m_modesState;
 
     // ---- sending, the status line and the outbox ----

@@ -4,6 +4,7 @@
 #include "editor/incident_editor.h"
 
 #include "editor/editor_controls.h"
+#include "editor/editor_help_panel.h"
 #include "editor/editor_markers.h"
 #include "editor/editor_modes.h"
 #include "editor/editor_rows.h"
@@ -191,7 +192,7 @@ void IncidentEditor::Command4_Click() {
 }
 
 void IncidentEditor::TimAyuda_Timer() {
-    if (QWidget* help = control(QStringLiteral("PictureMovemos"))) help->hide();
+    m_helpPanel->hide();
 }
 
 void IncidentEditor::connectModes() {
@@ -219,9 +220,6 @@ void IncidentEditor::connectModes() {
     if (auto* b = control<QAbstractButton>(QStringLiteral("Com_copy_directo")))
         connect(b, &QAbstractButton::clicked, this, [this] { Com_copy_directo(); });
 
-    if (QTimer* help = timer(QStringLiteral("TimAyuda")))
-        connect(help, &QTimer::timeout, this, &IncidentEditor::TimAyuda_Timer);
-
     // The main button's hint follows its caption.
     if (auto* main = control<QPushButton>(QStringLiteral("ComModificar"))) {
         main->setMouseTracking(true);
@@ -247,42 +245,6 @@ void IncidentEditor::connectModes() {
                 setTextColour(control(name), QPalette::Text, kBlue);
             return false;
         });
-    }
-
-    // The help panel: dragged with the left button inside the editor, hidden by its close
-    // picture.
-    if (QWidget* help = control(QStringLiteral("PictureMovemos"))) {
-        new EventHook(help, [this, help](QEvent* e) {
-            // Every event passes here; only mouse events are taken apart.
-            auto* me = dynamic_cast<QMouseEvent*>(e);
-            if (!me) return false;
-            switch (e->type()) {
-            case QEvent::MouseButtonPress:
-                if (me->button() != Qt::LeftButton) return false;
-                m_modesState.dragging = true;
-                m_modesState.dragOffset = me->position().toPoint();
-                return true;
-            case QEvent::MouseMove: {
-                if (!m_modesState.dragging || !(me->buttons() & Qt::LeftButton)) return false;
-                QWidget* area = help->parentWidget();
-                QPoint at = help->mapToParent(me->position().toPoint()) - m_modesState.dragOffset;
-                // The panel's title-bar corner stays inside the editor, as a dragged child window.
-                at.setX(std::clamp(at.x(), -help->width() + 20, area->width() - 20));
-                at.setY(std::clamp(at.y(), 0, area->height() - 20));
-                help->move(at);
-                return true;
-            }
-            case QEvent::MouseButtonRelease:
-                m_modesState.dragging = false;
-                return false;
-            default:
-                return false;
-            }
-        });
-        const QString closeName =
-            m_lang == Lang::Spanish ? QStringLiteral("Image2") : QStringLiteral("ImaCancel");
-        if (auto* close = control<ClickablePicture>(closeName))
-            connect(close, &ClickablePicture::clicked, help, &QWidget::hide);
     }
 }
 
