@@ -235,47 +235,49 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
     PostgresBatch batch(store);
     const bool batches = batch.usable() && hooks.batchFiles > 1;
     QList<BatchFile> pending;
-    QList<qsizetype> pendingIndex;
-    auto flush = [&] {
-        if (pending.isEmpty()) return true;
-        QList<PostgresBatch::Stored> stored;
-        // Each new file read again (not a word to the database meanwhile): its record, unless it
-        // is no longer what the first read found.
-        const PostgresBatch::ReadRecord again = [&](qsizetype k) {
-            const bundle::ReceivedPath& file = files[pendingIndex[k]];
-            if (hooks.starting) hooks.starting(file.path);
-            const bundle::ReceivedFile read = bundle::readReceivedFile(file);
-            return read.ok && read.incident.pictures.isEmpty() &&
-                           read.incident.recordSha256 == pending[k].recordSha256
-                       ? read.incident.record
-                       : QByteArray();
-        };
-        switch (batch.write(pending, importedAt, again, &stored, &error)) {
-        case PostgresBatch::Result::Written:
-            for (qsizetype k = 0; k < pendingIndex.size(); ++k) {
-                switch (stored[k].what) {
-                case PostgresBatch::Stored::What::Added:
-                    report(pendingIndex[k], FileOutcome::Result::Added, {});
-                    break;
-                case PostgresBatch::Stored::What::AlreadyThere:
-                    report(pendingIndex[k], FileOutcome::Result::AlreadyThere, stored[k].storedAs);
-                    break;
-                case PostgresBatch::Stored::What::SetAside:
-                    // Changed since it was first read: on its own, as it is now.
-                    if (!storeAlone(pendingIndex[k])) return false;
-                    break;
+    // Each new file read again (not a word to the database meanwhile): its record, unless it is
+    // no longer what the first read found.
+    const PostgresBatch::ReadRecord again = [&](const BatchFile& f) {
+        const bundle::ReceivedPath& file = files[f.tag];
+        if (hooks.starting) hooks.starting(file.path);
+        const bundle::ReceivedFile read = bundle::readReceivedFile(file);
+        return read.ok && read.incident.pictures.isEmpty() && read.incident.recordSha256 == f.recordSha256
+                   ? read.incident.record
+                   : QByteArray();
+    };
+    // Writes the batches pending, but for the last two unless `all` (the next batch is read while
+    // the server stores the one before it).
+    auto flush = [&](bool all) {
+        while (pending.size() >= 2 * hooks.batchFiles || (all && !pending.isEmpty())) {
+            const QList<BatchFile> now = pending.mid(0, hooks.batchFiles);
+            const QList<BatchFile> next = pending.mid(now.size(), hooks.batchFiles);
+            pending.remove(0, now.size());
+            QList<PostgresBatch::Stored> stored;
+            switch (batch.write(now, next, importedAt, again, &stored, &error)) {
+            case PostgresBatch::Result::Written:
+                for (qsizetype k = 0; k < now.size(); ++k) {
+                    switch (stored[k].what) {
+                    case PostgresBatch::Stored::What::Added:
+                        report(now[k].tag, FileOutcome::Result::Added, {});
+                        break;
+                    case PostgresBatch::Stored::What::AlreadyThere:
+                        report(now[k].tag, FileOutcome::Result::AlreadyThere, stored[k].storedAs);
+                        break;
+                    case PostgresBatch::Stored::What::SetAside:
+                        // Changed since it was first read: on its own, as it is now.
+                        if (!storeAlone(now[k].tag)) return false;
+                        break;
+                    }
                 }
+                break;
+            case PostgresBatch::Result::Refused:
+                for (const BatchFile& f : now)
+                    if (!storeAlone(f.tag)) return false;
+                break;
+            case PostgresBatch::Result::Failed:
+                return false;
             }
-            break;
-        case PostgresBatch::Result::Refused:
-            for (const qsizetype index : pendingIndex)
-                if (!storeAlone(index)) return false;
-            break;
-        case PostgresBatch::Result::Failed:
-            return false;
         }
-        pending.clear();
-        pendingIndex.clear();
         return true;
     };
 
@@ -283,11 +285,9 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
         if (cancelled()) break;
         const bundle::ReceivedPath& file = files[index];
         if (batches && batchable[index]) {
-            pending.append({keys[index], file.path});
-            pendingIndex.append(index);
-            if (pending.size() < hooks.batchFiles) continue;
-            if (!flush()) return fail(error);
-        } else if (!flush() || !storeAlone(index)) {
+            pending.append({index, keys[index], file.path});
+            if (!flush(false)) return fail(error);
+        } else if (!flush(true) || !storeAlone(index)) {
             return fail(error);
         }
         if (hooks.commitEvery > 0 && sinceCommit.elapsed() >= hooks.commitEvery) {
@@ -295,7 +295,7 @@ ImportSummary importFiles(IncidentStore& store, const QList<bundle::ReceivedPath
             sinceCommit.restart();
         }
     }
-    if (!flush()) return fail(error);
+    if (!flush(true)) return fail(error);
     summary.cancelled = summary.read < summary.total;
     if (!store.commitImport(&error)) return fail(error);
     return summary;

@@ -1377,15 +1377,14 @@ const IncidentStore::CopyStatements& IncidentStore::copyStatements() {
     return s;
 }
 
-bool IncidentStore::copyRows(qint64 id, const QString& file, const QString& recordSha256,
-                             QByteArrayView record, const QString& importedAt, QByteArray* incidents,
-                             QByteArray* status, QByteArray* channels, QString* error) const {
-    if (record.size() != kRecordSize) {
-        *error = QStringLiteral("a record of %1 bytes, not %2").arg(record.size()).arg(kRecordSize);
-        return false;
-    }
-    // The values addIncident() stores.
-    const ImportRow row = importRow(file, recordSha256, record, importedAt, 0, m_judged, true);
+std::optional<ImportRow> IncidentStore::batchRow(const QString& file, const QString& recordSha256,
+                                                 QByteArrayView record, const QString& importedAt) const {
+    if (record.size() != kRecordSize) return std::nullopt;
+    return importRow(file, recordSha256, record, importedAt, 0, m_judged, true);
+}
+
+void IncidentStore::copyRows(qint64 id, const ImportRow& row, QByteArray* incidents, QByteArray* status,
+                             QByteArray* channels) const {
     const QByteArray number = QByteArray::number(id);
     incidents->append(number);
     for (const ImportRow::Value& v : row.incident) {
@@ -1412,7 +1411,6 @@ bool IncidentStore::copyRows(qint64 id, const QString& file, const QString& reco
         }
         channels->append('\n');
     }
-    return true;
 }
 
 bool IncidentStore::addPicture(qint64 incident, const QString& name, const QByteArray& bytes,

@@ -213,12 +213,13 @@ public:
         QByteArray incidents, status, channels;
     };
     static const CopyStatements& copyStatements();
-    // The rows of one new incident in COPY's text format, appended: its incident row with this id
-    // (the values addIncident() stores for these record bytes), its status row and its channel
-    // rows. False, with the reason, for a record of the wrong size.
-    bool copyRows(qint64 id, const QString& file, const QString& recordSha256, QByteArrayView record,
-                  const QString& importedAt, QByteArray* incidents, QByteArray* status, QByteArray* channels,
-                  QString* error) const;
+    // The values addIncident() stores for these record bytes; none for a record of the wrong size.
+    std::optional<ImportRow> batchRow(const QString& file, const QString& recordSha256, QByteArrayView record,
+                                      const QString& importedAt) const;
+    // The rows of one new incident in COPY's text format, appended: its incident row with this
+    // id, its status row ('new', by the acting user) and its channel rows.
+    void copyRows(qint64 id, const ImportRow& row, QByteArray* incidents, QByteArray* status,
+                  QByteArray* channels) const;
     // What kind of failure a PostgreSQL SQLSTATE is (see lastFailure()).
     static Failure postgresFailure(const QString& sqlState);
 

@@ -1,12 +1,17 @@
 #include "export/postgres_batch.h"
 
+#include "export/import_row.h"
+
 #include <QHash>
 #include <QSqlDriver>
 #include <QVariant>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace morvex::exporting {
 
@@ -20,8 +25,6 @@ using PgResult = std::unique_ptr<PGresult, ClearResult>;
 constexpr char kSavepoint[] = "SAVEPOINT \"morvex_batch\"";
 constexpr char kRollBack[] = "ROLLBACK TO SAVEPOINT \"morvex_batch\"";
 constexpr char kRelease[] = "RELEASE SAVEPOINT \"morvex_batch\"";
-// Incident rows are sent on once this many bytes of them are ready.
-constexpr qsizetype kSendAt = 8 * 1024;
 
 // One line of a libpq message ("server closed the connection unexpectedly\n\tThis probably ...").
 QString oneLine(const char* message) {
@@ -29,7 +32,7 @@ QString oneLine(const char* message) {
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
-// A text[] literal of the values, each quoted.
+// A text[] literal of the files' record SHA-256s, each quoted.
 QByteArray arrayLiteral(const QList<BatchFile>& files) {
     QByteArray a("{");
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -47,6 +50,21 @@ QByteArray arrayLiteral(const QList<BatchFile>& files) {
 
 } // namespace
 
+// A batch looked up (and read), ready to go to the server.
+struct PostgresBatch::Prepared {
+    QList<BatchFile> files;
+    QList<Stored> stored;                       // one per file
+    std::vector<std::optional<ImportRow>> rows; // one per file: the values of a new incident
+    QList<qsizetype> toRead;                    // the files of new records, to read again
+    QList<qsizetype> copyOf;                    // per file: the earlier file of the same new record, or -1
+
+    bool sameFiles(const QList<BatchFile>& other) const {
+        return std::equal(
+            files.begin(), files.end(), other.begin(), other.end(),
+            [](const BatchFile& a, const BatchFile& b) { return a.recordSha256 == b.recordSha256; });
+    }
+};
+
 PostgresBatch::PostgresBatch(IncidentStore& store) : m_store(store) {
     if (!store.isPostgres() || !store.isOpen() || !store.database().driver()) return;
     const QVariant handle = store.database().driver()->handle();
@@ -59,8 +77,11 @@ PostgresBatch::PostgresBatch(IncidentStore& store) : m_store(store) {
     m_connection = connection;
 }
 
-PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const QString& importedAt,
-                                           const ReadRecord& read, QList<Stored>* stored, QString* error) {
+PostgresBatch::~PostgresBatch() = default;
+
+PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const QList<BatchFile>& next,
+                                           const QString& importedAt, const ReadRecord& read,
+                                           QList<Stored>* stored, QString* error) {
     auto* c = static_cast<PGconn*>(m_connection);
     stored->clear();
     if (!c) {
@@ -69,9 +90,10 @@ PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const 
     }
     const IncidentStore::CopyStatements& sql = IncidentStore::copyStatements();
     bool inSavepoint = false;
-    // The batch undone: Refused, or Failed when even that failed.
+    // The batch undone: Refused, or Failed when even that failed. What was read ahead is looked
+    // up again with the next batch.
     auto undo = [&] {
-        stored->clear();
+        m_next.reset();
         const PgResult back(PQexec(c, kRollBack));
         const PgResult release(PQexec(c, kRelease));
         if (PQresultStatus(back.get()) == PGRES_COMMAND_OK &&
@@ -88,7 +110,74 @@ PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const 
         if (inSavepoint && state &&
             IncidentStore::postgresFailure(QString::fromLatin1(state)) != IncidentStore::Failure::Database)
             return undo();
+        m_next.reset();
         return Result::Failed;
+    };
+    // Which of the batch's records are stored already, or new in `before` (the batch at work).
+    auto lookUp = [&](const QList<BatchFile>& batch, const Prepared* before) -> std::unique_ptr<Prepared> {
+        const QByteArray shas = arrayLiteral(batch);
+        const char* values[] = {shas.constData()};
+        const PgResult r(PQexecParams(c, sql.lookUp.constData(), 1, nullptr, values, nullptr, nullptr, 0));
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) return nullptr;
+        QHash<QString, QString> known; // record SHA-256 -> the file it came from
+        for (int row = 0; row < PQntuples(r.get()); ++row)
+            known.insert(QString::fromUtf8(PQgetvalue(r.get(), row, 0)),
+                         QString::fromUtf8(PQgetvalue(r.get(), row, 1)));
+        if (before)
+            for (qsizetype i = 0; i < before->files.size(); ++i)
+                if (before->rows[std::size_t(i)])
+                    known.insert(before->files[i].recordSha256, before->files[i].file);
+        auto p = std::make_unique<Prepared>();
+        p->files = batch;
+        p->rows.resize(std::size_t(batch.size()));
+        QHash<QString, qsizetype> first; // of the records new here, the file that brings it
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const QString& sha = batch[i].recordSha256;
+            p->copyOf.append(-1);
+            if (const auto at = known.constFind(sha); at != known.constEnd()) {
+                p->stored.append(Stored{Stored::What::AlreadyThere, at.value()});
+            } else if (const auto was = first.constFind(sha); was != first.constEnd()) {
+                // The same record twice in the batch: the second is the first's.
+                p->stored.append(Stored{Stored::What::AlreadyThere, batch[was.value()].file});
+                p->copyOf.last() = was.value();
+            } else {
+                first.insert(sha, i);
+                p->stored.append(Stored{Stored::What::Added, {}});
+                p->toRead.append(i);
+            }
+        }
+        return p;
+    };
+    // The files of new records read again and decoded; one no longer as it was is set aside,
+    // with its copies.
+    auto readIn = [&](Prepared& p) {
+        for (const qsizetype i : p.toRead) {
+            const QByteArray record = read(p.files[i]);
+            if (!record.isEmpty())
+                p.rows[std::size_t(i)] =
+                    m_store.batchRow(p.files[i].file, p.files[i].recordSha256, record, importedAt);
+            if (!p.rows[std::size_t(i)]) p.stored[i].what = Stored::What::SetAside;
+        }
+        for (qsizetype i = 0; i < p.files.size(); ++i)
+            if (p.copyOf[i] >= 0 && p.stored[p.copyOf[i]].what == Stored::What::SetAside)
+                p.stored[i] = Stored{Stored::What::SetAside, {}};
+        p.toRead.clear();
+    };
+    // A COPY of these rows, its result waited for.
+    auto copy = [&](const QByteArray& statement, const QByteArray& rows) {
+        {
+            const PgResult r(PQexec(c, statement.constData()));
+            if (PQresultStatus(r.get()) != PGRES_COPY_IN) return std::optional<Result>(failed(r.get()));
+        }
+        if (PQputCopyData(c, rows.constData(), int(rows.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+            return std::optional<Result>(failed(nullptr));
+        const PgResult r(PQgetResult(c));
+        const bool ok = PQresultStatus(r.get()) == PGRES_COMMAND_OK;
+        std::optional<Result> outcome = ok ? std::nullopt : std::optional<Result>(failed(r.get()));
+        // The end of the statement's results.
+        while (PgResult more{PQgetResult(c)})
+            ;
+        return outcome;
     };
 
     {
@@ -96,115 +185,60 @@ PostgresBatch::Result PostgresBatch::write(const QList<BatchFile>& files, const 
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) return failed(r.get());
         inSavepoint = true;
     }
-
-    // 1. What is stored already, of these records.
-    QHash<QString, QString> known; // record SHA-256 -> the file it came from
-    {
-        const QByteArray shas = arrayLiteral(files);
-        const char* values[] = {shas.constData()};
-        const PgResult r(PQexecParams(c, sql.lookUp.constData(), 1, nullptr, values, nullptr, nullptr, 0));
-        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) return failed(r.get());
-        for (int row = 0; row < PQntuples(r.get()); ++row)
-            known.insert(QString::fromUtf8(PQgetvalue(r.get(), row, 0)),
-                         QString::fromUtf8(PQgetvalue(r.get(), row, 1)));
+    // 1. This batch as looked up and read with the batch before it, or now.
+    std::unique_ptr<Prepared> now = std::move(m_next);
+    if (!now || !now->sameFiles(files)) {
+        now = lookUp(files, nullptr);
+        if (!now) return failed(nullptr);
+        readIn(*now);
     }
-    QList<qsizetype> fresh;
-    QHash<QString, qsizetype> first; // of the records new to the database, the file that brings it
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const auto at = known.constFind(files[i].recordSha256);
-        if (at != known.constEnd()) {
-            stored->append(Stored{Stored::What::AlreadyThere, at.value()});
-            continue;
-        }
-        // The same record twice in the batch: the second is the first's.
-        known.insert(files[i].recordSha256, files[i].file);
-        first.insert(files[i].recordSha256, i);
-        stored->append(Stored{Stored::What::Added, {}});
-        fresh.append(i);
+    // 2. The new incidents' ids and rows.
+    qsizetype fresh = 0;
+    for (const auto& row : now->rows)
+        fresh += row ? 1 : 0;
+    QByteArray incidents, status, channels;
+    if (fresh > 0) {
+        const QByteArray count = QByteArray::number(fresh);
+        const char* values[] = {count.constData()};
+        const PgResult r(PQexecParams(c, sql.ids.constData(), 1, nullptr, values, nullptr, nullptr, 0));
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != fresh) return failed(r.get());
+        int at = 0;
+        for (const auto& row : now->rows)
+            if (row)
+                m_store.copyRows(QByteArray(PQgetvalue(r.get(), at++, 0)).toLongLong(), *row, &incidents,
+                                 &status, &channels);
     }
-
-    if (!fresh.isEmpty()) {
-        // 2. Their ids.
-        QList<qint64> ids;
-        {
-            const QByteArray count = QByteArray::number(fresh.size());
-            const char* values[] = {count.constData()};
-            const PgResult r(PQexecParams(c, sql.ids.constData(), 1, nullptr, values, nullptr, nullptr, 0));
-            if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != fresh.size())
-                return failed(r.get());
-            for (int row = 0; row < PQntuples(r.get()); ++row)
-                ids.append(QByteArray(PQgetvalue(r.get(), row, 0)).toLongLong());
-        }
-        // 3. Their incident rows, each file read again as the rows before it are on their way: the
-        //    server stores those meanwhile. Their status and channel rows after them.
+    // 3. The next batch looked up before this one's rows go in (its records new in this one are
+    //    this one's), and read while the server stores this batch's incidents.
+    std::unique_ptr<Prepared> ahead;
+    if (!next.isEmpty()) {
+        ahead = lookUp(next, now.get());
+        if (!ahead) return failed(nullptr);
+    }
+    if (fresh > 0) {
         {
             const PgResult r(PQexec(c, sql.incidents.constData()));
             if (PQresultStatus(r.get()) != PGRES_COPY_IN) return failed(r.get());
         }
-        QByteArray incidents, status, channels;
-        bool sent = true, refused = false;
-        QString reason;
-        auto send = [&] {
-            if (!incidents.isEmpty() && PQputCopyData(c, incidents.constData(), int(incidents.size())) != 1)
-                sent = false;
-            incidents.clear();
-        };
-        for (qsizetype k = 0; k < fresh.size() && sent; ++k) {
-            const qsizetype i = fresh[k];
-            const QByteArray record = read(i);
-            if (record.isEmpty()) {
-                (*stored)[i].what = Stored::What::SetAside;
-                continue;
-            }
-            // A row that cannot be stored as it is: each file on its own says which.
-            if (!m_store.copyRows(ids[k], files[i].file, files[i].recordSha256, record, importedAt,
-                                  &incidents, &status, &channels, &reason)) {
-                refused = true;
-                break;
-            }
-            if (incidents.size() >= kSendAt) send();
-        }
-        send();
-        if (!sent || PQputCopyEnd(c, refused ? "a row that cannot be stored" : nullptr) != 1)
+        if (PQputCopyData(c, incidents.constData(), int(incidents.size())) != 1 ||
+            PQputCopyEnd(c, nullptr) != 1)
             return failed(nullptr);
-        {
-            const PgResult r(PQgetResult(c));
-            const bool ok = PQresultStatus(r.get()) == PGRES_COMMAND_OK;
-            while (PgResult more{PQgetResult(c)})
-                ;
-            if (refused) {
-                *error = reason;
-                return undo();
-            }
-            if (!ok) return failed(r.get());
-        }
-        for (const auto& [statement, rows] :
-             {std::pair{&sql.status, &status}, std::pair{&sql.channels, &channels}}) {
-            if (rows->isEmpty()) continue;
-            {
-                const PgResult r(PQexec(c, statement->constData()));
-                if (PQresultStatus(r.get()) != PGRES_COPY_IN) return failed(r.get());
-            }
-            if (PQputCopyData(c, rows->constData(), int(rows->size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
-                return failed(nullptr);
-            const PgResult r(PQgetResult(c));
-            const bool ok = PQresultStatus(r.get()) == PGRES_COMMAND_OK;
-            // The end of the statement's results.
-            while (PgResult more{PQgetResult(c)})
-                ;
-            if (!ok) return failed(r.get());
-        }
-        // A copy of a file set aside goes with it.
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            const auto at = first.constFind(files[i].recordSha256);
-            if (at != first.constEnd() && at.value() != i &&
-                (*stored)[at.value()].what == Stored::What::SetAside)
-                (*stored)[i].what = Stored::What::SetAside;
-        }
+        if (ahead) readIn(*ahead);
+        const PgResult r(PQgetResult(c));
+        const bool ok = PQresultStatus(r.get()) == PGRES_COMMAND_OK;
+        while (PgResult more{PQgetResult(c)})
+            ;
+        if (!ok) return failed(r.get());
+        if (const auto refused = copy(sql.status, status)) return *refused;
+        if (!channels.isEmpty())
+            if (const auto refused = copy(sql.channels, channels)) return *refused;
+    } else if (ahead) {
+        readIn(*ahead);
     }
-
     const PgResult r(PQexec(c, kRelease));
     if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) return failed(r.get());
+    *stored = now->stored;
+    m_next = std::move(ahead);
     return Result::Written;
 }
 

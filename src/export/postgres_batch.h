@@ -8,8 +8,9 @@
 //   2. the ids of the new incidents, from the table's own sequence;
 //   3. the new incidents, their status rows and their channel rows, each table in one COPY
 //      (libpq's COPY FROM STDIN, on the connection Qt opened: the same session and transaction).
-//      Each new file is read again and decoded while the incident rows before it are on their
-//      way, so the server stores those meanwhile. Files already there are not read again.
+//      The next batch is looked up before this one's rows go in, and its new files are read
+//      again and decoded while the server stores this batch's incidents; files already there
+//      are not read again.
 //
 // The whole batch runs under a savepoint of its own. When the database refuses any part of it
 // (a value, a constraint or a trigger of the operator's, a deadlock, a record stored meanwhile
@@ -29,11 +30,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace morvex::exporting {
 
 // One file of a batch, as its first read found it.
 struct BatchFile {
+    qsizetype tag = 0; // the caller's (its index among the files it imports)
     QString recordSha256;
     QString file; // as the incident's "file" names it
 };
@@ -60,17 +63,24 @@ public:
         Refused, // the database refused something of it: nothing of the batch is kept
         Failed,  // the database failed (*error): the import's transaction is lost
     };
-    // Reads file k of the batch again for its new incident: its record's bytes (kRecordSize of
+    // Reads a file of the batch again for its new incident: its record's bytes (kRecordSize of
     // them), or none when the file is no longer what its first read found (another record, now
-    // with pictures, unreadable). Called while the batch's rows go to the server: it may not use
-    // the database.
-    using ReadRecord = std::function<QByteArray(qsizetype k)>;
-    Result write(const QList<BatchFile>& files, const QString& importedAt, const ReadRecord& read,
-                 QList<Stored>* stored, QString* error);
+    // with pictures, unreadable). Called while rows go to the server: it may not use the database.
+    using ReadRecord = std::function<QByteArray(const BatchFile&)>;
+    // Writes the batch `files`. `next`: the files of the batch to come (none for the last): they
+    // are looked up and read again while the server stores this batch, for the next call.
+    Result write(const QList<BatchFile>& files, const QList<BatchFile>& next, const QString& importedAt,
+                 const ReadRecord& read, QList<Stored>* stored, QString* error);
+
+    ~PostgresBatch();
+    PostgresBatch(const PostgresBatch&) = delete;
+    PostgresBatch& operator=(const PostgresBatch&) = delete;
 
 private:
     IncidentStore& m_store;
     void* m_connection = nullptr; // PGconn*
+    struct Prepared;
+    std::unique_ptr<Prepared> m_next; // the next batch, looked up and read
 };
 
 } // namespace morvex::exporting
