@@ -9,8 +9,9 @@
 //    CPU time (user + system) of each child; then the rows of the two databases are compared
 //    (ATTACH, EXCEPT both ways, with each value's type: incidents, channels, status, pictures,
 //    the duplicates' flags).
-//    Then the same 10,000 files imported again (all of them already in the database) against
-//    the first import.
+//    The same C program with a savepoint per file, as the tool isolates each file, is printed
+//    beside the tool too (what of the difference that isolation costs). Then the same 10,000
+//    files imported again (all of them already in the database) against the first import.
 // 2. The same 10,000 files into PostgreSQL by the real morvex-tool, paired with psql's \copy of
 //    the same rows (the incidents, their status and channel rows, as the tool stored them) into
 //    the same schema, made by the tool's own schema creation before each run of either; wall
@@ -230,6 +231,16 @@ int pairedImport(const QString& dir, int rounds) {
         "first import", "tool", "C", rounds, [&] { return bench::shell(toolImport); },
         [&] { return bench::shell(baseImport); }, fresh);
     std::printf("tool / C: %.2f (goal <= 1.5: %s)\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
+
+    // How much of the difference is the tool's isolation of each file (a savepoint each, so that
+    // a file the database refuses is undone alone): the C program with the same savepoints.
+    const QString baseSavepoints = quotedCommand({baseline, QStringLiteral("--savepoints"), layout, baseDb}) +
+                                   QLatin1Char(' ') + glob + QStringLiteral(" 2>&1");
+    std::printf("\nA: morvex-tool export --sqlite, as above\n"
+                "B: import_baseline --savepoints: the same C program, each file in a savepoint of its own\n");
+    bench::pairedCpu(
+        "first import, each file in a savepoint", "tool", "C+sp", rounds,
+        [&] { return bench::shell(toolImport); }, [&] { return bench::shell(baseSavepoints); }, fresh);
 
     fresh();
     bench::shell(toolImport);

@@ -1,7 +1,7 @@
 /* The import's floor: what morvex-tool export --sqlite does to data files, written plainly in C on
  * the SQLite C API, for bench_export to time beside the tool.
  *
- *   import_baseline LAYOUT DB FILE...
+ *   import_baseline [--savepoints] LAYOUT DB FILE...
  *
  * DB is a database the tool's own schema creation made (same tables, indexes, FTS5 index and its
  * triggers); it is opened as the tool opens it (foreign keys on, write-ahead log, temporary storage
@@ -13,8 +13,9 @@
  * search text) and insert the incident, its 'new' status and its channel rows (all in one
  * statement) with positional parameters; before the commit, index their texts in the FTS5
  * table in one statement and mark the new incidents that have a duplicate with the tool's own
- * look-ups. What it leaves out is what only the tool does: a
- * savepoint per file, the check for bundles, the outcome of each file.
+ * look-ups. What it leaves out is what only the tool does: the check for bundles, the outcome of
+ * each file, and (unless --savepoints) the savepoint each file is stored in, so that a file the
+ * database refuses is undone alone.
  *
  * LAYOUT (written by bench_export from the field catalogue, so both read one record layout):
  *   columns N, then N lines: the incidents columns the import writes, in order
@@ -525,8 +526,10 @@ static const char* kindWord(enum Kind k) {
 }
 
 int main(int argc, char** argv) {
+    const int savepoints = argc > 1 && strcmp(argv[1], "--savepoints") == 0;
+    if (savepoints) ++argv, --argc;
     if (argc < 3) {
-        fprintf(stderr, "usage: import_baseline LAYOUT DB FILE...\n");
+        fprintf(stderr, "usage: import_baseline [--savepoints] LAYOUT DB FILE...\n");
         return 2;
     }
     readLayout(argv[1]);
@@ -557,6 +560,8 @@ int main(int argc, char** argv) {
     sprintf(sql + at, ") ON CONFLICT (record_sha256) DO NOTHING");
     sqlite3_stmt* insert = prepare(db, sql);
     sqlite3_stmt* lookup = prepare(db, "SELECT file FROM incidents WHERE record_sha256 = ?");
+    sqlite3_stmt* savepoint = prepare(db, "SAVEPOINT file");
+    sqlite3_stmt* release = prepare(db, "RELEASE SAVEPOINT file");
     sqlite3_stmt* status = prepare(
         db,
         "INSERT INTO status (incident, status, changed_by, changed_at, note) VALUES (?, 'new', ?, ?, '')");
@@ -599,6 +604,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (found != SQLITE_DONE) die("look-up", db);
+        if (savepoints) step(db, savepoint);
 
         /* The values: file, record_sha256, the fields. */
         int p = 0;
@@ -711,6 +717,7 @@ int main(int argc, char** argv) {
         if (p != columnCount) die("the layout's columns are not the values made here", NULL);
         step(db, insert);
         if (sqlite3_changes(db) == 0) {
+            if (savepoints) step(db, release);
             ++already;
             continue;
         }
@@ -746,6 +753,7 @@ int main(int argc, char** argv) {
             }
             step(db, c);
         }
+        if (savepoints) step(db, release);
         ++added;
     }
     /* The texts of the new incidents into the text index, in one statement, as the tool does. */
@@ -761,6 +769,8 @@ int main(int argc, char** argv) {
     if (sqlite3_exec(db, "COMMIT", NULL, NULL, NULL) != SQLITE_OK) die("commit", db);
     sqlite3_finalize(insert);
     sqlite3_finalize(lookup);
+    sqlite3_finalize(savepoint);
+    sqlite3_finalize(release);
     sqlite3_finalize(status);
     for (int n = 1; n <= ROWS; ++n)
         sqlite3_finalize(channels[n]);

@@ -74,10 +74,12 @@ qsizetype scanNumber(QStringView s, Number* n) {
 
 } // namespace
 
-MeasuredValue parseMeasuredValue(QStringView typed, Measure measure) {
+namespace {
+
+// s: the typed text with its blanks removed; text: the same as a QString.
+MeasuredValue parseTrimmed(QStringView s, QString text, Measure measure) {
     MeasuredValue v;
-    const QStringView s = typed.trimmed();
-    v.text = s.toString();
+    v.text = std::move(text);
     if (s.isEmpty()) return v;
     v.kind = MeasuredValue::Kind::Unparsed;
     // The boxes hold 20 characters; anything much longer is not a measurement.
@@ -106,6 +108,20 @@ MeasuredValue parseMeasuredValue(QStringView typed, Measure measure) {
     v.kind = kind;
     v.value = value;
     return v;
+}
+
+} // namespace
+
+MeasuredValue parseMeasuredValue(QStringView typed, Measure measure) {
+    const QStringView s = typed.trimmed();
+    return parseTrimmed(s, s.toString(), measure);
+}
+
+MeasuredValue parseMeasuredValue(const QString& typed, Measure measure) {
+    // A text without blanks around it is kept as it is (shared, not copied).
+    QString t = typed.trimmed();
+    const QStringView s(t);
+    return parseTrimmed(s, t, measure);
 }
 
 Verdict judgeAtLeast(const MeasuredValue& v, double minimum) {

@@ -32,6 +32,7 @@ struct MeasuredValue {
 enum class Measure { Level, Cber, Mer, CarrierToNoise };
 
 MeasuredValue parseMeasuredValue(QStringView typed, Measure measure);
+MeasuredValue parseMeasuredValue(const QString& typed, Measure measure);
 
 // The limits a digital channel is held to. Defaults: level 47 to 70 dBµV, MER at least 21 dB
 // (64-QAM 2/3), CBER at most 1E-3 before Viterbi.
