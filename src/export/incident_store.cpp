@@ -692,7 +692,14 @@ bool IncidentStore::upgradeExportTable(QString* error) {
     }
     old.finish();
     m_statements.reset();
-    return markDuplicates(0, error) &&
+    // What an import does at its commit: the text index, the duplicates, the pieces.
+    QSqlQuery search(m_db);
+    m_textTable =
+        !isPostgres() &&
+        search.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'incidents_search'")) &&
+        search.next();
+    search.finish();
+    return indexTexts(0, error) && markDuplicates(0, error) && (!isPostgres() || notePieces(0, error)) &&
            exec(QStringLiteral("DROP TABLE \"incidents_before_version_1\""), error);
 }
 

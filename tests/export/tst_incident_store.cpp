@@ -282,6 +282,17 @@ void TestIncidentStore::upgradesTheExportTable() {
                     QStringLiteral("SELECT measured_on || ' ' || latitude || ' ' || channel_count || ' ' || "
                                    "worst_mer FROM incidents WHERE id = 1")),
              QStringList{"2026-11-05 41.38 1 18.5"});
+    // Searchable, one character too.
+    QVariantList binds;
+    QSqlQuery search(store.database());
+    QVERIFY(search.prepare(QStringLiteral("SELECT file FROM incidents WHERE ") +
+                           store.textCondition(QStringLiteral("ñ"), &binds)));
+    for (const QVariant& b : binds)
+        search.addBindValue(b);
+    QVERIFY2(search.exec(), qPrintable(search.lastError().text()));
+    QVERIFY(search.next());
+    QCOMPARE(search.value(0).toString(), QStringLiteral("inbox/old.dat"));
+    search.finish();
     QVERIFY(
         column(store, QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_name LIKE "
                                      "'incidents_before%'"))
