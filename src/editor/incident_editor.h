@@ -299,7 +299,7 @@ private:
     void connectPrinting();
     PrintPanel* m_printPanel = nullptr; // the printer panel (print_panel.h)
 
-    // ---- modes: private state of editor_modes.cpp ----------------------------------------------
+    // ---- modes: private state of incident_editor_modes.cpp -------------------------------------
     void connectModes();
     void endProgramAtOnce();
     // Follows the host's activation of the editor's sub-window (the activation rule).
