@@ -48,14 +48,8 @@ void IncidentEditor::showStatus(const QString& text) {
     Q_EMIT statusChanged(text);
 }
 
-void IncidentEditor::showChildWindow(QWidget* child) {
-    auto* area = qobject_cast<QMdiArea*>(m_modesState.hostArea.data());
-    if (!area) {
-        // A window of its own, still owned by the editor, so it goes when the editor goes.
-        child->setParent(this, Qt::Window);
-        child->show();
-        return;
-    }
+QMdiSubWindow* IncidentEditor::addDocument(QMdiArea* area, QWidget* child) {
+    // Without an icon of its own the frame would show the toolkit's logo.
     QMdiSubWindow* sub =
         area->addSubWindow(child, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -64,6 +58,18 @@ void IncidentEditor::showChildWindow(QWidget* child) {
     sub->setWindowIcon(QIcon(blank));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    return sub;
+}
+
+void IncidentEditor::showChildWindow(QWidget* child) {
+    auto* area = qobject_cast<QMdiArea*>(m_modesState.hostArea.data());
+    if (!area) {
+        // A window of its own, still owned by the editor, so it goes when the editor goes.
+        child->setParent(this, Qt::Window);
+        child->show();
+        return;
+    }
+    QMdiSubWindow* sub = addDocument(area, child);
     // In the middle of the host, wholly inside it.
     const QSize room = area->viewport()->size();
     sub->resize(sub->size().boundedTo(room));

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+class QMdiArea;
+class QMdiSubWindow;
 class QPlainTextEdit;
 class QTimer;
 
@@ -317,6 +319,9 @@ private:
     OutboxLink* m_outboxLink = nullptr; // the window of sent incidents (outbox_link.h)
     // The editor's sub-window or the editor itself opens a child window beside it in the host.
     void showChildWindow(QWidget* child);
+    // The child as a document of the host's area: a fixed single border (title and close button, no
+    // minimise or maximise), a blank icon, deleted when closed; shown, not yet activated.
+    static QMdiSubWindow* addDocument(QMdiArea* area, QWidget* child);
     // Sending, with what it asks of the form (focus, save, record, report, status line).
     void connectSending();
     void connectOutbox();

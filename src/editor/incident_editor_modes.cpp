@@ -17,14 +17,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -175,17 +173,7 @@ void IncidentEditor::Command4_Click() {
     // Inside the host when there is one, as another document beside the editor.
     auto* area = qobject_cast<QMdiArea*>(m_modesState.hostArea.data());
     if (area) {
-        // A fixed single border: the title and the close button; no minimise or maximise, and
-        // a blank icon (without one the frame would show the toolkit's logo).
-        QMdiSubWindow* sub =
-            area->addSubWindow(pictures, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        QPixmap blank(16, 16);
-        blank.fill(Qt::transparent);
-        sub->setWindowIcon(QIcon(blank));
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        area->setActiveSubWindow(sub);
+        area->setActiveSubWindow(addDocument(area, pictures));
     } else {
         pictures->show();
     }

@@ -92,6 +92,24 @@ constexpr qsizetype kRowsAtOnce = 100;
 // How many incidents one look-up of neighbours asks about (by their ids).
 constexpr qint64 kIdsAtOnce = 500;
 
+// Each key as a row of a one-column table, kRowsAtOnce rows a statement; a key already there
+// stays as it is.
+bool insertKeys(const QSqlDatabase& db, QLatin1String table, QLatin1String column, const QVariantList& keys,
+                QString* error) {
+    for (qsizetype from = 0; from < keys.size(); from += kRowsAtOnce) {
+        const QVariantList values = keys.mid(from, kRowsAtOnce);
+        const QStringList rows(values.size(), QStringLiteral("(?)"));
+        QSqlQuery insert(db);
+        if (!run(insert,
+                 QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES ").arg(table, column) +
+                     rows.join(QStringLiteral(", ")) +
+                     QStringLiteral(" ON CONFLICT (\"%1\") DO NOTHING").arg(column),
+                 values, error))
+            return false;
+    }
+    return true;
+}
+
 // Calls found(a, b, metres, days, q) for every pair of an incident a that `which` (a condition
 // on "a", its values `whichValues`) lets through and another incident b measured within
 // kDuplicateMetres and kDuplicateDays of it. q is on the pair's row: a's id, latitude, longitude,
@@ -530,19 +548,8 @@ bool IncidentStore::notePieces(qint64 after, QString* error) {
     }
     QStringList all(pieces.begin(), pieces.end());
     std::sort(all.begin(), all.end());
-    for (qsizetype from = 0; from < all.size(); from += kRowsAtOnce) {
-        QVariantList values;
-        for (qsizetype i = from; i < std::min(all.size(), from + kRowsAtOnce); ++i)
-            values.append(all[i]);
-        QStringList rows(values.size(), QStringLiteral("(?)"));
-        QSqlQuery insert(m_db);
-        if (!run(insert,
-                 QStringLiteral("INSERT INTO \"search_pieces\" (\"piece\") VALUES ") +
-                     rows.join(QStringLiteral(", ")) + QStringLiteral(" ON CONFLICT (\"piece\") DO NOTHING"),
-                 values, error))
-            return false;
-    }
-    return true;
+    return insertKeys(m_db, QLatin1String("search_pieces"), QLatin1String("piece"),
+                      QVariantList(all.begin(), all.end()), error);
 }
 
 bool IncidentStore::markDuplicates(qint64 after, QString* error) {
@@ -551,20 +558,8 @@ bool IncidentStore::markDuplicates(qint64 after, QString* error) {
         QList<qint64> ids(flagged.begin(), flagged.end());
         std::sort(ids.begin(), ids.end());
         flagged.clear();
-        for (qsizetype from = 0; from < ids.size(); from += kRowsAtOnce) {
-            QVariantList values;
-            for (qsizetype i = from; i < std::min(ids.size(), from + kRowsAtOnce); ++i)
-                values.append(ids[i]);
-            QStringList rows(values.size(), QStringLiteral("(?)"));
-            QSqlQuery insert(m_db);
-            if (!run(insert,
-                     QStringLiteral("INSERT INTO \"with_duplicates\" (\"incident\") VALUES ") +
-                         rows.join(QStringLiteral(", ")) +
-                         QStringLiteral(" ON CONFLICT (\"incident\") DO NOTHING"),
-                     values, error))
-                return false;
-        }
-        return true;
+        return insertKeys(m_db, QLatin1String("with_duplicates"), QLatin1String("incident"),
+                          QVariantList(ids.begin(), ids.end()), error);
     };
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
