@@ -74,9 +74,10 @@ QString DeskImports::summaryOf(Lang lang, const ImportResult& result) {
     if (s.failed)
         return texts::imports::failedAt.in(lang).arg(result.job.target.describe(), s.error).arg(s.read);
     if (s.cancelled)
-        return texts::imports::stopped.in(lang).arg(s.read).arg(s.total).arg(s.added).arg(s.skipped);
+        return texts::imports::stopped.in(lang).arg(s.read).arg(s.total).arg(s.added).arg(s.already).arg(
+            s.skipped);
     if (s.total > 0 || !result.lines.isEmpty())
-        return t::importSummary.in(lang).arg(s.read).arg(s.added).arg(s.skipped);
+        return t::importSummary.in(lang).arg(s.read).arg(s.added).arg(s.already).arg(s.skipped);
     return QString();
 }
 

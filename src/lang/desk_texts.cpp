@@ -101,8 +101,8 @@ const BiText importColumnResult{"Resultado", "Resultat"};
 const BiText importAdded{"añadida", "afegida"};
 const BiText importAlreadyThere{"ya estaba (importada de %1)", "ja hi era (importada de %1)"};
 const BiText importSkipped{"no importado: %1", "no importat: %1"};
-const BiText importSummary{"%1 archivos leídos, %2 incidencias añadidas, %3 no importados",
-                           "%1 arxius llegits, %2 incidències afegides, %3 no importats"};
+const BiText importSummary{"%1 archivos leídos, %2 incidencias añadidas, %3 ya estaban, %4 no importados",
+                           "%1 arxius llegits, %2 incidències afegides, %3 ja hi eren, %4 no importats"};
 const BiText inboxWatching{"Vigilando la carpeta de entrada %1", "Vigilant la carpeta d'entrada %1"};
 const BiText inboxChoose{"Carpeta de entrada", "Carpeta d'entrada"};
 

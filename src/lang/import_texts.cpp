@@ -9,8 +9,9 @@ const BiText stopHelp{"Detiene la importación después del archivo en curso; lo
                       "Atura la importació després de l'arxiu en curs; el que s'ha importat es conserva"};
 const BiText queued{"(%1 en espera)", "(%1 en espera)"};
 const BiText stopped{
-    "Importación detenida: %1 de %2 archivos leídos, %3 incidencias añadidas, %4 no importados",
-    "Importació aturada: %1 de %2 arxius llegits, %3 incidències afegides, %4 no importats"};
+    "Importación detenida: %1 de %2 archivos leídos, %3 incidencias añadidas, %4 ya estaban, %5 no "
+    "importados",
+    "Importació aturada: %1 de %2 arxius llegits, %3 incidències afegides, %4 ja hi eren, %5 no importats"};
 const BiText failedAt{"La importación en %1 se detuvo después de %3 archivos: %2",
                       "La importació a %1 s'ha aturat després de %3 arxius: %2"};
 const BiText notRetried{"no se vuelve a leer hasta que cambie (%1)",

@@ -581,14 +581,15 @@ void TestDeskParts::importsGoIntoTheOpenStoreAndAreSummed() {
     imports.importPaths({drop});
     QVERIFY(added.wait(30000));
     QCOMPARE(messages.last().value(0).toString(),
-             QStringLiteral("3 archivos leídos, 2 incidencias añadidas, 1 no importados"));
+             QStringLiteral("3 archivos leídos, 2 incidencias añadidas, 0 ya estaban, 1 no importados"));
     QCOMPARE(services.dialogs.shown.size(), 1);
 
-    // The same files again add nothing (the two already stored are not failures), and say so.
+    // The same files again add nothing (the two already stored are not failures), and the
+    // numbers add up to the files read.
     imports.importPaths({drop});
     QTRY_VERIFY_WITH_TIMEOUT(messages.size() == 2 && !imports.panel()->busy(), 30000);
     QCOMPARE(messages.last().value(0).toString(),
-             QStringLiteral("3 archivos leídos, 0 incidencias añadidas, 1 no importados"));
+             QStringLiteral("3 archivos leídos, 0 incidencias añadidas, 2 ya estaban, 1 no importados"));
     QCOMPARE(added.size(), 1);
     imports.stop();
 }
@@ -606,11 +607,12 @@ void TestDeskParts::anEndedImportIsSaid_data() {
     // The inbox tries again at its next look: a box every few seconds would help nobody.
     QTest::newRow("failed, inbox") << true << false << true << 9 << failed << false;
     QTest::newRow("stopped") << false << true << false << 9
-                             << QStringLiteral("Importación detenida: 4 de 9 archivos leídos, 3 incidencias "
-                                               "añadidas, 1 no importados")
+                             << QStringLiteral("Importación detenida: 4 de 9 archivos leídos, 2 incidencias "
+                                               "añadidas, 1 ya estaban, 1 no importados")
                              << false;
     QTest::newRow("done") << false << false << false << 4
-                          << QStringLiteral("4 archivos leídos, 3 incidencias añadidas, 1 no importados")
+                          << QStringLiteral(
+                                 "4 archivos leídos, 2 incidencias añadidas, 1 ya estaban, 1 no importados")
                           << false;
     QTest::newRow("nothing found") << false << false << true << 0 << QString() << false;
 }
@@ -633,7 +635,8 @@ void TestDeskParts::anEndedImportIsSaid() {
     result.summary.error = QStringLiteral("disk I/O error");
     result.summary.total = total;
     result.summary.read = total == 0 ? 0 : 4;
-    result.summary.added = total == 0 ? 0 : 3;
+    result.summary.added = total == 0 ? 0 : 2;
+    result.summary.already = total == 0 ? 0 : 1;
     result.summary.skipped = total == 0 ? 0 : 1;
     if (box) services.dialogs.script = {MsgAnswer::Ok};
     // As the panel's worker ends it.
