@@ -351,17 +351,25 @@ void TestPictureViewer::closingWhileDecodingStopsTheWork() {
     for (int i = 0; i < 6; ++i)
         entries.append({QByteArray("p") + QByteArray::number(i) + ".jpg", photo});
     writeArchive(entries);
-    {
+    // This thread may be preempted just after the work is queued, long enough for the workers to
+    // finish what they were given; each case is tried again until the close meets work in
+    // flight, as it does at once almost always.
+    constexpr int kAttempts = 20;
+    bool closedMidWork = false;
+    for (int attempt = 0; attempt < kAttempts && !closedMidWork; ++attempt) {
         auto v = std::make_unique<PictureViewer>(nullptr);
         v->show();
         v->showArchive(m_archive);
-        QVERIFY(PictureViewer::decodesInFlight() > 0);
+        closedMidWork = PictureViewer::decodesInFlight() > 0;
         QVERIFY(v->progress()->isVisible()); // the first screen is being filled
+        v.reset();
+        QCOMPARE(PictureViewer::decodesInFlight(), 0);
     }
-    QCOMPARE(PictureViewer::decodesInFlight(), 0);
+    QVERIFY2(closedMidWork, "the first screen was never being decoded when the viewer closed");
     // The same once the first screen is there: the progress bar goes, scrolling starts more,
     // and closing then stops that too.
-    {
+    closedMidWork = false;
+    for (int attempt = 0; attempt < kAttempts && !closedMidWork; ++attempt) {
         PictureViewer v(nullptr);
         v.show();
         v.showArchive(m_archive);
@@ -370,8 +378,9 @@ void TestPictureViewer::closingWhileDecodingStopsTheWork() {
         QVERIFY(waitForIdle(&v));
         v.scrollBar()->setValue(v.scrollBar()->maximum());
         QVERIFY(!v.idle());
-        QVERIFY(PictureViewer::decodesInFlight() > 0);
+        closedMidWork = PictureViewer::decodesInFlight() > 0;
     }
+    QVERIFY2(closedMidWork, "scrolling never started work that the close could stop");
     QCOMPARE(PictureViewer::decodesInFlight(), 0);
 }
 
