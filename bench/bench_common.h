@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -24,11 +25,43 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 extern char** environ;
 
 namespace bench {
+
+#ifdef MORVEX_PG_CLUSTER_SCRIPT
+// A throw-away PostgreSQL server made by the tests' own script, its description written to
+// `env`; stopped when this goes.
+class OwnCluster {
+public:
+    explicit OwnCluster(const QString& env) : m_env(env) {
+        QProcess::execute(QStringLiteral("bash"),
+                          {QStringLiteral(MORVEX_PG_CLUSTER_SCRIPT), QStringLiteral("start"), m_env});
+        QFile f(m_env);
+        if (!f.open(QIODevice::ReadOnly)) return;
+        const QByteArray all = f.readAll();
+        for (const QByteArray& line : all.split('\n'))
+            if (line.startsWith("MORVEX_TEST_PG_DIR="))
+                m_socket = QString::fromUtf8(line.mid(19)).remove(QLatin1Char('\''));
+        if (m_socket.isEmpty()) m_why = QString::fromUtf8(all).trimmed();
+    }
+    ~OwnCluster() {
+        QProcess::execute(QStringLiteral("bash"),
+                          {QStringLiteral(MORVEX_PG_CLUSTER_SCRIPT), QStringLiteral("stop"), m_env});
+    }
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+    // The server's socket folder, empty when it did not start (then why() says what the script said).
+    const QString& socket() const { return m_socket; }
+    const QString& why() const { return m_why; }
+
+private:
+    QString m_env, m_socket, m_why;
+};
+#endif
 
 struct Run {
     double seconds = 0;

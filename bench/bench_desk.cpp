@@ -280,31 +280,21 @@ int main(int argc, char** argv) {
                 {150, 1000});
 
     if (args.contains(QStringLiteral("--no-postgres"))) return g_over ? 1 : 0;
-    const QString env = folder + QStringLiteral("/cluster.env");
-    const bool own = connection.isEmpty();
-    if (own) {
-        QProcess::execute(QStringLiteral("bash"),
-                          {QStringLiteral(MORVEX_PG_CLUSTER_SCRIPT), QStringLiteral("start"), env});
-        QFile f(env);
-        QString socket;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : f.readAll().split('\n'))
-                if (line.startsWith("MORVEX_TEST_PG_DIR="))
-                    socket = QString::fromUtf8(line.mid(19)).remove(QLatin1Char('\''));
-        if (socket.isEmpty()) {
+    std::optional<bench::OwnCluster> cluster;
+    if (connection.isEmpty()) {
+        cluster.emplace(folder + QStringLiteral("/cluster.env"));
+        if (cluster->socket().isEmpty()) {
             std::printf("postgres: no server could start\n");
             return g_over ? 1 : 0;
         }
-        connection = QStringLiteral("host=%1 dbname=postgres user=morvex").arg(socket);
+        connection = QStringLiteral("host=%1 dbname=postgres user=morvex").arg(cluster->socket());
     }
     QString error;
     if (const auto target = DatabaseTarget::postgres(connection, &error))
         measure("postgres", *target, pgSize, rounds, {100, 500});
     else
         std::printf("postgres: %s\n", qPrintable(error));
-    if (own)
-        QProcess::execute(QStringLiteral("bash"),
-                          {QStringLiteral(MORVEX_PG_CLUSTER_SCRIPT), QStringLiteral("stop"), env});
+    cluster.reset();
     std::printf("%d figure(s) over their goal\n", g_over);
     return g_over ? 1 : 0;
 }

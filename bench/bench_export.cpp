@@ -275,38 +275,24 @@ int pairedImport(const QString& dir, int rounds) {
 // A server to import into: the one named, or a throw-away cluster of this run.
 class Server {
 public:
-    Server(const QString& dir, const QString& connection) : m_env(dir + QStringLiteral("/cluster.env")) {
+    Server(const QString& dir, const QString& connection) {
         if (!connection.isEmpty()) {
             m_base = connection;
             return;
         }
-        m_own = true;
-        QProcess::execute(QStringLiteral("bash"),
-                          {QStringLiteral(MORVEX_PG_CLUSTER_SCRIPT), QStringLiteral("start"), m_env});
-        QFile f(m_env);
-        if (!f.open(QIODevice::ReadOnly)) return;
-        const QByteArray all = f.readAll();
-        for (const QByteArray& line : all.split('\n'))
-            if (line.startsWith("MORVEX_TEST_PG_DIR="))
-                m_base =
-                    QStringLiteral("host=%1 user=morvex").arg(QString::fromUtf8(line.mid(19)).remove('\''));
-        if (m_base.isEmpty()) m_why = QString::fromUtf8(all).trimmed();
-    }
-    ~Server() {
-        if (m_own)
-            QProcess::execute(QStringLiteral("bash"),
-                              {QStringLiteral(MORVEX_PG_CLUSTER_SCRIPT), QStringLiteral("stop"), m_env});
+        m_own.emplace(dir + QStringLiteral("/cluster.env"));
+        if (!m_own->socket().isEmpty()) m_base = QStringLiteral("host=%1 user=morvex").arg(m_own->socket());
     }
     bool ok() const { return !m_base.isEmpty(); }
-    const QString& why() const { return m_why; }
+    QString why() const { return m_own ? m_own->why() : QString(); }
     // The connection text for one database of the server (a later dbname wins in libpq).
     QString connection(const QString& database) const {
         return m_base + QStringLiteral(" dbname=") + database;
     }
 
 private:
-    QString m_env, m_base, m_why;
-    bool m_own = false;
+    std::optional<bench::OwnCluster> m_own;
+    QString m_base;
 };
 
 QByteArray psql(const QString& program, const QString& connection, const QString& sql) {

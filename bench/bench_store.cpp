@@ -14,6 +14,8 @@
 #include "export/incident_store.h"
 #include "record/field_catalogue.h"
 
+#include "bench_common.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -168,30 +170,19 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     measure("sqlite", DatabaseTarget::sqlite(dir.filePath(QStringLiteral("bench.db"))), count);
 
-    const QString env = dir.filePath(QStringLiteral("cluster.env"));
-    const bool own = connection.isEmpty();
-    if (own) {
-        QProcess::execute(QStringLiteral("bash"),
-                          {QStringLiteral(MORVEX_PG_CLUSTER_SCRIPT), QStringLiteral("start"), env});
-        QFile f(env);
-        QString socket;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : f.readAll().split('\n'))
-                if (line.startsWith("MORVEX_TEST_PG_DIR="))
-                    socket = QString::fromUtf8(line.mid(19)).remove(QLatin1Char('\''));
-        if (socket.isEmpty()) {
-            std::printf("postgres   no server: %s\n", qPrintable(QString::fromUtf8(f.readAll())));
+    std::optional<bench::OwnCluster> cluster;
+    if (connection.isEmpty()) {
+        cluster.emplace(dir.filePath(QStringLiteral("cluster.env")));
+        if (cluster->socket().isEmpty()) {
+            std::printf("postgres   no server: %s\n", qPrintable(cluster->why()));
             return 0;
         }
-        connection = QStringLiteral("host=%1 dbname=postgres user=morvex").arg(socket);
+        connection = QStringLiteral("host=%1 dbname=postgres user=morvex").arg(cluster->socket());
     }
     QString error;
     if (const auto target = DatabaseTarget::postgres(connection, &error))
         measure("postgres", *target, count);
     else
         std::printf("postgres   %s\n", qPrintable(error));
-    if (own)
-        QProcess::execute(QStringLiteral("bash"),
-                          {QStringLiteral(MORVEX_PG_CLUSTER_SCRIPT), QStringLiteral("stop"), env});
     return 0;
 }
